@@ -1,0 +1,8 @@
+#include "Resources.h"
+
+#include <QtGlobal>
+
+void initPcrResources()
+{
+    Q_INIT_RESOURCE(pcr_images);
+}

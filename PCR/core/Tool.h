@@ -1,0 +1,268 @@
+#pragma once
+// Record types of every table in PCR.db3, the table access functions, the
+// current user with audit log and rights, the settings globals and the small
+// services shared by the whole program.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace Tool {
+
+// ---------------------------------------------------------------------------
+// Record types: one text field per column, in column order.
+
+struct Struct_PCRDevice {
+    QString Number;
+    QString DeviceName;
+    QString DeviceModel;
+    QString SerialNumber;
+    QString Manufacturer;
+    QString CalibrationMode;
+    QString CalibrationDate;
+    QString CalibrationCycle;
+    QString CertificateNumber;
+    QString Remarks;
+};
+
+struct Struct_Electrometer {
+    QString Number;
+    QString DeviceName;
+    QString DeviceModel;
+    QString Manufacturer;
+    QString SerialNumber;
+    QString CalibrationState;
+    QString CertificateNumber;
+    QString CalibrationCycle;
+    QString Uncertain;
+    QString SignalMode;
+    QString IP_COM;
+    QString Port_BaudRate;
+};
+
+struct Struct_Standardizer {
+    QString Number;
+    QString Name;
+    QString NumberChannels;
+    QString TimeDate;
+    QString ChannelNames;
+    QString ChannelNumbers;
+    QString SensorTypes;
+    QString SensorModels;
+    QString Parameters;
+    QString Gains;
+    QString Offsets;
+    QString B0_R0;
+    QString B1;
+    QString B2;
+    QString B3;
+};
+
+struct Struct_CyclicFile {
+    QString Number;
+    QString Name;
+    QString StepCount;
+    QString TimeDate;
+    QString Steps;
+    QString Temperatures;
+    QString Times;
+};
+
+struct Struct_Layout {
+    QString Name;
+    QString PointCount;
+    QString Points;
+    QString Image;
+};
+
+struct Struct_Calibration {
+    QString CalibrationName;
+    QString Company;
+    QString ProjectRemarks;
+    QString CalibrationDate;
+    QString Interval;
+    QString AmbientTemperature;
+    QString AmbientHumidity;
+    QString AmbientPressure;
+    QString Calibrated;
+    QString Checked;
+    QString PCRDeviceName;
+    QString PCRDeviceModel;
+    QString PCRSerialNumber;
+    QString PCRManufacturer;
+    QString PCRCertificateNumber;
+    QString ElectrometerName;
+    QString StandardizerName;
+    QString NumberChannels;
+    QString ChannelNumbers;
+    QString Parameters;
+    QString Uniformity;
+    QString Rate;
+    QString CalibrationLinear;
+    QString LayoutName;
+    QString LayoutPoints;
+};
+
+struct Struct_CalibrationData {
+    QString Name;
+    QString Model;
+    QString Time;
+    QString Data;
+};
+
+struct Struct_AuditLog {
+    QString Time;
+    QString Operator;
+    QString Type;
+    QString Details;
+};
+
+struct Struct_UesrManagement {
+    QString Name;
+    QString Password;
+    QString Rights;
+    QString State;
+    QString RegistrationDate;
+    QString ExpirationDate;
+    QString ErrorsNumber;
+    QString Problem;
+    QString Answer;
+    QString Remarks;
+    bool SQLBackups = false;
+    bool CompanyName = false;
+    bool SystemSet = false;
+    bool PCRDeviceAdd = false;
+    bool PCRDeviceModify = false;
+    bool PCRDeviceDelete = false;
+    bool ElectrometerAdd = false;
+    bool ElectrometerModify = false;
+    bool ElectrometerDelete = false;
+    bool ElectrometerScan = false;
+    bool StandardizerAdd = false;
+    bool StandardizerDelete = false;
+    bool CyclicFileAdd = false;
+    bool CyclicFileDelete = false;
+    bool LayoutAdd = false;
+    bool LayoutDelete = false;
+    bool CalibrationStartUp = false;
+    bool DeleteData = false;
+    bool CalibrationReport = false;
+    bool OriginalRecord = false;
+    bool Custom = false;
+    bool AdminAdd = false;
+    bool AdminDelete = false;
+    bool LogDownload = false;
+    bool Format = false;
+};
+
+// Phases of a calibration run as stored in CalibrationData.Model.
+inline const char *const ModelUniformity = "均匀度校准";
+inline const char *const ModelRate = "升降温速率校准";
+
+// ---------------------------------------------------------------------------
+// Table access. Every value is a bound parameter. A get/query clears the list
+// before filling it (getDataSheet appends); a failed one leaves it untouched.
+
+bool addCalibration(Struct_Calibration record);
+bool addCalibrationData(Struct_CalibrationData record);
+bool addCyclicFile(Struct_CyclicFile record);
+bool addElectrometer(Struct_Electrometer record);
+bool addLayout(Struct_Layout record);
+bool addPCRDevice(Struct_PCRDevice record);
+bool addStandardizer(Struct_Standardizer record);
+bool addUesrManagement(Struct_UesrManagement record);
+bool addDataSheet(QString Name, QString Data);
+
+bool ModifyElectrometer(Struct_Electrometer record);
+bool ModifyPCRDevice(Struct_PCRDevice record);
+bool ModifyStandardizer(QString Number, QString B0_R0, QString B1, QString B2, QString B3);
+bool modifyUesrManagement(Struct_UesrManagement record);
+bool modifyCalibrationLinear(QString CalibrationName, QString CalibrationLinear);
+bool modifyPCRDeviceCalibrationDate(QString SerialNumber, QString CalibrationDate);
+bool modifyUesrManagementErrors(QString Name, QString ErrorsNumber, QString State);
+
+bool deleteCalibration(QString CalibrationName);
+bool deleteCalibrationData(QString Name);
+bool deleteCyclicFile(QString Number);
+bool deleteElectrometer(QString Number);
+bool deleteLayout(QString Name);
+bool deletePCRDevice(QString Number);
+bool deleteStandardizer(QString Number);
+bool deleteUesrManagement(QString Name);
+
+bool getAuditLog(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type);
+bool getCalibration(QList<Struct_Calibration> &list, QString CalibrationName);
+bool getCalibrationData(QList<Struct_CalibrationData> &list, QString Name);
+bool getCyclicFile(QList<Struct_CyclicFile> &list, QString Number);
+bool getElectrometer(QList<Struct_Electrometer> &list, QString Number);
+bool getLayout(QList<Struct_Layout> &list, QString Name);
+bool getPCRDevice(QList<Struct_PCRDevice> &list, QString Number);
+bool getStandardizer(QList<Struct_Standardizer> &list, QString Number);
+bool getStandardizerName(QList<Struct_Standardizer> &list, QString Name);
+bool getUesrManagement(QList<Struct_UesrManagement> &list, QString Name);
+bool getDataSheet(QString Name, QStringList &list);
+
+bool queryCalibration(QList<Struct_Calibration> &list, QString statement, QVariantList values);
+bool queryCalibrationData(QList<Struct_CalibrationData> &list, QString statement, QVariantList values);
+bool queryCyclicFile(QList<Struct_CyclicFile> &list, QString statement, QVariantList values);
+bool queryUesrManagement(QList<Struct_UesrManagement> &list, QString statement, QVariantList values);
+
+// Password and security answer storage: Argon2id strings; a plain value from
+// an older database is still accepted by checkPassword.
+QString hashPassword(const QString &plain);
+bool isHashedPassword(const QString &stored);
+bool checkPassword(QString typed, QString stored);
+
+// ---------------------------------------------------------------------------
+// Current user, audit log, rights.
+
+extern Struct_UesrManagement CurrentUser;
+
+QString getAuditLogType(int code);
+void SaveAuditLog(int code, QString details);
+
+struct RightEntry {
+    const char *label;                       // the Chinese name pages ask for
+    const char *column;                      // flag column in UesrManagement
+    bool Struct_UesrManagement::*flag;       // field in the record
+};
+// The 25 rights in their fixed order.
+const QList<RightEntry> &rightsList();
+bool getRights(QString label);
+
+// ---------------------------------------------------------------------------
+// Settings ("config.ini", group SystemSet) and small services.
+
+extern QString CorporateName;
+extern QString Language;
+extern QString TemperatureUnit;
+extern int TemperatureAccuracy;
+extern QString Format;
+
+void readSystemSet();
+void writeSystemSet();
+
+// Generic access to "config.ini" (UTF-8); a key is the same with or without a
+// leading "/"; an absent key reads as an invalid QVariant.
+QVariant readSetting(const QString &key);
+void writeSetting(const QString &key, const QVariant &value);
+
+void celsiusToFahrenheit(QString &value, int decimals, bool difference);
+void fahrenheitToCelsius(QString &value, int decimals, bool difference);
+
+QStringList getSerialPortNames();
+// Test seam: replaces the system's serial-port list (empty function restores it).
+void setSerialPortProvider(std::function<QStringList()> provider);
+
+// Blocking wait that processes no events; sleeps in short slices against a
+// monotonic clock. The requested time is multiplied by the wait scale.
+void Delay(unsigned int msec);
+// Test seam: factor applied to every Delay (and to the waits that pages and
+// workers scale with it); 1.0 in the program.
+void setWaitScale(double scale);
+double waitScale();
+
+} // namespace Tool

@@ -1,0 +1,45 @@
+#pragma once
+// Shared test fixtures: scripted dialogs and a scratch working folder.
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// Answers dialogs from a queue and remembers every request. With an empty
+// queue a message box gets Ok and an input or file dialog is cancelled.
+class ScriptedDialogs : public Dialogs::Backend
+{
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    void push(const Dialogs::Answer &answer) { m_answers.append(answer); }
+    void pushButton(QMessageBox::StandardButton button);
+    void pushText(const QString &text);           // accepted input or chosen path
+    void pushCancel();                            // cancelled input or file dialog
+
+    Dialogs::Answer answer(const Dialogs::Request &request) override;
+
+    QList<Dialogs::Request> seen;
+    QStringList texts() const;                    // the text of every request, in order
+    QString lastText() const { return seen.isEmpty() ? QString() : seen.last().text; }
+
+private:
+    QList<Dialogs::Answer> m_answers;
+};
+
+// Makes a fresh temporary folder the working directory for the fixture's life.
+class ScratchDir
+{
+public:
+    ScratchDir();
+    ~ScratchDir();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};

@@ -1,0 +1,64 @@
+#include "ProbeCoefficients.h"
+
+#include <QSettings>
+#include <QtMath>
+
+namespace ProbeCoefficients {
+
+namespace {
+const char *const Keys[4] = {"Standardizer/B0", "Standardizer/B1", "Standardizer/B2", "Standardizer/B3"};
+}
+
+Lists fromColumns(const QString &b0, const QString &b1, const QString &b2, const QString &b3)
+{
+    return {b0.split(','), b1.split(','), b2.split(','), b3.split(',')};
+}
+
+bool write(const QString &path, const Lists &lists)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    const QStringList *values[4] = {&lists.B0, &lists.B1, &lists.B2, &lists.B3};
+    for (int i = 0; i < 4; ++i)
+        settings.setValue(Keys[i], *values[i]);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+Lists read(const QString &path)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    Lists lists;
+    QStringList *values[4] = {&lists.B0, &lists.B1, &lists.B2, &lists.B3};
+    for (int i = 0; i < 4; ++i)
+        *values[i] = settings.value(Keys[i]).toStringList();
+    return lists;
+}
+
+ImportResult checkImport(const Lists &lists, int rowCount, int *badRow)
+{
+    if (lists.B0.size() != rowCount || lists.B1.size() < rowCount || lists.B2.size() < rowCount
+        || lists.B3.size() < rowCount)
+        return ImportResult::CountMismatch;
+    for (int row = 0; row < rowCount; ++row) {
+        if (!isNumber(lists.B0.at(row)) || !isNumber(lists.B1.at(row)) || !isNumber(lists.B2.at(row))
+            || !isNumber(lists.B3.at(row))) {
+            if (badRow)
+                *badRow = row;
+            return ImportResult::BadItem;
+        }
+    }
+    return ImportResult::Ok;
+}
+
+bool isNumber(const QString &text)
+{
+    if (text.isEmpty() || text.trimmed() != text)
+        return false;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && qIsFinite(value);
+}
+
+} // namespace ProbeCoefficients

@@ -1,0 +1,37 @@
+#pragma once
+// The probe-coefficient file: an INI file (UTF-8) with the group
+// "Standardizer" and the keys B0..B3, each a string list with one item per
+// channel in channel order. Pure file and text logic, no widgets.
+
+#include <QString>
+#include <QStringList>
+
+namespace ProbeCoefficients {
+
+struct Lists {
+    QStringList B0, B1, B2, B3;
+};
+
+// Splits the comma-joined coefficient columns of a probe file, empty parts kept.
+Lists fromColumns(const QString &b0, const QString &b1, const QString &b2, const QString &b3);
+
+// Replaces the four keys in the file (other groups and keys stay). False when
+// the file could not be written.
+bool write(const QString &path, const Lists &lists);
+
+// Reads the four keys; a missing key gives an empty list.
+Lists read(const QString &path);
+
+enum class ImportResult {
+    Ok,
+    CountMismatch,  // B0 does not hold one item per row, or B1..B3 hold fewer
+    BadItem         // an item is not a number (a "," would also shift channels)
+};
+// Checks the lists against a table of rowCount channels. On BadItem, *badRow
+// gets the row of the first offending item.
+ImportResult checkImport(const Lists &lists, int rowCount, int *badRow = nullptr);
+
+// A coefficient is a plain decimal number without surrounding blanks.
+bool isNumber(const QString &text);
+
+} // namespace ProbeCoefficients

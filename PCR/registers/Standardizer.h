@@ -1,0 +1,38 @@
+#pragma once
+// Probe-file list: adds, views and deletes probe files. Opened modally by
+// the main window.
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class Standardizer;
+}
+class RegisterTable;
+
+class Standardizer : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Standardizer(QWidget *parent = nullptr);
+    ~Standardizer() override;
+
+    void InitTable();
+    void UpdateTable();
+
+private slots:
+    void pt_PCRAdd_clicked();
+    void pt_PCRDelete_clicked();
+    void pt_TableWidget_clicked(int row, int column);
+
+private:
+    Ui::Standardizer *ui;
+    std::unique_ptr<RegisterTable> m_table;
+    QString m_Info;
+    QString m_Warning;
+    // Number of the probe file last opened in the viewer; delete acts on it.
+    QString m_SelectedNumber;
+};

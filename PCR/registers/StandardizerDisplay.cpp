@@ -1,0 +1,63 @@
+#include "StandardizerDisplay.h"
+#include "ui_StandardizerDisplay.h"
+
+#include "Dialogs.h"
+#include "ProbeCoefficients.h"
+#include "RegisterTable.h"
+
+StandardizerDisplay::StandardizerDisplay(QWidget *parent) : QDialog(parent), ui(new Ui::StandardizerDisplay)
+{
+    ui->setupUi(this);
+    setModal(true);
+    RegisterTable::setBackground(this);
+    m_table = std::make_unique<RegisterTable>(ui->tableWidget_List,
+                                              QStringList{tr("通道编号"), "B0", "B1", "B2", "B3"});
+    m_table->finishFill();
+    connect(ui->pushButton_Export, &QPushButton::clicked, this, &StandardizerDisplay::pt_Export_clicked);
+}
+
+StandardizerDisplay::~StandardizerDisplay()
+{
+    delete ui;
+}
+
+void StandardizerDisplay::SetData(Tool::Struct_Standardizer record)
+{
+    m_Data = record;
+    ui->lineEdit_Number->setText(m_Data.Number);
+    ui->lineEdit_Name->setText(m_Data.Name);
+    ui->lineEdit_NumberChannels->setText(m_Data.NumberChannels);
+    ui->lineEdit_TimeDate->setText(m_Data.TimeDate);
+    UpdateTable();
+}
+
+void StandardizerDisplay::UpdateTable()
+{
+    const QStringList names = m_Data.ChannelNames.split(',');
+    const QStringList b0 = m_Data.B0_R0.split(',');
+    const QStringList b1 = m_Data.B1.split(',');
+    const QStringList b2 = m_Data.B2.split(',');
+    const QStringList b3 = m_Data.B3.split(',');
+
+    // A damaged count must not build an enormous table; lists shorter than
+    // the count leave their cells empty.
+    bool ok = false;
+    const int count = qBound(0, m_Data.NumberChannels.toInt(&ok), MaxRows);
+    const int rows = ok ? count : 0;
+
+    m_table->clear();
+    for (int i = 0; i < rows; ++i)
+        m_table->appendRow({names.value(i), b0.value(i), b1.value(i), b2.value(i), b3.value(i)});
+    m_table->finishFill();
+}
+
+void StandardizerDisplay::pt_Export_clicked()
+{
+    const ProbeCoefficients::Lists lists =
+        ProbeCoefficients::fromColumns(m_Data.B0_R0, m_Data.B1, m_Data.B2, m_Data.B3);
+    const QString path = Dialogs::getSaveFileName(this, tr("保存文件"), QString(), QStringLiteral("Config Files (*.ini)"));
+    if (path.isEmpty())
+        return;
+    if (!ProbeCoefficients::write(path, lists))
+        Dialogs::warning(this, tr("警告"), tr("导出失败！"));
+}

@@ -1,0 +1,113 @@
+#include "Layout.h"
+#include "ui_Layout.h"
+
+#include "LayoutAdd.h"
+#include "LayoutGrid.h"
+#include "RegisterTable.h"
+#include "Tool.h"
+
+Layout::Layout(QWidget *parent) : QWidget(parent), ui(new Ui::Layout), m_Info(tr("提示")), m_Warning(tr("警告"))
+{
+    ui->setupUi(this);
+    RegisterTable::setBackground(this);
+    m_table = std::make_unique<RegisterTable>(ui->tableWidget, QStringList{tr("布点图名称")});
+    m_table->finishFill();
+    RegisterTable::enableByRight(ui->pushButton_NewBuilt, QStringLiteral("布点图添加"));
+    RegisterTable::enableByRight(ui->pushButton_Delete, QStringLiteral("布点图删除"));
+    connect(ui->pushButton_NewBuilt, &QPushButton::clicked, this, &Layout::pt_Add_clicked);
+    connect(ui->pushButton_Delete, &QPushButton::clicked, this, &Layout::pt_Delete_clicked);
+    connect(ui->tableWidget, &QTableWidget::cellDoubleClicked, this, &Layout::pt_TableWidget_clicked);
+    UpdateTable();
+    ShowImage();
+}
+
+Layout::~Layout()
+{
+    delete ui;
+}
+
+void Layout::UpdateTable()
+{
+    QList<Tool::Struct_Layout> list;
+    Tool::getLayout(list, QString());
+    m_table->clear();
+    for (const Tool::Struct_Layout &record : list) {
+        m_table->appendRow({record.Name});
+        m_Name = record.Name;
+    }
+    m_table->finishFill();
+}
+
+void Layout::ShowImage()
+{
+    ui->lineEdit_Name->setText(m_Name);
+    // An empty name would read every map.
+    if (m_Name.isEmpty())
+        return;
+    QList<Tool::Struct_Layout> list;
+    Tool::getLayout(list, m_Name);
+    if (list.isEmpty())
+        return;
+    m_Image = LayoutGrid::decodePicture(list.first().Image);
+    showPicture();
+}
+
+void Layout::showPicture()
+{
+    if (m_Image.isNull()) {
+        ui->label->clear();
+        return;
+    }
+    ui->label->setPixmap(m_Image.scaled(ui->label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+void Layout::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showPicture();
+}
+
+void Layout::pt_Add_clicked()
+{
+    // Each click opens a fresh editor; a closed one deletes itself.
+    auto *editor = new LayoutAdd;
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_Editor = editor;
+    connect(editor, &LayoutAdd::sp_Image_signals, this, &Layout::sp_Image_slots);
+    editor->show();
+}
+
+void Layout::sp_Image_slots(QString name, QPixmap image)
+{
+    m_Image = image;
+    showPicture();
+    ui->lineEdit_Name->setText(name);
+    UpdateTable();
+}
+
+void Layout::pt_TableWidget_clicked(int, int)
+{
+    m_Name = m_table->selectedKey();
+    ShowImage();
+    Tool::SaveAuditLog(53, QStringLiteral("查看布点图：") + m_Name);
+}
+
+void Layout::pt_Delete_clicked()
+{
+    const QString name = m_Name;
+    RegisterTable::Delete request;
+    request.key = name;
+    request.refuseEmptyKey = false;
+    request.questionBox = true;
+    request.questionParent = this;
+    request.questionTitle = m_Info;
+    request.questionText = tr("是否删除布点图：") + name + "?";
+    request.failureTitle = m_Info;
+    request.failureText = tr("数据删除失败！");
+    request.auditOnFailure = false;
+    request.auditCode = 52;
+    request.auditDetail = QStringLiteral("删除布点图：") + name;
+    request.remove = [](const QString &key) { return Tool::deleteLayout(key); };
+    request.refresh = [this] { UpdateTable(); };
+    RegisterTable::confirmDelete(request);
+}

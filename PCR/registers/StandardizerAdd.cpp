@@ -1,0 +1,332 @@
+#include "StandardizerAdd.h"
+#include "ui_StandardizerAdd.h"
+
+#include "Collection4306A.h"
+#include "Dialogs.h"
+#include "ProbeCoefficients.h"
+#include "RegisterTable.h"
+#include "Tool.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace {
+const int FirstChannel = 101;
+const QStringList DefaultCoefficients{"-4", "4000", "0", "0"};
+}
+
+StandardizerAdd::StandardizerAdd(QWidget *parent)
+    : QDialog(parent), ui(new Ui::StandardizerAdd), m_Info(tr("提示")), m_Warning(tr("警告")),
+      m_Device(std::make_unique<Collection4306A>())
+{
+    ui->setupUi(this);
+    setModal(true);
+    RegisterTable::setBackground(this);
+
+    ui->tableWidget_List->setColumnCount(5);
+    ui->tableWidget_List->setHorizontalHeaderLabels({tr("通道编号"), "B0", "B1", "B2", "B3"});
+    ui->tableWidget_List->verticalHeader()->setVisible(false);
+    ui->tableWidget_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->comboBox_CHNumber->addItems({"4", "6", "8", "12", "15", "16"});
+
+    connect(ui->pushButton_Set, &QPushButton::clicked, this, &StandardizerAdd::pt_Set_clicked);
+    connect(ui->pushButton_Add, &QPushButton::clicked, this, &StandardizerAdd::pt_Add_clicked);
+    connect(ui->pushButton_Clear, &QPushButton::clicked, this, &StandardizerAdd::pt_Clear_clicked);
+    connect(ui->pushButton_Device, &QPushButton::clicked, this, &StandardizerAdd::pt_Device_clicked);
+    connect(ui->pushButton_Import, &QPushButton::clicked, this, &StandardizerAdd::pt_Import_clicked);
+    connect(ui->tableWidget_List, &QTableWidget::cellClicked, this, &StandardizerAdd::tw_cellClicked);
+    connect(ui->tableWidget_List, &QTableWidget::cellDoubleClicked, this, &StandardizerAdd::tw_cellDoubleClicked);
+    connect(this, &StandardizerAdd::AddData_signals, this, &StandardizerAdd::AddData_slots, Qt::QueuedConnection);
+    connect(this, &StandardizerAdd::MessageBox_signals, this, &StandardizerAdd::MessageBox_slots,
+            Qt::QueuedConnection);
+    connect(this, &StandardizerAdd::ReadOutEnded_signals, this, &StandardizerAdd::ReadOutEnded_slots,
+            Qt::QueuedConnection);
+}
+
+StandardizerAdd::~StandardizerAdd()
+{
+    // Closing waits for the read-out, so normally the worker has only its
+    // last message left to send; anything else stops at the next channel.
+    m_Stop = true;
+    if (m_Worker.joinable())
+        m_Worker.join();
+    delete ui;
+}
+
+void StandardizerAdd::done(int result)
+{
+    if (m_Running) {
+        m_Stop = true;
+        m_ClosePending = true;
+        m_PendingResult = result;
+        return;
+    }
+    QDialog::done(result);
+}
+
+QString StandardizerAdd::cellText(int row, int column) const
+{
+    const QTableWidgetItem *item = ui->tableWidget_List->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void StandardizerAdd::setCoefficients(int row, const QString &b0, const QString &b1, const QString &b2,
+                                      const QString &b3)
+{
+    ui->tableWidget_List->setItem(row, 1, new QTableWidgetItem(b0));
+    ui->tableWidget_List->setItem(row, 2, new QTableWidgetItem(b1));
+    ui->tableWidget_List->setItem(row, 3, new QTableWidgetItem(b2));
+    ui->tableWidget_List->setItem(row, 4, new QTableWidgetItem(b3));
+}
+
+void StandardizerAdd::finishColumns()
+{
+    ui->tableWidget_List->resizeColumnsToContents();
+    ui->tableWidget_List->horizontalHeader()->setStretchLastSection(true);
+}
+
+void StandardizerAdd::dropCellEditor()
+{
+    // The table deletes the editor together with its row.
+    m_Editing = false;
+    m_Editor = nullptr;
+}
+
+void StandardizerAdd::SetTable()
+{
+    QTableWidget *table = ui->tableWidget_List;
+    const int target = ui->comboBox_CHNumber->currentText().toInt();
+    if (m_Editing && m_EditRow >= target)
+        dropCellEditor();
+    while (table->rowCount() > target)
+        table->removeRow(table->rowCount() - 1);
+    while (table->rowCount() < target) {
+        const int row = table->rowCount();
+        table->insertRow(row);
+        table->setItem(row, 0, new QTableWidgetItem(QString::number(FirstChannel + row)));
+        setCoefficients(row, DefaultCoefficients[0], DefaultCoefficients[1], DefaultCoefficients[2],
+                        DefaultCoefficients[3]);
+    }
+}
+
+void StandardizerAdd::pt_Set_clicked()
+{
+    SetTable();
+}
+
+void StandardizerAdd::pt_Clear_clicked()
+{
+    if (m_Editing)
+        dropCellEditor();
+    ui->tableWidget_List->setRowCount(0);
+}
+
+void StandardizerAdd::pt_Add_clicked()
+{
+    const QString number = ui->lineEdit_Number->text();
+    const QString name = ui->lineEdit_Name->text();
+    QList<Tool::Struct_Standardizer> existing;
+
+    if (number.isEmpty()) {
+        Dialogs::information(this, m_Warning, tr("编号不能为空！"));
+        return;
+    }
+    Tool::getStandardizer(existing, number);
+    if (!existing.isEmpty()) {
+        Dialogs::information(this, m_Warning, tr("编号重复,添加失败！"));
+        return;
+    }
+    if (name.isEmpty()) {
+        Dialogs::information(this, m_Warning, tr("名称不能为空！"));
+        return;
+    }
+    existing.clear();
+    Tool::getStandardizerName(existing, name);
+    if (!existing.isEmpty()) {
+        Dialogs::information(this, m_Warning, tr("名称重复,添加失败！"));
+        return;
+    }
+    const int rows = ui->tableWidget_List->rowCount();
+    if (rows == 0) {
+        Dialogs::information(this, m_Warning, tr("通道不能为空！"));
+        return;
+    }
+    // A stored coefficient that is no number would break every later use of
+    // the probe file.
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 1; column <= 4; ++column) {
+            if (!ProbeCoefficients::isNumber(cellText(row, column))) {
+                Dialogs::information(this, m_Warning, tr("通道%1的系数不是数字！").arg(FirstChannel + row));
+                return;
+            }
+        }
+    }
+
+    QStringList channelNames, channelNumbers, b0, b1, b2, b3;
+    for (int row = 0; row < rows; ++row) {
+        channelNames << QStringLiteral("CH%1").arg(FirstChannel + row);
+        channelNumbers << QString::number(FirstChannel + row);
+        b0 << cellText(row, 1);
+        b1 << cellText(row, 2);
+        b2 << cellText(row, 3);
+        b3 << cellText(row, 4);
+    }
+    const auto repeated = [rows](const QString &value) { return QVector<QString>(rows, value).toList().join(','); };
+
+    Tool::Struct_Standardizer record;
+    record.Number = number;
+    record.Name = name;
+    record.NumberChannels = QString::number(rows);
+    record.TimeDate = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    record.ChannelNames = channelNames.join(',');
+    record.ChannelNumbers = channelNumbers.join(',');
+    record.SensorTypes = repeated(QStringLiteral("热敏电阻-2W"));
+    record.SensorModels = repeated(QStringLiteral("R(T)"));
+    record.Parameters = repeated(QStringLiteral("0"));
+    record.Gains = repeated(QStringLiteral("1"));
+    record.Offsets = repeated(QStringLiteral("0"));
+    record.B0_R0 = b0.join(',');
+    record.B1 = b1.join(',');
+    record.B2 = b2.join(',');
+    record.B3 = b3.join(',');
+
+    if (Tool::addStandardizer(record)) {
+        Tool::SaveAuditLog(31, QStringLiteral("探头文件添加：") + name);
+        Dialogs::information(this, m_Info, tr("添加成功！"));
+    } else {
+        Dialogs::information(this, m_Warning, tr("添加数据失败！"));
+    }
+}
+
+void StandardizerAdd::pt_Import_clicked()
+{
+    const QString path = Dialogs::getOpenFileName(this, tr("打开文件"), QString(), QStringLiteral("Config Files (*.ini)"));
+    if (path.isEmpty())
+        return;
+    const ProbeCoefficients::Lists lists = ProbeCoefficients::read(path);
+    const int rows = ui->tableWidget_List->rowCount();
+    int badRow = -1;
+    switch (ProbeCoefficients::checkImport(lists, rows, &badRow)) {
+    case ProbeCoefficients::ImportResult::CountMismatch:
+        Dialogs::information(this, m_Warning, tr("添加数据失败！"));
+        return;
+    case ProbeCoefficients::ImportResult::BadItem:
+        Dialogs::information(this, m_Warning, tr("通道%1的系数不是数字！").arg(FirstChannel + badRow));
+        return;
+    case ProbeCoefficients::ImportResult::Ok:
+        break;
+    }
+    for (int row = 0; row < rows; ++row)
+        setCoefficients(row, lists.B0.at(row), lists.B1.at(row), lists.B2.at(row), lists.B3.at(row));
+    finishColumns();
+}
+
+void StandardizerAdd::pt_Device_clicked()
+{
+    m_Parameter.Name = QStringLiteral("4306A");
+    startReadOut();
+}
+
+void StandardizerAdd::startReadOut()
+{
+    if (m_Running)
+        return;
+    if (m_Worker.joinable())
+        m_Worker.join();
+    ui->pushButton_Device->setEnabled(false);
+    m_Running = true;
+    m_Stop = false;
+    const int rows = ui->tableWidget_List->rowCount();
+    m_Worker = std::thread([this, rows] { therad_GetDeviceData(rows); });
+}
+
+void StandardizerAdd::therad_GetDeviceData(int rows)
+{
+    // Worker thread: driver calls and signals only. The end is reported
+    // before the message so the button is back when the box shows.
+    const auto end = [this](const QString &title, const QString &text) {
+        emit ReadOutEnded_signals();
+        if (!m_Stop)
+            emit MessageBox_signals(title, text);
+    };
+
+    if (!m_Device->Open(m_Parameter.Mode, m_Parameter.IP, m_Parameter.Port)) {
+        end(tr("警告"), tr("设备连接失败！"));
+        return;
+    }
+    m_B0.clear();
+    m_B1.clear();
+    m_B2.clear();
+    m_B3.clear();
+    for (int i = 0; i < rows; ++i) {
+        if (m_Stop) {
+            m_Device->Close();
+            emit ReadOutEnded_signals();
+            return;
+        }
+        QString c1, c2, c3, c4;
+        if (!m_Device->GetChannel(i, c1, c2, c3, c4)) {
+            m_Device->Close();
+            end(tr("警告"), tr("获取序列号失败！"));
+            return;
+        }
+        m_B0 << c1;
+        m_B1 << c2;
+        m_B2 << c3;
+        m_B3 << c4;
+    }
+    m_Device->Close();
+    emit AddData_signals();
+    end(tr("提示"), tr("获取成功！"));
+}
+
+void StandardizerAdd::ReadOutEnded_slots()
+{
+    m_Running = false;
+    ui->pushButton_Device->setEnabled(true);
+    if (m_ClosePending) {
+        m_ClosePending = false;
+        QDialog::done(m_PendingResult);
+    }
+}
+
+void StandardizerAdd::AddData_slots()
+{
+    const int rows = ui->tableWidget_List->rowCount();
+    for (int row = 0; row < rows && row < m_B0.size(); ++row)
+        setCoefficients(row, m_B0.at(row), m_B1.value(row), m_B2.value(row), m_B3.value(row));
+    finishColumns();
+}
+
+void StandardizerAdd::MessageBox_slots(QString title, QString text)
+{
+    Dialogs::information(this, title, text);
+}
+
+void StandardizerAdd::tw_cellDoubleClicked(int row, int column)
+{
+    if (column == 0 || m_Editing)
+        return;
+    m_EditRow = row;
+    m_EditColumn = column;
+    m_EditText = cellText(row, column);
+    auto *editor = new QLineEdit;
+    editor->setValidator(new QRegularExpressionValidator(QRegularExpression("[-0-9.]+$"), editor));
+    editor->setMaxLength(12);
+    editor->setText(m_EditText);
+    ui->tableWidget_List->setCellWidget(row, column, editor);
+    m_Editor = editor;
+    m_Editing = true;
+}
+
+void StandardizerAdd::tw_cellClicked(int row, int column)
+{
+    if (!m_Editing || (row == m_EditRow && column == m_EditColumn))
+        return;
+    const QString text = m_Editor ? m_Editor->text() : m_EditText;
+    ui->tableWidget_List->setItem(m_EditRow, m_EditColumn, new QTableWidgetItem(text));
+    ui->tableWidget_List->removeCellWidget(m_EditRow, m_EditColumn);
+    dropCellEditor();
+}

@@ -1,0 +1,337 @@
+// The probe-file editor without the acquisition unit: channel table, checks
+// and stored record, coefficient import and the in-place cell editor.
+
+#include "ProbeCoefficients.h"
+#include "ProbeFixture.h"
+#include "StandardizerAdd.h"
+#include "TestDatabase.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QtTest>
+
+using namespace RegisterFixture;
+using namespace ProbeFixture;
+
+class tst_StandardizerAdd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensEmpty();
+    void setKeepsEditedRows();
+    void clearThenSetRestoresDefaults();
+    void addChecks_data();
+    void addChecks();
+    void storedRecord();
+    void nonNumberCoefficientRefused_data();
+    void nonNumberCoefficientRefused();
+    void insertRefused();
+    void import_data();
+    void import();
+    void importCancelled();
+    void cellEditor();
+    void cellEditorGoesWithItsRow();
+
+private:
+    void setChannels(int count);
+    QPushButton *button(const char *name) { return child<QPushButton>(m_editor.get(), name); }
+    QTableWidget *table() { return child<QTableWidget>(m_editor.get(), "tableWidget_List"); }
+
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<StandardizerAdd> m_editor;
+};
+
+void tst_StandardizerAdd::init()
+{
+    m_db = std::make_unique<ScratchDatabase>();
+    QVERIFY(m_db->isOpen());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    setUser(true);
+    m_editor = std::make_unique<StandardizerAdd>();
+}
+
+void tst_StandardizerAdd::cleanup()
+{
+    m_editor.reset();
+    m_dialogs.reset();
+    m_db.reset();
+}
+
+void tst_StandardizerAdd::setChannels(int count)
+{
+    child<QComboBox>(m_editor.get(), "comboBox_CHNumber")->setCurrentText(QString::number(count));
+    button("pushButton_Set")->click();
+}
+
+void tst_StandardizerAdd::opensEmpty()
+{
+    auto *combo = child<QComboBox>(m_editor.get(), "comboBox_CHNumber");
+    QCOMPARE(combo->count(), 6);
+    QCOMPARE(combo->currentText(), QString("4"));
+    QCOMPARE(combo->itemText(5), QString("16"));
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(table()->horizontalHeaderItem(4)->text(), QString("B3"));
+    QVERIFY(!m_editor->workerAlive());
+}
+
+void tst_StandardizerAdd::setKeepsEditedRows()
+{
+    setChannels(8);
+    QCOMPARE(column(table(), 0), (QStringList{"101", "102", "103", "104", "105", "106", "107", "108"}));
+    QCOMPARE(row(table(), 7), (QStringList{"108", "-4", "4000", "0", "0"}));
+    table()->item(2, 1)->setText("-3.5");
+    setChannels(4);
+    QCOMPARE(table()->rowCount(), 4);
+    QCOMPARE(row(table(), 2), (QStringList{"103", "-3.5", "4000", "0", "0"}));
+    // Choosing without 设置 changes nothing.
+    child<QComboBox>(m_editor.get(), "comboBox_CHNumber")->setCurrentText("16");
+    QCOMPARE(table()->rowCount(), 4);
+}
+
+void tst_StandardizerAdd::clearThenSetRestoresDefaults()
+{
+    setChannels(4);
+    table()->item(0, 1)->setText("7");
+    button("pushButton_Clear")->click();
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(child<QComboBox>(m_editor.get(), "comboBox_CHNumber")->currentText(), QString("4"));
+    button("pushButton_Set")->click();
+    QCOMPARE(row(table(), 0), (QStringList{"101", "-4", "4000", "0", "0"}));
+}
+
+void tst_StandardizerAdd::addChecks_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty number") << "" << "new" << 4 << "编号不能为空！";
+    QTest::newRow("number exists") << "P1" << "new" << 4 << "编号重复,添加失败！";
+    QTest::newRow("empty name") << "P2" << "" << 4 << "名称不能为空！";
+    QTest::newRow("name exists") << "P2" << "stored" << 4 << "名称重复,添加失败！";
+    QTest::newRow("no channels") << "P2" << "new" << 0 << "通道不能为空！";
+}
+
+void tst_StandardizerAdd::addChecks()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    QFETCH(int, channels);
+    QFETCH(QString, message);
+    QVERIFY(Tool::addStandardizer(probeFile("P1", "stored")));
+    if (channels > 0)
+        setChannels(channels);
+    child<QLineEdit>(m_editor.get(), "lineEdit_Number")->setText(number);
+    child<QLineEdit>(m_editor.get(), "lineEdit_Name")->setText(name);
+    button("pushButton_Add")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{message});
+    QCOMPARE(m_dialogs->seen.first().title, QString("警告"));
+    QList<Tool::Struct_Standardizer> all;
+    QVERIFY(Tool::getStandardizer(all, QString()));
+    QCOMPARE(all.size(), 1);
+    QVERIFY(auditEntries().isEmpty());
+}
+
+void tst_StandardizerAdd::storedRecord()
+{
+    setChannels(4);
+    child<QLineEdit>(m_editor.get(), "lineEdit_Number")->setText("P7");
+    child<QLineEdit>(m_editor.get(), "lineEdit_Name")->setText("seven");
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    button("pushButton_Add")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{"添加成功！"});
+    QCOMPARE(m_dialogs->seen.first().title, QString("提示"));
+    QCOMPARE(auditEntries(), QStringList{audit(31, "探头文件添加：seven")});
+
+    QList<Tool::Struct_Standardizer> list;
+    QVERIFY(Tool::getStandardizer(list, "P7"));
+    QCOMPARE(list.size(), 1);
+    const Tool::Struct_Standardizer &r = list.first();
+    QCOMPARE(r.Name, QString("seven"));
+    QCOMPARE(r.NumberChannels, QString("4"));
+    const QDateTime stored = QDateTime::fromString(r.TimeDate, "yyyy-MM-dd hh:mm:ss");
+    QVERIFY(stored.isValid() && stored >= before && stored <= QDateTime::currentDateTime());
+    QCOMPARE(r.ChannelNames, QString("CH101,CH102,CH103,CH104"));
+    QCOMPARE(r.ChannelNumbers, QString("101,102,103,104"));
+    QCOMPARE(r.SensorTypes, QString("热敏电阻-2W,热敏电阻-2W,热敏电阻-2W,热敏电阻-2W"));
+    QCOMPARE(r.SensorModels, QString("R(T),R(T),R(T),R(T)"));
+    QCOMPARE(r.Parameters, QString("0,0,0,0"));
+    QCOMPARE(r.Gains, QString("1,1,1,1"));
+    QCOMPARE(r.Offsets, QString("0,0,0,0"));
+    QCOMPARE(r.B0_R0, QString("-4,-4,-4,-4"));
+    QCOMPARE(r.B1, QString("4000,4000,4000,4000"));
+    QCOMPARE(r.B2, QString("0,0,0,0"));
+    QCOMPARE(r.B3, QString("0,0,0,0"));
+    // The editor stays open with its contents.
+    QCOMPARE(table()->rowCount(), 4);
+}
+
+void tst_StandardizerAdd::nonNumberCoefficientRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two points") << "1.2.3";
+    QTest::newRow("two minus signs") << "--5";
+    QTest::newRow("empty") << "";
+    QTest::newRow("word") << "abc";
+}
+
+void tst_StandardizerAdd::nonNumberCoefficientRefused()
+{
+    QFETCH(QString, text);
+    setChannels(4);
+    table()->item(1, 3)->setText(text);
+    child<QLineEdit>(m_editor.get(), "lineEdit_Number")->setText("P7");
+    child<QLineEdit>(m_editor.get(), "lineEdit_Name")->setText("seven");
+    button("pushButton_Add")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{"通道102的系数不是数字！"});
+    QCOMPARE(m_dialogs->seen.first().title, QString("警告"));
+    QList<Tool::Struct_Standardizer> list;
+    QVERIFY(Tool::getStandardizer(list, QString()));
+    QVERIFY(list.isEmpty());
+    QVERIFY(auditEntries().isEmpty());
+}
+
+void tst_StandardizerAdd::insertRefused()
+{
+    refuse("Standardizer", "INSERT");
+    setChannels(4);
+    child<QLineEdit>(m_editor.get(), "lineEdit_Number")->setText("P7");
+    child<QLineEdit>(m_editor.get(), "lineEdit_Name")->setText("seven");
+    button("pushButton_Add")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{"添加数据失败！"});
+    QCOMPARE(m_dialogs->seen.first().title, QString("警告"));
+    QVERIFY(auditEntries().isEmpty());
+}
+
+void tst_StandardizerAdd::import_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("writeGroup");
+    QTest::addColumn<QStringList>("b0");
+    QTest::addColumn<QStringList>("b1");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("firstRow");
+
+    const QStringList four{"-4.1", "-4.2", "-4.3", "-4.4"};
+    const QStringList defaults{"101", "-4", "4000", "0", "0"};
+    QTest::newRow("matching file") << 4 << true << four << QStringList{"3900", "3901", "3902", "3903", "extra"}
+                                   << QStringList() << QStringList{"101", "-4.1", "3900", "7", "8"};
+    QStringList sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen << QString::number(-4.0 - i / 100.0);
+    QTest::newRow("sixteen channels") << 16 << true << sixteen << sixteen << QStringList()
+                                      << QStringList{"101", "-4", "-4", "7", "8"};
+    QTest::newRow("six items into eight rows") << 8 << true << QStringList{"1", "2", "3", "4", "5", "6"}
+                                               << QStringList{"1", "2", "3", "4", "5", "6"}
+                                               << QStringList{"添加数据失败！"} << defaults;
+    QTest::newRow("B1 too short") << 4 << true << four << QStringList{"1", "2"} << QStringList{"添加数据失败！"}
+                                  << defaults;
+    QTest::newRow("quoted comma") << 4 << true << QStringList{"-4.1", "-4,2", "-4.3", "-4.4"} << four
+                                  << QStringList{"通道102的系数不是数字！"} << defaults;
+    QTest::newRow("not a number") << 4 << true << four << QStringList{"1", "2", "x", "4"}
+                                  << QStringList{"通道103的系数不是数字！"} << defaults;
+    QTest::newRow("no group, no rows") << 0 << false << QStringList() << QStringList() << QStringList()
+                                       << QStringList();
+}
+
+void tst_StandardizerAdd::import()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, writeGroup);
+    QFETCH(QStringList, b0);
+    QFETCH(QStringList, b1);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, firstRow);
+
+    const QString path = m_db->file("coefficients.ini");
+    if (writeGroup) {
+        const QStringList b2(QVector<QString>(b0.size(), "7").toList());
+        const QStringList b3(QVector<QString>(b0.size(), "8").toList());
+        QVERIFY(ProbeCoefficients::write(path, {b0, b1, b2, b3}));
+    } else {
+        QSettings other(path, QSettings::IniFormat);
+        other.setValue("Other/Key", "1");
+    }
+    if (rows > 0)
+        setChannels(rows);
+    m_dialogs->pushText(path);
+    button("pushButton_Import")->click();
+
+    QCOMPARE(m_dialogs->seen.first().kind, Dialogs::Request::OpenFile);
+    QCOMPARE(m_dialogs->seen.first().title, QString("打开文件"));
+    QCOMPARE(m_dialogs->seen.first().text, QString("Config Files (*.ini)"));
+    QCOMPARE(m_dialogs->texts().mid(1), messages);
+    QCOMPARE(table()->rowCount(), rows);
+    if (rows > 0)
+        QCOMPARE(row(table(), 0), firstRow);
+}
+
+void tst_StandardizerAdd::importCancelled()
+{
+    setChannels(4);
+    m_dialogs->pushCancel();
+    button("pushButton_Import")->click();
+    QCOMPARE(m_dialogs->seen.size(), 1);
+    QCOMPARE(row(table(), 0), (QStringList{"101", "-4", "4000", "0", "0"}));
+}
+
+void tst_StandardizerAdd::cellEditor()
+{
+    setChannels(4);
+    emit table()->cellDoubleClicked(1, 0);
+    QVERIFY(!table()->cellWidget(1, 0));
+
+    emit table()->cellDoubleClicked(1, 2);
+    auto *editor = qobject_cast<QLineEdit *>(table()->cellWidget(1, 2));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("4000"));
+    QCOMPARE(editor->maxLength(), 12);
+    auto *validator = qobject_cast<const QRegularExpressionValidator *>(editor->validator());
+    QVERIFY(validator);
+    int pos = 0;
+    QString typed = "1.2.3";
+    QCOMPARE(validator->validate(typed, pos), QValidator::Acceptable);
+    typed = "1e5";
+    QCOMPARE(validator->validate(typed, pos), QValidator::Invalid);
+
+    // A second double-click opens no second editor.
+    emit table()->cellDoubleClicked(2, 2);
+    QVERIFY(!table()->cellWidget(2, 2));
+
+    editor->setText("3999.5");
+    emit table()->cellClicked(1, 2);          // the same cell: still editing
+    QVERIFY(table()->cellWidget(1, 2));
+    emit table()->cellClicked(0, 1);          // another cell commits
+    QVERIFY(!table()->cellWidget(1, 2));
+    QCOMPARE(table()->item(1, 2)->text(), QString("3999.5"));
+}
+
+void tst_StandardizerAdd::cellEditorGoesWithItsRow()
+{
+    setChannels(8);
+    emit table()->cellDoubleClicked(6, 1);
+    QVERIFY(table()->cellWidget(6, 1));
+    setChannels(4);
+    QTest::qWait(0);
+    // No editor is open any more: a new one can start, clicks commit nothing.
+    emit table()->cellClicked(0, 1);
+    QCOMPARE(table()->item(0, 1)->text(), QString("-4"));
+    emit table()->cellDoubleClicked(2, 3);
+    QVERIFY(table()->cellWidget(2, 3));
+
+    button("pushButton_Clear")->click();
+    QTest::qWait(0);
+    setChannels(4);
+    emit table()->cellDoubleClicked(0, 4);
+    QVERIFY(table()->cellWidget(0, 4));
+}
+
+QTEST_MAIN(tst_StandardizerAdd)
+#include "tst_standardizeradd.moc"

@@ -306,8 +306,11 @@ bool Collection4306A::readChannel(int channel, Coefficients &values)
     if (exchange(readRequest(quint8(address), coefficientRegister(channel), 8), accepts, reply)
         != Exchange::Answered)
         return false;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
         values[k] = floatFromBytes(data.constData() + 4 * k);
+        if (!std::isfinite(values[k]))
+            return false;
+    }
     return true;
 }
 

@@ -82,3 +82,31 @@ inline void doubleClickRow(QWidget *page, QTableWidget *table, int row)
 }
 
 } // namespace RegisterFixture
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+
+namespace RegisterFixture {
+
+// Once a modal dialog runs, hands it to `inspect` and then closes it. Call
+// before the action that opens the dialog.
+inline void whenModal(std::function<void(QDialog *)> inspect)
+{
+    QTimer *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
+        QDialog *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        inspect(dialog);
+        dialog->close();
+    });
+    poll->start();
+}
+
+} // namespace RegisterFixture

@@ -54,7 +54,7 @@ private slots:
     void ReadOutEnded_slots();
 
 private:
-    friend class tst_StandardizerAdd;
+    friend class tst_StandardizerReadOut;
 
     void startReadOut();
     QString cellText(int row, int column) const;

@@ -1,0 +1,187 @@
+// Reading the coefficients out of the acquisition unit (the simulator over
+// TCP) into the probe-file editor, its failures, and closing the editor
+// while the read-out runs.
+
+#include "ProbeFixture.h"
+#include "Sim4306A.h"
+#include "StandardizerAdd.h"
+#include "TestDatabase.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace RegisterFixture;
+using namespace ProbeFixture;
+
+namespace {
+// Also notes whether the read-out button was enabled when a box showed.
+class WatchingDialogs : public ScriptedDialogs
+{
+public:
+    QPushButton *button = nullptr;
+    QList<bool> enabledAtBox;
+    Dialogs::Answer answer(const Dialogs::Request &request) override
+    {
+        enabledAtBox << (button && button->isEnabled());
+        return ScriptedDialogs::answer(request);
+    }
+};
+
+const int WorkerTimeout = 30000;
+} // namespace
+
+class tst_StandardizerReadOut : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void readsEveryChannel_data();
+    void readsEveryChannel();
+    void unitDoesNotOpen();
+    void failureAtThirdChannel();
+    void closeWaitsForTheWorker_data();
+    void closeWaitsForTheWorker();
+
+private:
+    void prepare(int channels, quint16 port);
+    void start() { m_editor->startReadOut(); }
+    QTableWidget *table() { return child<QTableWidget>(m_editor.get(), "tableWidget_List"); }
+
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<WatchingDialogs> m_dialogs;
+    std::unique_ptr<StandardizerAdd> m_editor;
+    std::unique_ptr<Sim4306A> m_sim;
+};
+
+void tst_StandardizerReadOut::init()
+{
+    m_db = std::make_unique<ScratchDatabase>();
+    QVERIFY(m_db->isOpen());
+    m_dialogs = std::make_unique<WatchingDialogs>();
+    setUser(true);
+    Sim4306A::Config config;
+    config.lateMs = 800;
+    m_sim = std::make_unique<Sim4306A>(config);
+    QVERIFY(m_sim->listenTcp());
+    m_editor = std::make_unique<StandardizerAdd>();
+    m_dialogs->button = child<QPushButton>(m_editor.get(), "pushButton_Device");
+}
+
+void tst_StandardizerReadOut::cleanup()
+{
+    m_editor.reset();
+    m_sim.reset();
+    m_dialogs.reset();
+    m_db.reset();
+}
+
+void tst_StandardizerReadOut::prepare(int channels, quint16 port)
+{
+    child<QComboBox>(m_editor.get(), "comboBox_CHNumber")->setCurrentText(QString::number(channels));
+    child<QPushButton>(m_editor.get(), "pushButton_Set")->click();
+    m_editor->m_Parameter.Mode = QStringLiteral("网络");
+    m_editor->m_Parameter.IP = QStringLiteral("127.0.0.1");
+    m_editor->m_Parameter.Port = QString::number(port);
+}
+
+void tst_StandardizerReadOut::readsEveryChannel_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::newRow("4 channels") << 4;
+    QTest::newRow("16 channels") << 16;
+}
+
+void tst_StandardizerReadOut::readsEveryChannel()
+{
+    QFETCH(int, channels);
+    prepare(channels, m_sim->tcpPort());
+    start();
+    QVERIFY(m_editor->workerAlive());
+    QVERIFY(!m_dialogs->button->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, WorkerTimeout);
+    QVERIFY(!m_editor->workerAlive());
+    QCOMPARE(m_dialogs->seen.first().title, QString("提示"));
+    QCOMPARE(m_dialogs->lastText(), QString("获取成功！"));
+    QCOMPARE(m_dialogs->enabledAtBox, QList<bool>{true});
+
+    QCOMPARE(table()->rowCount(), channels);
+    for (int i = 0; i < channels; ++i) {
+        const Protocol4306A::Coefficients expected = m_sim->coefficients(i);
+        QStringList cells;
+        for (float value : expected)
+            cells << QString::number(double(value), 'f', 8);
+        QCOMPARE(row(table(), i).mid(1), cells);
+    }
+}
+
+void tst_StandardizerReadOut::unitDoesNotOpen()
+{
+    // A port nobody listens on.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    prepare(4, port);
+    start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, WorkerTimeout);
+    QCOMPARE(m_dialogs->seen.first().title, QString("警告"));
+    QCOMPARE(m_dialogs->lastText(), QString("设备连接失败！"));
+    QCOMPARE(m_dialogs->enabledAtBox, QList<bool>{true});
+    QCOMPARE(row(table(), 0), (QStringList{"101", "-4", "4000", "0", "0"}));
+}
+
+void tst_StandardizerReadOut::failureAtThirdChannel()
+{
+    // Requests: handshake, channel 0, channel 1, channel 2 (silenced).
+    connect(m_sim.get(), &Sim4306A::requestReceived, m_sim.get(), [this] {
+        if (m_sim->requestCount() == 4)
+            m_sim->setFault(Sim4306A::Fault::NoReply);
+    });
+    prepare(8, m_sim->tcpPort());
+    start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, WorkerTimeout);
+    QCOMPARE(m_dialogs->seen.first().title, QString("警告"));
+    QCOMPARE(m_dialogs->lastText(), QString("获取序列号失败！"));
+    QCOMPARE(m_dialogs->enabledAtBox, QList<bool>{true});
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(row(table(), i).mid(1), (QStringList{"-4", "4000", "0", "0"}));
+}
+
+void tst_StandardizerReadOut::closeWaitsForTheWorker_data()
+{
+    QTest::addColumn<bool>("closeEvent");
+    QTest::newRow("window closed") << true;
+    QTest::newRow("dialog rejected") << false;
+}
+
+void tst_StandardizerReadOut::closeWaitsForTheWorker()
+{
+    QFETCH(bool, closeEvent);
+    prepare(16, m_sim->tcpPort());
+    m_editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+    start();
+    if (closeEvent)
+        QVERIFY(!m_editor->close());
+    else
+        m_editor->reject();
+    // Still open while the worker runs; it closes itself once the worker ends.
+    QVERIFY(m_editor->isVisible());
+    QVERIFY(m_editor->workerAlive());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_editor->isVisible(), WorkerTimeout);
+    QVERIFY(!m_editor->workerAlive());
+    QCOMPARE(m_editor->result(), int(QDialog::Rejected));
+    // A read-out cut short by closing shows no message and fills nothing.
+    QTest::qWait(50);
+    QVERIFY(m_dialogs->seen.isEmpty());
+    QCOMPARE(row(table(), 0).mid(1), (QStringList{"-4", "4000", "0", "0"}));
+    m_editor.reset();
+}
+
+QTEST_MAIN(tst_StandardizerReadOut)
+#include "tst_standardizerreadout.moc"

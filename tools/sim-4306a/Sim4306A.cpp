@@ -199,6 +199,7 @@ bool Sim4306A::listenTcp(quint16 port, const QHostAddress &address)
                 connect(socket, &QTcpSocket::readyRead, session, [this, session, socket] {
                     handle(session, socket->readAll());
                 });
+                connect(socket, &QTcpSocket::disconnected, this, &Sim4306A::clientDisconnected);
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 emit clientConnected();
             }

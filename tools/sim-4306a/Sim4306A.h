@@ -81,6 +81,7 @@ public:
 signals:
     void requestReceived(const QByteArray &request);
     void clientConnected();
+    void clientDisconnected();
 
 private:
     friend class SimSession;

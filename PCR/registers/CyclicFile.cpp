@@ -59,7 +59,7 @@ void CyclicFile::pt_Delete_clicked()
     request.failureTitle = m_warningTitle;
     request.failureText = tr("删除数据库失败!");
     request.auditCode = 42;
-    request.auditDetail = tr("删除循环文件的编号：") + m_shownNumber;
+    request.auditDetail = QStringLiteral("删除循环文件的编号：") + m_shownNumber;
     request.remove = [](const QString &number) { return Tool::deleteCyclicFile(number); };
     request.refresh = [this] { UpdateTable(); };
     RegisterTable::confirmDelete(request);
@@ -80,6 +80,6 @@ void CyclicFile::pt_TableWidget_clicked(int, int)
     viewer->SetData(record);
     viewer->show();
     viewer->exec();
-    Tool::SaveAuditLog(43, tr("查看循环文件：") + record.Name);
+    Tool::SaveAuditLog(43, QStringLiteral("查看循环文件：") + record.Name);
     delete viewer;
 }

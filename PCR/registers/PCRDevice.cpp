@@ -157,7 +157,7 @@ void PCRDevice::pt_PCRAdd_clicked()
         UpdateTable();
     else
         Dialogs::information(nullptr, m_warningTitle, QStringLiteral("添加数据失败！\n编号或序列号重复。"));
-    Tool::SaveAuditLog(11, tr("PCR设备添加：") + record.DeviceName);
+    Tool::SaveAuditLog(11, QStringLiteral("PCR设备添加：") + record.DeviceName);
 }
 
 void PCRDevice::pt_PCRModify_clicked()
@@ -171,7 +171,7 @@ void PCRDevice::pt_PCRModify_clicked()
         UpdateTable();
     else
         Dialogs::information(nullptr, m_warningTitle, tr("修改数据失败!"));
-    Tool::SaveAuditLog(12, tr("PCR设备修改：") + record.DeviceName);
+    Tool::SaveAuditLog(12, QStringLiteral("PCR设备修改：") + record.DeviceName);
 }
 
 void PCRDevice::pt_PCRDelete_clicked()
@@ -185,7 +185,7 @@ void PCRDevice::pt_PCRDelete_clicked()
     request.failureTitle = m_warningTitle;
     request.failureText = tr("删除数据库失败!");
     request.auditCode = 13;
-    request.auditDetail = tr("PCR设备删除编号为：") + m_shownNumber;
+    request.auditDetail = QStringLiteral("PCR设备删除编号为：") + m_shownNumber;
     request.remove = [](const QString &number) { return Tool::deletePCRDevice(number); };
     request.refresh = [this] { UpdateTable(); };
     RegisterTable::confirmDelete(request);
@@ -201,6 +201,6 @@ void PCRDevice::pt_TableWidget_clicked(int, int)
     for (const Tool::Struct_PCRDevice &d : devices) {
         SetData(d);
         m_shownNumber = number;
-        Tool::SaveAuditLog(14, tr("PCR设备查看：") + d.DeviceName);
+        Tool::SaveAuditLog(14, QStringLiteral("PCR设备查看：") + d.DeviceName);
     }
 }

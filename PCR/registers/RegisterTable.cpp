@@ -17,6 +17,7 @@ RegisterTable::RegisterTable(QTableWidget *table, const QStringList &headers, in
     m_table->verticalHeader()->setVisible(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->horizontalHeader()->setStretchLastSection(true);
 }
 
 void RegisterTable::clear()

@@ -68,7 +68,7 @@ public:
         QString failureTitle;
         QString failureText;
         int auditCode = 0;
-        QString auditDetail;
+        QString auditDetail;           // stored as given: audit details are data, not translated
         bool auditOnFailure = true;    // false: only a successful delete is audited
         std::function<bool(const QString &)> remove;
         std::function<void()> refresh;

@@ -5,6 +5,7 @@
 #include "MyGraphicsLineItem.h"
 
 #include <QGraphicsSimpleTextItem>
+#include <QTranslator>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegend>
@@ -66,6 +67,7 @@ class TestChartView : public QObject
 
 private slots:
     void construction();
+    void englishTexts();
     void setSeries_data();
     void setSeries();
     void moreThan300Curves();
@@ -127,6 +129,18 @@ void TestChartView::construction()
     QCOMPARE(view.homeRange().end, time->max());
     QCOMPARE(view.curveCount(), 0);
     QVERIFY(chart->series().isEmpty());
+}
+
+void TestChartView::englishTexts()
+{
+    QTranslator english;
+    QVERIFY(english.load(qEnvironmentVariable("PCR_BUILD_DIR") + QStringLiteral("/pcr_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    ChartView view;
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(view.chart()->title(), QStringLiteral("Device Calibration"));
+    QCOMPARE(view.timeAxis()->titleText(), QStringLiteral("Acquisition Time"));
+    QCOMPARE(view.valueAxis()->titleText(), QStringLiteral("Temperature"));
 }
 
 void TestChartView::setSeries_data()

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ExitHook.h"
 #include "Help.h"
+#include "LogHandler.h"
 #include "Login.h"
 #include "PlaceholderPage.h"
 #include "Tool.h"
@@ -154,6 +155,7 @@ void PCR::loadTranslation(const QString &language)
 
 void PCR::DeleteLog()
 {
+    deleteOldLogs(QDir::current(), QDate::currentDate());
 }
 
 void PCR::InitStatusBar()

@@ -10,6 +10,8 @@ Help::Help(QWidget *parent) : QDialog(parent), ui(new Ui::Help)
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
+    // Polished first: the style sheet would otherwise replace the palette.
+    ensurePolished();
     setAutoFillBackground(true);
     setPalette(QPalette(QColor(240, 240, 240)));
     connect(ui->pushButton_OK, &QPushButton::clicked, this, &Help::pt_OK_clicked);

@@ -145,8 +145,7 @@ void PCR::takeTexts()
 
 void PCR::loadTranslation(const QString &language)
 {
-    // Installing the same translator twice would leave a stale entry behind
-    // when it is destroyed, so it is taken out first.
+    // Taken out first so that it is not listed twice.
     QCoreApplication::removeTranslator(&m_translator);
     if (!m_translator.load(language == QStringLiteral("中文") ? "pcr_zh.qm" : "pcr_en.qm"))
         qDebug() << "translation not loaded for" << language;

@@ -77,6 +77,8 @@ void TestHelp::cleanup()
 void TestHelp::form()
 {
     Help help;
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
     QCOMPARE(help.size(), QSize(335, 375));
     QCOMPARE(help.minimumSize(), help.maximumSize());
     QCOMPARE(help.windowTitle(), QStringLiteral("关于"));

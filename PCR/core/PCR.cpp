@@ -2,11 +2,14 @@
 #include "ui_PCR.h"
 
 #include "Clock.h"
+#include "CyclicFile.h"
 #include "Dialogs.h"
+#include "Electrometer.h"
 #include "ExitHook.h"
 #include "Help.h"
 #include "LogHandler.h"
 #include "Login.h"
+#include "PCRDevice.h"
 #include "PlaceholderPage.h"
 #include "Tool.h"
 #include "WorkerHost.h"
@@ -198,6 +201,10 @@ QWidget *PCR::createPage(int index)
     if (g_pageFactory)
         return g_pageFactory(index, m_titles.value(index), this);
     switch (index) {
+    case 0:
+        return new PCRDevice(this);
+    case 1:
+        return new Electrometer(this);
     default:
         return new PlaceholderPage(m_titles.value(index), this);
     }
@@ -282,7 +289,9 @@ void PCR::pt_Help_triggeed()
 
 void PCR::pt_CyclicFile_triggererd()
 {
-    runPlaceholderDialog(tr("循环文件"));
+    CyclicFile dialog;
+    dialog.show();
+    dialog.exec();
 }
 
 void PCR::pt_Standardizer_triggererd()

@@ -178,10 +178,6 @@
         <translation>The device is running. Please stop it first!</translation>
     </message>
     <message>
-        <source>循环文件</source>
-        <translation>Cycle Files</translation>
-    </message>
-    <message>
         <source>探头管理</source>
         <translation>Probe Files</translation>
     </message>

@@ -178,10 +178,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>循环文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>探头管理</source>
         <translation type="unfinished"></translation>
     </message>

@@ -274,7 +274,7 @@ void TestMainWindow::dialogsOpenWhileRunning_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("title");
-    QTest::newRow("cycle files") << "Action_CyclicFile" << QStringLiteral("循环文件");
+    QTest::newRow("cycle files") << "Action_CyclicFile" << QStringLiteral("步骤文件");
     QTest::newRow("probe files") << "Action_Standardizer" << QStringLiteral("探头管理");
     QTest::newRow("about box") << "Action_Help" << QStringLiteral("关于");
 }

@@ -180,9 +180,11 @@ void DeviceLink::onSerialError()
         return;
     const QSerialPort::SerialPortError error = m_serial->error();
     // A vanished device (unplugged adapter, closed pseudo-terminal) ends the
-    // link; transient errors such as a timeout do not.
+    // link; transient errors such as a timeout do not. A hung-up descriptor
+    // reads as end of file, which the port reports as ReadError on every
+    // notification, so that ends the link too instead of spinning.
     if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError
-        || error == QSerialPort::DeviceNotFoundError)
+        || error == QSerialPort::DeviceNotFoundError || error == QSerialPort::ReadError)
         onTcpDisconnected();
 }
 

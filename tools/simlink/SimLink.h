@@ -58,6 +58,7 @@ public:
     void inject(const QByteArray &bytes);
     // Drops every connection (TCP clients; the pseudo-terminal is closed).
     void disconnectPeers();
+    int tcpClients() const { return m_sockets.size(); }
 
 signals:
     void lineReceived(const QString &line);

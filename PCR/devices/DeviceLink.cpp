@@ -58,7 +58,7 @@ void DeviceLink::openSerial(const QString &name, int baudRate)
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     m_serial = port;
-    connect(port, &QSerialPort::readyRead, this, &DeviceLink::receive);
+    connect(port, &QSerialPort::readyRead, this, &DeviceLink::serialDataArrived);
     connect(port, &QSerialPort::errorOccurred, this, &DeviceLink::onSerialError);
     finishOpen(true, Serial);
 }
@@ -77,7 +77,7 @@ void DeviceLink::openTcp(const QString &host, int port)
             onTcpDisconnected();
     });
     connect(socket, &QTcpSocket::disconnected, this, &DeviceLink::onTcpDisconnected);
-    connect(socket, &QTcpSocket::readyRead, this, &DeviceLink::receive);
+    connect(socket, &QTcpSocket::readyRead, this, &DeviceLink::netDataArrived);
     m_connectTimer->start(m_connectTimeoutMs);
     socket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }

@@ -23,6 +23,8 @@
 //   Close: if (!link.isOpen()) return false; link.markClosed();
 //          emit Close_signals(); return true;
 //   Close_slots: link.close()
+//   serialDataArrived -> SerialReadData_slots -> link.receive()
+//   netDataArrived    -> NetReadData_slots    -> link.receive()
 //   Read:  poll link.takeReply() with Device::Sleep.
 
 #include <QByteArray>
@@ -64,9 +66,8 @@ public:
     void openTcp(const QString &host, int port);
     void write(const QByteArray &bytes);   // nothing happens without a link
     void close();
-    // Reads what the port or socket holds and frames it. Connected to the
-    // link objects by the link itself; drivers that keep their own receive
-    // slots may call it from there.
+    // Reads what the port or socket holds and frames it. The driver calls it
+    // from its receive slots, connected to serialDataArrived/netDataArrived.
     void receive();
 
     // --- any thread -------------------------------------------------------
@@ -91,6 +92,9 @@ public:
     int pendingReplies() const;
 
 signals:
+    // Data waits on the serial port or the socket (GUI thread).
+    void serialDataArrived();
+    void netDataArrived();
     // Emitted in the GUI thread when the link was closed by the peer or by
     // an error (not by close()).
     void lost();

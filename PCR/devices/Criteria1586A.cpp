@@ -18,6 +18,8 @@ Criteria1586A::Criteria1586A()
     connect(this, &Criteria1586A::Open_signals, this, &Criteria1586A::Open_slots);
     connect(this, &Criteria1586A::Write_signals, this, &Criteria1586A::Write_slots);
     connect(this, &Criteria1586A::Close_signals, this, &Criteria1586A::Close_slots);
+    connect(&m_link, &DeviceLink::serialDataArrived, this, &Criteria1586A::SerialReadData_slots);
+    connect(&m_link, &DeviceLink::netDataArrived, this, &Criteria1586A::NetReadData_slots);
 }
 
 Criteria1586A::~Criteria1586A() = default;
@@ -142,4 +144,14 @@ void Criteria1586A::Write_slots(QString Data)
 void Criteria1586A::Close_slots()
 {
     m_link.close();
+}
+
+void Criteria1586A::SerialReadData_slots()
+{
+    m_link.receive();
+}
+
+void Criteria1586A::NetReadData_slots()
+{
+    m_link.receive();
 }

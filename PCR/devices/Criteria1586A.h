@@ -30,6 +30,8 @@ private slots:
     void Open_slots(QString Mode, QString IP, int Port);
     void Write_slots(QString Data);
     void Close_slots();
+    void SerialReadData_slots();
+    void NetReadData_slots();
 
 private:
     bool setRate(QString Speed);

@@ -35,6 +35,7 @@ FieldTank::FieldTank()
     connect(this, &FieldTank::Open_signals, this, &FieldTank::Open_slots);
     connect(this, &FieldTank::Write_signals, this, &FieldTank::Write_slots);
     connect(this, &FieldTank::Close_signals, this, &FieldTank::Close_slots);
+    connect(&m_link, &DeviceLink::serialDataArrived, this, &FieldTank::SerialReadData_slots);
 }
 
 FieldTank::~FieldTank() = default;
@@ -221,4 +222,9 @@ void FieldTank::Write_slots(QString Data)
 void FieldTank::Close_slots()
 {
     m_link.close();
+}
+
+void FieldTank::SerialReadData_slots()
+{
+    m_link.receive();
 }

@@ -38,6 +38,7 @@ private slots:
     void Open_slots(QString Mode, QString IP, int Port);
     void Write_slots(QString Data);
     void Close_slots();
+    void SerialReadData_slots();
 
 private:
     bool setPoint(double Value);

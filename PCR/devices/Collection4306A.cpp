@@ -135,6 +135,8 @@ bool Collection4306A::waitReply(QByteArray &frame)
         Device::Sleep(ReadIntervalMs);
         if (m_link.takeReply(frame))
             return true;
+        if (!m_link.isOpen())
+            break;   // the link is gone; nothing more will come
     }
     // A partial frame must not join the next reply.
     m_link.clearBuffer();

@@ -10,6 +10,12 @@ constexpr int ReadChecks = 100;
 constexpr int ReadIntervalMs = 10;
 constexpr int WritePauseMs = 200;
 constexpr int TemperatureReads = 40;
+
+bool fail(const QString &what)
+{
+    qCWarning(lcDevice).noquote() << "1586A:" << what;
+    return false;
+}
 }
 
 Criteria1586A::Criteria1586A()
@@ -30,10 +36,12 @@ bool Criteria1586A::Open(QString Mode, QString IP, QString Port)
         return false;
     // "手动" and unknown modes have no link to wait for.
     if (Mode != m_modes.at(0) && Mode != m_modes.at(1))
-        return false;
+        return fail(QStringLiteral("mode %1 opens no link").arg(Mode));
     m_link.beginOpen();
     emit Open_signals(Mode, IP, Device::portNumber(Port));
-    return m_link.waitOpen(OpenChecks, OpenIntervalMs);
+    if (!m_link.waitOpen(OpenChecks, OpenIntervalMs))
+        return fail(QStringLiteral("%1 %2 %3 did not open").arg(Mode, IP, Port));
+    return true;
 }
 
 bool Criteria1586A::Close()
@@ -59,6 +67,8 @@ bool Criteria1586A::Read(QString &Data)
             Data = Fluke1586A::replyText(reply);
             return true;
         }
+        if (!m_link.isOpen())
+            break;   // the link is gone; nothing more will come
     }
     return false;
 }
@@ -81,22 +91,27 @@ bool Criteria1586A::request(const QString &line)
 bool Criteria1586A::GetSerialNumber(QString &SerialNumber)
 {
     if (!request(QStringLiteral("*IDN?")))
-        return false;
+        return fail(QStringLiteral("identity: not open"));
     if (!Read(SerialNumber))
-        return false;
-    return Fluke1586A::isIdentity(SerialNumber);
+        return fail(QStringLiteral("no identity reply"));
+    if (!Fluke1586A::isIdentity(SerialNumber))
+        return fail(QStringLiteral("not a Fluke identity: %1").arg(SerialNumber));
+    return true;
 }
 
 bool Criteria1586A::ReadTemperature(double &Value)
 {
     if (!request(QStringLiteral("READ?")))
-        return false;
+        return fail(QStringLiteral("reading: not open"));
     QString reply;
-    for (int i = 0; i < TemperatureReads; ++i) {
-        if (Read(reply))
-            return Fluke1586A::parseReading(reply, Value);
+    for (int i = 0; i < TemperatureReads && m_link.isOpen(); ++i) {
+        if (!Read(reply))
+            continue;
+        if (!Fluke1586A::parseReading(reply, Value))
+            return fail(QStringLiteral("reading is not one number: %1").arg(reply));
+        return true;
     }
-    return false;
+    return fail(QStringLiteral("no reading"));
 }
 
 bool Criteria1586A::SetChannel(Struct_Channel Channel)
@@ -104,12 +119,11 @@ bool Criteria1586A::SetChannel(Struct_Channel Channel)
     // Refuse a record that cannot go out before resetting the instrument.
     QStringList lines;
     if (!Fluke1586A::channelLines(Channel, lines))
-        return false;
-    if (!Write("*RST" + LineEnd))
-        return false;
-    if (!setRate(m_speeds.first()))
-        return false;
-    return configChannel(Channel);
+        return fail(QStringLiteral("channel %1 refused: a coefficient is not a number or a text holds a line "
+                                   "break or \";\"").arg(Channel.Channel));
+    if (!Write("*RST" + LineEnd) || !setRate(m_speeds.first()) || !configChannel(Channel))
+        return fail(QStringLiteral("channel set-up: not open"));
+    return true;
 }
 
 bool Criteria1586A::setRate(QString Speed)

@@ -25,6 +25,12 @@ const Coefficient Coefficients[] = {
     {"A4=", &Struct_Channel::A4, "A4 Save!"},   {"B4=", &Struct_Channel::B4, "B4 Save!"},
 };
 const char *const SetupCommands[] = {"lf=on", "u=C", "sa=n", "pc=s", "co=au", "hg=auto"};
+
+bool fail(const QString &what)
+{
+    qCWarning(lcDevice).noquote() << "bath:" << what;
+    return false;
+}
 }
 
 FieldTank::FieldTank()
@@ -46,7 +52,9 @@ bool FieldTank::Open(QString Mode, QString IP, QString Port)
         return false;
     m_link.beginOpen();
     emit Open_signals(Mode, IP, Device::portNumber(Port));
-    return m_link.waitOpen(OpenChecks, OpenIntervalMs);
+    if (!m_link.waitOpen(OpenChecks, OpenIntervalMs))
+        return fail(QStringLiteral("%1 %2 did not open").arg(IP, Port));
+    return true;
 }
 
 bool FieldTank::Close()
@@ -69,7 +77,7 @@ bool FieldTank::Read(QString &Data)
     if (!m_link.isOpen())
         return false;
     Device::Sleep(ReadFirstWaitMs);
-    for (int round = 0; round < ReadRounds; ++round) {
+    for (int round = 0; round < ReadRounds && m_link.isOpen(); ++round) {
         Device::Sleep(ReadRoundMs);
         Data += FieldTankProtocol::joinReplies(m_link.takeAllReplies());
         if (!Data.isEmpty())
@@ -97,12 +105,12 @@ bool FieldTank::GetSerialNumber(QString &SerialNumber)
 {
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (!request(QStringLiteral("sn")))
-            return false;
+            return fail(QStringLiteral("identity: not open"));
         QString reply;
         if (Read(reply) && FieldTankProtocol::parseSerial(reply, SerialNumber))
             return true;
     }
-    return false;
+    return fail(QStringLiteral("no identity reply"));
 }
 
 QStringList FieldTank::GetModels()
@@ -136,7 +144,7 @@ bool FieldTank::Init()
 {
     for (const char *command : SetupCommands)
         if (!Write(QString::fromUtf8(command) + LineEnd))
-            return false;
+            return fail(QStringLiteral("set-up: not open"));
     return true;
 }
 
@@ -144,12 +152,12 @@ bool FieldTank::ReadTemperature(double &Value)
 {
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (!request(QStringLiteral("r")))
-            return false;
+            return fail(QStringLiteral("temperature: not open"));
         QString reply;
         if (Read(reply) && FieldTankProtocol::parseValue(reply, QStringLiteral("r:"), Value))
             return true;
     }
-    return false;
+    return fail(QStringLiteral("no temperature reply"));
 }
 
 bool FieldTank::SetTemperature(double Value)
@@ -160,14 +168,14 @@ bool FieldTank::SetTemperature(double Value)
 bool FieldTank::setPoint(double Value)
 {
     if (!std::isfinite(Value))
-        return false;
+        return fail(QStringLiteral("set point is not a number"));
     const QString sent = FieldTankProtocol::setPointText(Value);
     for (int round = 0; round < Attempts; ++round) {
         if (!Write("s=" + sent + LineEnd))
-            return false;
+            return fail(QStringLiteral("set point: not open"));
         for (int query = 0; query < Attempts; ++query) {
             if (!request(QStringLiteral("s")))
-                return false;
+                return fail(QStringLiteral("set point: not open"));
             QString reply;
             double readBack = 0.0;
             if (Read(reply) && FieldTankProtocol::parseValue(reply, QStringLiteral("set:"), readBack)
@@ -175,21 +183,21 @@ bool FieldTank::setPoint(double Value)
                 return true;
         }
     }
-    return false;
+    return fail(QStringLiteral("set point %1 not confirmed").arg(sent));
 }
 
 bool FieldTank::SetChannel(Struct_Channel Channel)
 {
     if (Channel.SensorType != QStringLiteral("铂电阻") || Channel.SensorModel != QStringLiteral("ITS90")
         || Channel.Wiring != QStringLiteral("四线制"))
-        return false;
+        return fail(QStringLiteral("coefficients only for a four-wire ITS-90 thermometer"));
     // Every value must be a number before the first one goes out: a text
     // that is none would otherwise load 0 into the bath's thermometer.
     QStringList values;
     for (const Coefficient &c : Coefficients) {
         QString value;
         if (!FieldTankProtocol::coefficientText(Channel.*c.field, value))
-            return false;
+            return fail(QStringLiteral("coefficient %1 is not a number").arg(QString::fromUtf8(c.command)));
         values << value;
     }
     int i = 0;
@@ -198,12 +206,12 @@ bool FieldTank::SetChannel(Struct_Channel Channel)
         bool acknowledged = false;
         for (int attempt = 0; attempt < Attempts && !acknowledged; ++attempt) {
             if (!request(line))
-                return false;
+                return fail(QStringLiteral("coefficients: not open"));
             QString reply;
             acknowledged = Read(reply) && reply.startsWith(QString::fromUtf8(c.acknowledgement));
         }
         if (!acknowledged)
-            return false;
+            return fail(QStringLiteral("%1 not acknowledged").arg(line));
     }
     return true;
 }

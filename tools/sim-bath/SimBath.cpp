@@ -42,7 +42,6 @@ void SimBath::handleLine(const QString &raw)
     } else if (line.contains('=')) {
         const QString name = line.section('=', 0, 0);
         const QString value = line.section('=', 1);
-        m_settings[name] = value;
         if (name == "s") {
             bool ok = false;
             const double target = value.toDouble(&ok);

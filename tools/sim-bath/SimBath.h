@@ -8,7 +8,6 @@
 #include "SimLink.h"
 
 #include <QElapsedTimer>
-#include <QMap>
 #include <QRandomGenerator>
 
 class SimBath : public SimLink
@@ -21,14 +20,11 @@ public:
     void setTimeConstant(double seconds) { m_tau = seconds > 0 ? seconds : 1e-3; }
     void setSpeed(double factor) { advance(); m_speed = factor > 0 ? factor : 1.0; }
     void setNoise(double amplitude) { m_noise = amplitude; }
-    void setSeed(quint32 seed) { m_random.seed(seed); }
     // Jumps the bath (and its set point) to this temperature.
     void setTemperature(double celsius);
 
     double temperature();   // without noise
     double setPoint() const { return m_setPoint; }
-    // Settings and coefficients as last received, by name ("lf", "Rtp", ...).
-    QMap<QString, QString> settings() const { return m_settings; }
 
 protected:
     void handleLine(const QString &line) override;
@@ -43,6 +39,5 @@ private:
     double m_speed = 1.0;
     double m_noise = 0.0;
     QElapsedTimer m_clock;
-    QMap<QString, QString> m_settings;
     QRandomGenerator m_random{2105};
 };

@@ -46,7 +46,6 @@ public:
     QString ptyPath() const { return m_ptyPath; }
 
     void setFault(const SimFault &fault) { m_fault = fault; }
-    SimFault fault() const { return m_fault; }
 
     // Every line received, in order, without its line end.
     QStringList receivedLines() const { return m_lines; }

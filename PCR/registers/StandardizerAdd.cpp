@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ProbeCoefficients.h"
 #include "RegisterTable.h"
+#include "ThermistorScan.h"
 #include "Tool.h"
 
 #include <QDateTime>
@@ -225,7 +226,13 @@ void StandardizerAdd::pt_Import_clicked()
 
 void StandardizerAdd::pt_Device_clicked()
 {
+    if (m_Running)
+        return;
     m_Parameter.Name = QStringLiteral("4306A");
+    ThermistorScan dialog;
+    dialog.SetDevice(m_Parameter);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     startReadOut();
 }
 

@@ -3,6 +3,7 @@
 // coefficients from a probe-coefficient file or from the acquisition unit,
 // and stores it.
 
+#include "DeviceParameter.h"
 #include "WorkerHost.h"
 
 #include <QDialog>
@@ -77,9 +78,7 @@ private:
     QPointer<QLineEdit> m_Editor;
 
     std::unique_ptr<Collection4306A> m_Device;
-    struct {
-        QString Name, Mode, IP, Port;
-    } m_Parameter;
+    DeviceParameter m_Parameter;   // the read-out's connection, kept for the editor's life
 
     std::thread m_Worker;
     bool m_Running = false;            // GUI thread: worker started and not yet reported its end

@@ -8,6 +8,7 @@
 #include "TestDatabase.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QtTest>
@@ -45,6 +46,8 @@ private slots:
     void failureAtThirdChannel();
     void closeWaitsForTheWorker_data();
     void closeWaitsForTheWorker();
+    void connectionChosenInTheDialog();
+    void connectionDialogCancelled();
 
 private:
     void prepare(int channels, quint16 port);
@@ -181,6 +184,49 @@ void tst_StandardizerReadOut::closeWaitsForTheWorker()
     QVERIFY(m_dialogs->seen.isEmpty());
     QCOMPARE(row(table(), 0).mid(1), (QStringList{"-4", "4000", "0", "0"}));
     m_editor.reset();
+}
+
+void tst_StandardizerReadOut::connectionChosenInTheDialog()
+{
+    prepare(4, 0);
+    m_editor->m_Parameter = DeviceParameter();
+    const QString port = QString::number(m_sim->tcpPort());
+    QString title;
+    onNextModal([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        child<QComboBox>(dialog, "comboBox_Communication")->setCurrentText("网络");
+        child<QLineEdit>(dialog, "lineEdit_Com")->setText("127.0.0.1");
+        child<QLineEdit>(dialog, "lineEdit_BaudRate")->setText(port);
+        child<QPushButton>(dialog, "pushButton_OK")->click();
+    });
+    child<QPushButton>(m_editor.get(), "pushButton_Device")->click();
+    QCOMPARE(title, QString("通讯"));
+    QCOMPARE(m_editor->m_Parameter.Name, QString("4306A"));
+    QCOMPARE(m_editor->m_Parameter.Mode, QString("网络"));
+    QCOMPARE(m_editor->m_Parameter.Port, port);
+    QVERIFY(m_editor->workerAlive());
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, WorkerTimeout);
+    QCOMPARE(m_dialogs->lastText(), QString("获取成功！"));
+    QCOMPARE(row(table(), 3).at(1), QString::number(double(m_sim->coefficients(3)[0]), 'f', 8));
+
+    // The choice is kept for the next read-out of this editor.
+    onNextModal([&](QWidget *dialog) {
+        QCOMPARE(child<QLineEdit>(dialog, "lineEdit_BaudRate")->text(), port);
+    });
+    child<QPushButton>(m_editor.get(), "pushButton_Device")->click();
+    QVERIFY(!m_editor->workerAlive());
+}
+
+void tst_StandardizerReadOut::connectionDialogCancelled()
+{
+    prepare(4, m_sim->tcpPort());
+    onNextModal([](QWidget *) {});
+    child<QPushButton>(m_editor.get(), "pushButton_Device")->click();
+    QVERIFY(!m_editor->workerAlive());
+    QVERIFY(child<QPushButton>(m_editor.get(), "pushButton_Device")->isEnabled());
+    QTest::qWait(100);
+    QCOMPARE(m_sim->requestCount(), 0);
+    QVERIFY(m_dialogs->seen.isEmpty());
 }
 
 QTEST_MAIN(tst_StandardizerReadOut)

@@ -1,1 +1,868 @@
 #include "Tool.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QSqlQuery>
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Tool {
+
+Struct_UesrManagement CurrentUser;
+
+QString CorporateName;
+QString Language;
+QString TemperatureUnit;
+int TemperatureAccuracy = 0;
+QString Format;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Column layout of each table: column name and record field, in table order.
+
+template <typename T>
+struct Field {
+    const char *column;
+    QString T::*member;
+};
+
+template <typename T>
+struct Table {
+    const char *name;
+    std::vector<Field<T>> fields;
+};
+
+#define PCR_FIELD(T, name) Field<T>{#name, &T::name}
+
+const Table<Struct_PCRDevice> &pcrDeviceTable()
+{
+    using T = Struct_PCRDevice;
+    static const Table<T> table{"PCRDevice",
+        {PCR_FIELD(T, Number), PCR_FIELD(T, DeviceName), PCR_FIELD(T, DeviceModel),
+         PCR_FIELD(T, SerialNumber), PCR_FIELD(T, Manufacturer), PCR_FIELD(T, CalibrationMode),
+         PCR_FIELD(T, CalibrationDate), PCR_FIELD(T, CalibrationCycle),
+         PCR_FIELD(T, CertificateNumber), PCR_FIELD(T, Remarks)}};
+    return table;
+}
+
+const Table<Struct_Electrometer> &electrometerTable()
+{
+    using T = Struct_Electrometer;
+    static const Table<T> table{"Electrometer",
+        {PCR_FIELD(T, Number), PCR_FIELD(T, DeviceName), PCR_FIELD(T, DeviceModel),
+         PCR_FIELD(T, Manufacturer), PCR_FIELD(T, SerialNumber), PCR_FIELD(T, CalibrationState),
+         PCR_FIELD(T, CertificateNumber), PCR_FIELD(T, CalibrationCycle), PCR_FIELD(T, Uncertain),
+         PCR_FIELD(T, SignalMode), PCR_FIELD(T, IP_COM), PCR_FIELD(T, Port_BaudRate)}};
+    return table;
+}
+
+const Table<Struct_Standardizer> &standardizerTable()
+{
+    using T = Struct_Standardizer;
+    static const Table<T> table{"Standardizer",
+        {PCR_FIELD(T, Number), PCR_FIELD(T, Name), PCR_FIELD(T, NumberChannels),
+         PCR_FIELD(T, TimeDate), PCR_FIELD(T, ChannelNames), PCR_FIELD(T, ChannelNumbers),
+         PCR_FIELD(T, SensorTypes), PCR_FIELD(T, SensorModels), PCR_FIELD(T, Parameters),
+         PCR_FIELD(T, Gains), PCR_FIELD(T, Offsets), PCR_FIELD(T, B0_R0), PCR_FIELD(T, B1),
+         PCR_FIELD(T, B2), PCR_FIELD(T, B3)}};
+    return table;
+}
+
+const Table<Struct_CyclicFile> &cyclicFileTable()
+{
+    using T = Struct_CyclicFile;
+    static const Table<T> table{"CyclicFile",
+        {PCR_FIELD(T, Number), PCR_FIELD(T, Name), PCR_FIELD(T, StepCount), PCR_FIELD(T, TimeDate),
+         PCR_FIELD(T, Steps), PCR_FIELD(T, Temperatures), PCR_FIELD(T, Times)}};
+    return table;
+}
+
+const Table<Struct_Layout> &layoutTable()
+{
+    using T = Struct_Layout;
+    static const Table<T> table{"Layout",
+        {PCR_FIELD(T, Name), PCR_FIELD(T, PointCount), PCR_FIELD(T, Points), PCR_FIELD(T, Image)}};
+    return table;
+}
+
+const Table<Struct_Calibration> &calibrationTable()
+{
+    using T = Struct_Calibration;
+    static const Table<T> table{"Calibration",
+        {PCR_FIELD(T, CalibrationName), PCR_FIELD(T, Company), PCR_FIELD(T, ProjectRemarks),
+         PCR_FIELD(T, CalibrationDate), PCR_FIELD(T, Interval), PCR_FIELD(T, AmbientTemperature),
+         PCR_FIELD(T, AmbientHumidity), PCR_FIELD(T, AmbientPressure), PCR_FIELD(T, Calibrated),
+         PCR_FIELD(T, Checked), PCR_FIELD(T, PCRDeviceName), PCR_FIELD(T, PCRDeviceModel),
+         PCR_FIELD(T, PCRSerialNumber), PCR_FIELD(T, PCRManufacturer),
+         PCR_FIELD(T, PCRCertificateNumber), PCR_FIELD(T, ElectrometerName),
+         PCR_FIELD(T, StandardizerName), PCR_FIELD(T, NumberChannels), PCR_FIELD(T, ChannelNumbers),
+         PCR_FIELD(T, Parameters), PCR_FIELD(T, Uniformity), PCR_FIELD(T, Rate),
+         PCR_FIELD(T, CalibrationLinear), PCR_FIELD(T, LayoutName), PCR_FIELD(T, LayoutPoints)}};
+    return table;
+}
+
+const Table<Struct_CalibrationData> &calibrationDataTable()
+{
+    using T = Struct_CalibrationData;
+    static const Table<T> table{"CalibrationData",
+        {PCR_FIELD(T, Name), PCR_FIELD(T, Model), PCR_FIELD(T, Time), PCR_FIELD(T, Data)}};
+    return table;
+}
+
+const Table<Struct_AuditLog> &auditLogTable()
+{
+    using T = Struct_AuditLog;
+    static const Table<T> table{"AuditLog",
+        {PCR_FIELD(T, Time), PCR_FIELD(T, Operator), PCR_FIELD(T, Type), PCR_FIELD(T, Details)}};
+    return table;
+}
+
+// The ten texts; the 25 flags follow in the order of rightsList().
+const Table<Struct_UesrManagement> &userTable()
+{
+    using T = Struct_UesrManagement;
+    static const Table<T> table{"UesrManagement",
+        {PCR_FIELD(T, Name), PCR_FIELD(T, Password), PCR_FIELD(T, Rights), PCR_FIELD(T, State),
+         PCR_FIELD(T, RegistrationDate), PCR_FIELD(T, ExpirationDate), PCR_FIELD(T, ErrorsNumber),
+         PCR_FIELD(T, Problem), PCR_FIELD(T, Answer), PCR_FIELD(T, Remarks)}};
+    return table;
+}
+
+#undef PCR_FIELD
+
+// ---------------------------------------------------------------------------
+// Statement helpers.
+
+// A null QString would be bound as SQL NULL, which no "Column = ?" ever
+// matches; texts are always stored as (possibly empty) text.
+QVariant bindable(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QString(""));
+    return value;
+}
+
+bool run(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(bindable(value));
+    return query.exec();
+}
+
+// The statement keeps its placeholders, so no bound value reaches the log.
+void logStatement(const char *text, const QSqlQuery &query)
+{
+    qDebug().noquote() << QString::fromUtf8(text) + query.lastQuery();
+}
+
+bool execute(const QString &statement, const QVariantList &values, const char *successText = nullptr)
+{
+    QSqlQuery query;
+    if (!run(query, statement, values))
+        return false;
+    if (successText)
+        logStatement(successText, query);
+    return true;
+}
+
+template <typename T>
+QString columnList(const Table<T> &table)
+{
+    QStringList names;
+    for (const auto &field : table.fields)
+        names << QString::fromLatin1(field.column);
+    return names.join(", ");
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(", ");
+}
+
+template <typename T>
+QVariantList textValues(const Table<T> &table, const T &record)
+{
+    QVariantList values;
+    for (const auto &field : table.fields)
+        values << record.*(field.member);
+    return values;
+}
+
+template <typename T>
+bool insertRecord(const Table<T> &table, const T &record, const char *successText)
+{
+    const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(QString::fromLatin1(table.name), columnList(table),
+                                       placeholders(int(table.fields.size())));
+    return execute(statement, textValues(table, record), successText);
+}
+
+// Updates every column but the first (the key) of the row with the record's key.
+template <typename T>
+bool updateRecord(const Table<T> &table, const T &record, const char *successText)
+{
+    QStringList sets;
+    QVariantList values;
+    for (size_t i = 1; i < table.fields.size(); ++i) {
+        sets << QString::fromLatin1(table.fields[i].column) + " = ?";
+        values << record.*(table.fields[i].member);
+    }
+    values << record.*(table.fields[0].member);
+    const QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                  .arg(QString::fromLatin1(table.name), sets.join(", "),
+                                       QString::fromLatin1(table.fields[0].column));
+    return execute(statement, values, successText);
+}
+
+bool deleteRows(const char *table, const char *keyColumn, const QString &key, const char *successText)
+{
+    const QString statement = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                  .arg(QString::fromLatin1(table), QString::fromLatin1(keyColumn));
+    return execute(statement, {key}, successText);
+}
+
+template <typename T>
+T textsFromRow(const Table<T> &table, const QSqlQuery &query)
+{
+    T record;
+    for (size_t i = 0; i < table.fields.size(); ++i)
+        record.*(table.fields[i].member) = query.value(int(i)).toString();
+    return record;
+}
+
+Struct_UesrManagement userFromRow(const QSqlQuery &query)
+{
+    Struct_UesrManagement user = textsFromRow(userTable(), query);
+    const int first = int(userTable().fields.size());
+    const QList<RightEntry> &rights = rightsList();
+    for (int i = 0; i < rights.size(); ++i)
+        user.*(rights[i].flag) = query.value(first + i).toInt() != 0;
+    return user;
+}
+
+// Runs a selection and, only on success, replaces the list with its rows.
+template <typename T, typename RowReader>
+bool selectInto(QList<T> &list, const QString &statement, const QVariantList &values,
+                const char *failureText, RowReader readRow)
+{
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    if (!run(query, statement, values)) {
+        qDebug().noquote() << QString::fromUtf8(failureText);
+        return false;
+    }
+    QList<T> rows;
+    while (query.next())
+        rows.append(readRow(query));
+    list = rows;
+    return true;
+}
+
+template <typename T>
+bool selectRecords(const Table<T> &table, QList<T> &list, const QString &statement,
+                   const QVariantList &values, const char *failureText)
+{
+    return selectInto(list, statement, values, failureText,
+                      [&table](const QSqlQuery &query) { return textsFromRow(table, query); });
+}
+
+// All rows for an empty key, else the rows whose key column equals it.
+QString selectByKey(const char *table, const QString &columns, const char *keyColumn,
+                    const QString &key, QVariantList &values)
+{
+    QString statement = QStringLiteral("SELECT %1 FROM %2").arg(columns, QString::fromLatin1(table));
+    if (!key.isEmpty()) {
+        statement += QStringLiteral(" WHERE %1 = ?").arg(QString::fromLatin1(keyColumn));
+        values << key;
+    }
+    return statement;
+}
+
+template <typename T>
+bool getByKey(const Table<T> &table, QList<T> &list, const char *keyColumn, const QString &key,
+              const char *failureText)
+{
+    QVariantList values;
+    const QString statement = selectByKey(table.name, columnList(table), keyColumn, key, values);
+    return selectRecords(table, list, statement, values, failureText);
+}
+
+QString userColumns()
+{
+    QStringList names{columnList(userTable())};
+    for (const RightEntry &right : rightsList())
+        names << QString::fromLatin1(right.column);
+    return names.join(", ");
+}
+
+// A value that is already a stored hash (a record read and written back) is
+// kept as it is; anything else is hashed. Empty means "could not hash".
+QString storedForm(const QString &value)
+{
+    return isHashedPassword(value) ? value : hashPassword(value);
+}
+
+void ensureSodium()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sodium_init() < 0)
+            qFatal("libsodium could not be initialised");
+    });
+}
+
+struct AuditCode {
+    int code;
+    const char *text;
+};
+
+const AuditCode auditCodes[] = {
+    {1, "系统设置-手动备份"},     {2, "系统设置-自动备份"},     {3, "系统设置-手动恢复"},
+    {4, "系统设置-修改路径"},     {5, "系统设置-公司名称"},     {6, "系统设置-语言切换"},
+    {7, "系统设置-温度单位"},     {8, "系统设置-温度精度"},     {9, "系统设置-导出格式"},
+    {11, "PCR设备管理-添加"},     {12, "PCR设备管理-修改"},     {13, "PCR设备管理-删除"},
+    {14, "PCR设备管理-查看"},     {21, "测温仪管理-添加"},      {22, "测温仪管理-修改"},
+    {23, "测温仪管理-删除"},      {24, "测温仪管理-查看"},      {25, "测温仪管理-通信设置"},
+    {31, "探头文件管理-添加"},    {32, "探头文件管理-删除"},    {33, "探头文件管理-查看"},
+    {41, "循环文件管理-添加"},    {42, "循环文件管理-删除"},    {43, "循环文件管理-查看"},
+    {51, "布点图管理-添加"},      {52, "布点图管理-删除"},      {53, "布点图管理-查看"},
+    {61, "设备校准-校准"},        {62, "设备校准-数据删除"},    {71, "数据导出-校准报告"},
+    {72, "数据导出-校准记录"},    {73, "数据导出-原始记录"},    {81, "用户管理-添加"},
+    {82, "用户管理-修改"},        {83, "用户管理-删除"},        {84, "用户管理-登录"},
+    {91, "审计日志-下载"},
+};
+
+const QString &settingsFile()
+{
+    static const QString name = QStringLiteral("config.ini");
+    return name;
+}
+
+QString normalisedKey(const QString &key)
+{
+    QString k = key;
+    while (k.startsWith(QLatin1Char('/')))
+        k.remove(0, 1);
+    return k;
+}
+
+bool isFahrenheit()
+{
+    return TemperatureUnit == QStringLiteral("℉");
+}
+
+// Replaces value with the converted number; a text that is no number stays.
+void convert(QString &value, int decimals, double (*formula)(double))
+{
+    if (value.isEmpty())
+        return;
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        return;
+    QString result = QString::number(formula(v), 'f', std::max(0, decimals));
+    // A tiny negative that rounds to zero is shown as zero, not "-0.0".
+    if (result.startsWith(QLatin1Char('-')) && result.toDouble() == 0.0)
+        result.remove(0, 1);
+    value = result;
+}
+
+std::function<QStringList()> g_serialPortProvider;
+std::atomic<double> g_waitScale{1.0};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Add.
+
+bool addCalibration(Struct_Calibration record)
+{
+    return insertRecord(calibrationTable(), record, "添加校准信息：");
+}
+
+bool addCalibrationData(Struct_CalibrationData record)
+{
+    return insertRecord(calibrationDataTable(), record, nullptr);
+}
+
+bool addCyclicFile(Struct_CyclicFile record)
+{
+    return insertRecord(cyclicFileTable(), record, "添加步骤文件信息：");
+}
+
+bool addElectrometer(Struct_Electrometer record)
+{
+    return insertRecord(electrometerTable(), record, "添加测温仪设备信息：");
+}
+
+bool addLayout(Struct_Layout record)
+{
+    return insertRecord(layoutTable(), record, "添加布点图信息：");
+}
+
+bool addPCRDevice(Struct_PCRDevice record)
+{
+    record.CalibrationDate = QString("");   // set only by a calibration run
+    return insertRecord(pcrDeviceTable(), record, "添加PCR设备信息：");
+}
+
+bool addStandardizer(Struct_Standardizer record)
+{
+    return insertRecord(standardizerTable(), record, "添加标准器信息：");
+}
+
+bool addUesrManagement(Struct_UesrManagement record)
+{
+    record.Password = storedForm(record.Password);
+    record.Answer = storedForm(record.Answer);
+    if (record.Password.isEmpty() || record.Answer.isEmpty())
+        return false;
+    QVariantList values = textValues(userTable(), record);
+    for (const RightEntry &right : rightsList())
+        values << (record.*(right.flag) ? 1 : 0);
+    const QString statement = QStringLiteral("INSERT INTO UesrManagement (%1) VALUES (%2)")
+                                  .arg(userColumns(), placeholders(values.size()));
+    return execute(statement, values, "添加用户信息：");
+}
+
+bool addDataSheet(QString Name, QString Data)
+{
+    QSqlQuery lookup;
+    if (!run(lookup, QStringLiteral("SELECT Data FROM DataSheet WHERE Name = ? AND Data = ?"), {Name, Data}))
+        return false;
+    if (lookup.next())
+        return true;
+    return execute(QStringLiteral("INSERT INTO DataSheet (Name, Data) VALUES (?, ?)"), {Name, Data});
+}
+
+// ---------------------------------------------------------------------------
+// Modify.
+
+bool ModifyElectrometer(Struct_Electrometer record)
+{
+    return updateRecord(electrometerTable(), record, "修改测温仪设备信息：");
+}
+
+bool ModifyPCRDevice(Struct_PCRDevice record)
+{
+    return updateRecord(pcrDeviceTable(), record, "修改PCR设备信息：");
+}
+
+bool ModifyStandardizer(QString Number, QString B0_R0, QString B1, QString B2, QString B3)
+{
+    return execute(QStringLiteral("UPDATE Standardizer SET B0_R0 = ?, B1 = ?, B2 = ?, B3 = ? WHERE Number = ?"),
+                   {B0_R0, B1, B2, B3, Number}, "修改标准器信息：");
+}
+
+bool modifyUesrManagement(Struct_UesrManagement record)
+{
+    QStringList sets;
+    QVariantList values;
+    auto set = [&](const char *column, const QVariant &value) {
+        sets << QString::fromLatin1(column) + " = ?";
+        values << value;
+    };
+    if (!record.Password.isEmpty()) {
+        const QString stored = storedForm(record.Password);
+        if (stored.isEmpty())
+            return false;
+        set("Password", stored);
+    }
+    set("Rights", record.Rights);
+    set("State", record.State);
+    set("ExpirationDate", record.ExpirationDate);
+    set("ErrorsNumber", record.ErrorsNumber);
+    set("Problem", record.Problem);
+    if (!record.Answer.isEmpty()) {
+        const QString stored = storedForm(record.Answer);
+        if (stored.isEmpty())
+            return false;
+        set("Answer", stored);
+    }
+    set("Remarks", record.Remarks);
+    for (const RightEntry &right : rightsList())
+        set(right.column, record.*(right.flag) ? 1 : 0);
+    values << record.Name;
+    return execute(QStringLiteral("UPDATE UesrManagement SET %1 WHERE Name = ?").arg(sets.join(", ")),
+                   values, "修改用户信息：");
+}
+
+bool modifyCalibrationLinear(QString CalibrationName, QString CalibrationLinear)
+{
+    return execute(QStringLiteral("UPDATE Calibration SET CalibrationLinear = ? WHERE CalibrationName = ?"),
+                   {CalibrationLinear, CalibrationName});
+}
+
+bool modifyPCRDeviceCalibrationDate(QString SerialNumber, QString CalibrationDate)
+{
+    return execute(QStringLiteral("UPDATE PCRDevice SET CalibrationDate = ? WHERE SerialNumber = ?"),
+                   {CalibrationDate, SerialNumber});
+}
+
+bool modifyUesrManagementErrors(QString Name, QString ErrorsNumber, QString State)
+{
+    if (State.isEmpty())
+        return execute(QStringLiteral("UPDATE UesrManagement SET ErrorsNumber = ? WHERE Name = ?"),
+                       {ErrorsNumber, Name});
+    return execute(QStringLiteral("UPDATE UesrManagement SET ErrorsNumber = ?, State = ? WHERE Name = ?"),
+                   {ErrorsNumber, State, Name});
+}
+
+// ---------------------------------------------------------------------------
+// Delete.
+
+bool deleteCalibration(QString CalibrationName)
+{
+    return deleteRows("Calibration", "CalibrationName", CalibrationName, "删除校准信息：");
+}
+
+bool deleteCalibrationData(QString Name)
+{
+    return deleteRows("CalibrationData", "Name", Name, "删除校准数据：");
+}
+
+bool deleteCyclicFile(QString Number)
+{
+    return deleteRows("CyclicFile", "Number", Number, "删除步骤文件信息：");
+}
+
+bool deleteElectrometer(QString Number)
+{
+    return deleteRows("Electrometer", "Number", Number, "删除测温仪设备信息：");
+}
+
+bool deleteLayout(QString Name)
+{
+    return deleteRows("Layout", "Name", Name, "删除布点图信息：");
+}
+
+bool deletePCRDevice(QString Number)
+{
+    return deleteRows("PCRDevice", "Number", Number, "删除PCR设备信息：");
+}
+
+bool deleteStandardizer(QString Number)
+{
+    return deleteRows("Standardizer", "Number", Number, "删除标准器信息：");
+}
+
+bool deleteUesrManagement(QString Name)
+{
+    return deleteRows("UesrManagement", "Name", Name, "删除用户信息：");
+}
+
+// ---------------------------------------------------------------------------
+// Get and query.
+
+bool getAuditLog(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type)
+{
+    QString statement = QStringLiteral("SELECT %1 FROM AuditLog").arg(columnList(auditLogTable()));
+    QVariantList values;
+    if (!From.isEmpty()) {
+        // The type text is matched as it is, not as a pattern of its own.
+        QString literal = Type;
+        literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        statement += QStringLiteral(" WHERE Time BETWEEN ? AND ? AND Operator = ? AND Type LIKE ? ESCAPE '\\'");
+        values << From << To << Operator << QString('%' + literal + '%');
+    }
+    return selectRecords(auditLogTable(), list, statement, values, "查询AuditLog失败！");
+}
+
+bool getCalibration(QList<Struct_Calibration> &list, QString CalibrationName)
+{
+    return getByKey(calibrationTable(), list, "CalibrationName", CalibrationName, "查询Calibration失败！");
+}
+
+bool getCalibrationData(QList<Struct_CalibrationData> &list, QString Name)
+{
+    return getByKey(calibrationDataTable(), list, "Name", Name, "查询CalibrationData失败！");
+}
+
+bool getCyclicFile(QList<Struct_CyclicFile> &list, QString Number)
+{
+    return getByKey(cyclicFileTable(), list, "Number", Number, "查询CyclicFile失败！");
+}
+
+bool getElectrometer(QList<Struct_Electrometer> &list, QString Number)
+{
+    return getByKey(electrometerTable(), list, "Number", Number, "查询Electrometer失败！");
+}
+
+bool getLayout(QList<Struct_Layout> &list, QString Name)
+{
+    return getByKey(layoutTable(), list, "Name", Name, "查询Layout失败！");
+}
+
+bool getPCRDevice(QList<Struct_PCRDevice> &list, QString Number)
+{
+    return getByKey(pcrDeviceTable(), list, "Number", Number, "查询PCRDevice失败！");
+}
+
+bool getStandardizer(QList<Struct_Standardizer> &list, QString Number)
+{
+    return getByKey(standardizerTable(), list, "Number", Number, "查询Standardizer失败！");
+}
+
+bool getStandardizerName(QList<Struct_Standardizer> &list, QString Name)
+{
+    return getByKey(standardizerTable(), list, "Name", Name, "查询Standardizer失败！");
+}
+
+bool getUesrManagement(QList<Struct_UesrManagement> &list, QString Name)
+{
+    QVariantList values;
+    const QString statement = selectByKey("UesrManagement", userColumns(), "Name", Name, values);
+    return selectInto(list, statement, values, "查询UesrManagement失败！", userFromRow);
+}
+
+bool getDataSheet(QString Name, QStringList &list)
+{
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    if (!run(query, QStringLiteral("SELECT Data FROM DataSheet WHERE Name = ?"), {Name}))
+        return false;
+    while (query.next())
+        list << query.value(0).toString();
+    return true;
+}
+
+bool queryCalibration(QList<Struct_Calibration> &list, QString statement, QVariantList values)
+{
+    return selectRecords(calibrationTable(), list, statement, values, "查询Calibration失败！");
+}
+
+bool queryCalibrationData(QList<Struct_CalibrationData> &list, QString statement, QVariantList values)
+{
+    return selectRecords(calibrationDataTable(), list, statement, values, "查询CalibrationData失败！");
+}
+
+bool queryCyclicFile(QList<Struct_CyclicFile> &list, QString statement, QVariantList values)
+{
+    return selectRecords(cyclicFileTable(), list, statement, values, "查询CyclicFile失败！");
+}
+
+bool queryUesrManagement(QList<Struct_UesrManagement> &list, QString statement, QVariantList values)
+{
+    return selectInto(list, statement, values, "查询UesrManagement失败！", userFromRow);
+}
+
+// ---------------------------------------------------------------------------
+// Passwords.
+
+QString hashPassword(const QString &plain)
+{
+    ensureSodium();
+    const QByteArray bytes = plain.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return QString();
+    return QString::fromLatin1(out);
+}
+
+bool isHashedPassword(const QString &stored)
+{
+    if (!stored.startsWith(QLatin1String("$argon2")))
+        return false;
+    ensureSodium();
+    // -1 means the text is not a well-formed Argon2 string.
+    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}
+
+bool checkPassword(QString typed, QString stored)
+{
+    if (!isHashedPassword(stored))
+        return typed == stored;
+    const QByteArray bytes = typed.toUtf8();
+    return crypto_pwhash_str_verify(stored.toLatin1().constData(), bytes.constData(),
+                                    static_cast<unsigned long long>(bytes.size())) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Audit log and rights.
+
+QString getAuditLogType(int code)
+{
+    for (const AuditCode &entry : auditCodes) {
+        if (entry.code == code)
+            return QString::fromUtf8(entry.text);
+    }
+    return QString("");
+}
+
+void SaveAuditLog(int code, QString details)
+{
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    if (!execute(QStringLiteral("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)"),
+                 {time, CurrentUser.Name, getAuditLogType(code), details}))
+        qDebug().noquote() << QStringLiteral("添加数据失败！");
+}
+
+const QList<RightEntry> &rightsList()
+{
+    using T = Struct_UesrManagement;
+    static const QList<RightEntry> rights{
+        {"数据库备份", "SQLBackups", &T::SQLBackups},
+        {"公司名称", "CompanyName", &T::CompanyName},
+        {"系统设置", "SystemSet", &T::SystemSet},
+        {"PCR设备添加", "PCRDeviceAdd", &T::PCRDeviceAdd},
+        {"PCR设备修改", "PCRDeviceModify", &T::PCRDeviceModify},
+        {"PCR设备删除", "PCRDeviceDelete", &T::PCRDeviceDelete},
+        {"测温仪添加", "ElectrometerAdd", &T::ElectrometerAdd},
+        {"测温仪修改", "ElectrometerModify", &T::ElectrometerModify},
+        {"测温仪删除", "ElectrometerDelete", &T::ElectrometerDelete},
+        {"通信设置", "ElectrometerScan", &T::ElectrometerScan},
+        {"探头添加", "StandardizerAdd", &T::StandardizerAdd},
+        {"探头删除", "StandardizerDelete", &T::StandardizerDelete},
+        {"循环文件添加", "CyclicFileAdd", &T::CyclicFileAdd},
+        {"循环文件删除", "CyclicFileDelete", &T::CyclicFileDelete},
+        {"布点图添加", "LayoutAdd", &T::LayoutAdd},
+        {"布点图删除", "LayoutDelete", &T::LayoutDelete},
+        {"开始校准", "CalibrationStartUp", &T::CalibrationStartUp},
+        {"数据删除", "DeleteData", &T::DeleteData},
+        {"校准报告导出", "CalibrationReport", &T::CalibrationReport},
+        {"原始记录导出", "OriginalRecord", &T::OriginalRecord},
+        {"自定义导出", "Custom", &T::Custom},
+        {"用户添加", "AdminAdd", &T::AdminAdd},
+        {"用户删除", "AdminDelete", &T::AdminDelete},
+        {"日志下载", "LogDownload", &T::LogDownload},
+        {"导出格式", "Format", &T::Format},
+    };
+    return rights;
+}
+
+bool getRights(QString label)
+{
+    for (const RightEntry &right : rightsList()) {
+        if (label == QString::fromUtf8(right.label))
+            return CurrentUser.*(right.flag);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Settings.
+
+QVariant readSetting(const QString &key)
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    return settings.value(normalisedKey(key));
+}
+
+void writeSetting(const QString &key, const QVariant &value)
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    settings.setValue(normalisedKey(key), value);
+}
+
+void readSystemSet()
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    settings.beginGroup(QStringLiteral("SystemSet"));
+    CorporateName = settings.value(QStringLiteral("CorporateName")).toString();
+    Language = settings.value(QStringLiteral("Language")).toString();
+    TemperatureUnit = settings.value(QStringLiteral("TemperatureUnit")).toString();
+    TemperatureAccuracy = settings.value(QStringLiteral("TemperatureAccuracy")).toInt();
+    Format = settings.value(QStringLiteral("Format")).toString();
+}
+
+void writeSystemSet()
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    settings.beginGroup(QStringLiteral("SystemSet"));
+    settings.setValue(QStringLiteral("CorporateName"), CorporateName);
+    settings.setValue(QStringLiteral("Language"), Language);
+    settings.setValue(QStringLiteral("TemperatureUnit"), TemperatureUnit);
+    settings.setValue(QStringLiteral("TemperatureAccuracy"), TemperatureAccuracy);
+    settings.setValue(QStringLiteral("Format"), Format);
+}
+
+// ---------------------------------------------------------------------------
+// Unit conversions. Only "℉" means Fahrenheit; any other unit setting (an
+// empty one from a missing key too) is ℃ in both directions, so display and
+// entry always agree.
+
+void celsiusToFahrenheit(QString &value, int decimals, bool difference)
+{
+    if (!isFahrenheit())
+        return;
+    convert(value, decimals, difference ? +[](double v) { return v * 9.0 / 5.0; }
+                                        : +[](double v) { return v * 9.0 / 5.0 + 32.0; });
+}
+
+void fahrenheitToCelsius(QString &value, int decimals, bool difference)
+{
+    if (!isFahrenheit())
+        return;
+    convert(value, decimals, difference ? +[](double v) { return v * 5.0 / 9.0; }
+                                        : +[](double v) { return (v - 32.0) * 5.0 / 9.0; });
+}
+
+// ---------------------------------------------------------------------------
+// Serial ports and waits.
+
+QStringList getSerialPortNames()
+{
+    QStringList names;
+    if (g_serialPortProvider) {
+        names = g_serialPortProvider();
+    } else {
+        for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
+            names << port.portName();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void setSerialPortProvider(std::function<QStringList()> provider)
+{
+    g_serialPortProvider = std::move(provider);
+}
+
+void Delay(unsigned int msec)
+{
+    const qint64 target = qint64(double(msec) * 1e6 * waitScale());
+    if (target <= 0)
+        return;
+    // Sleep in short slices so the caller neither burns a core nor oversleeps.
+    constexpr qint64 sliceNs = 5 * 1000 * 1000;
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 left = target; left > 0; left = target - timer.nsecsElapsed())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, sliceNs)));
+}
+
+void setWaitScale(double scale)
+{
+    g_waitScale.store(scale < 0.0 ? 0.0 : scale);
+}
+
+double waitScale()
+{
+    return g_waitScale.load();
+}
+
+} // namespace Tool

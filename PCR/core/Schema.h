@@ -1,0 +1,25 @@
+#pragma once
+// The ten tables of PCR.db3 with their columns in order, and the indexes.
+// The program itself creates no tables: pcr-initdb and the tests use this.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace Schema {
+
+// The ten table names.
+const QStringList &tableNames();
+
+// CREATE TABLE and CREATE INDEX statements, in the order to run them.
+const QStringList &statements();
+
+// Creates every table and index on an open, empty database in one
+// transaction, in rollback-journal mode. On failure *error says why.
+bool create(QSqlDatabase db, QString *error = nullptr);
+
+// Whether the database holds all ten tables (used to vet a file before it
+// replaces PCR.db3).
+bool hasAllTables(QSqlDatabase db);
+
+} // namespace Schema

@@ -1,0 +1,34 @@
+#include "TestDatabase.h"
+
+#include "Schema.h"
+
+#include <QSqlDatabase>
+
+ScratchDatabase::ScratchDatabase()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(QStringLiteral("PCR.db3"));
+        QString error;
+        m_open = db.open() && Schema::create(db, &error);
+        if (!m_open)
+            qWarning("ScratchDatabase: %s", qPrintable(error));
+    }
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    close();
+}
+
+void ScratchDatabase::close()
+{
+    if (!QSqlDatabase::contains(QSqlDatabase::defaultConnection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    m_open = false;
+}

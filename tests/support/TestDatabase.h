@@ -1,0 +1,24 @@
+#pragma once
+// A fresh PCR.db3 with the ten tables in a scratch working folder, opened as
+// the default connection under the relative name "PCR.db3", as the program
+// opens it.
+
+#include "TestSupport.h"
+
+class ScratchDatabase
+{
+public:
+    ScratchDatabase();
+    ~ScratchDatabase();
+
+    bool isOpen() const { return m_open; }
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.file(name); }
+
+    // Closes the connection and removes it, e.g. to inspect the file.
+    void close();
+
+private:
+    ScratchDir m_dir;
+    bool m_open = false;
+};

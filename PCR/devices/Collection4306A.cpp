@@ -1,0 +1,340 @@
+#include "Collection4306A.h"
+
+#include <cmath>
+
+using namespace Protocol4306A;
+
+namespace {
+
+constexpr int OpenChecks = 120;
+constexpr int OpenIntervalMs = 100;
+constexpr int ReadChecks = 50;
+constexpr int ReadIntervalMs = 10;
+constexpr int ValueAttempts = 4;
+constexpr int WriteChannelAttempts = 3;
+// Frames that answer something else (late or stray) skipped per exchange
+// before it counts as unanswered.
+constexpr int MaxSkippedReplies = 4;
+
+bool isHexFrame(const QString &text)
+{
+    if (text.isEmpty() || text.size() % 2 != 0)
+        return false;
+    for (QChar c : text) {
+        const char l = c.toLatin1();
+        if (!((l >= '0' && l <= '9') || (l >= 'a' && l <= 'f') || (l >= 'A' && l <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+bool toCoefficient(const QString &text, float &value)
+{
+    bool ok = false;
+    value = text.trimmed().toFloat(&ok);
+    return ok && std::isfinite(value);
+}
+
+QString hexText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
+
+} // namespace
+
+Collection4306A::Collection4306A()
+{
+    m_link.setFramer([this](QByteArray &buffer, QList<QByteArray> &replies) {
+        takeReplies(buffer, m_address.load(), replies);
+    });
+    connect(this, &Collection4306A::Open_signals, this, &Collection4306A::Open_slots);
+    connect(this, &Collection4306A::Write_signals, this, &Collection4306A::Write_slots);
+    connect(this, &Collection4306A::Close_signals, this, &Collection4306A::Close_slots);
+    connect(&m_link, &DeviceLink::serialDataArrived, this, &Collection4306A::SerialReadData_slots);
+    connect(&m_link, &DeviceLink::netDataArrived, this, &Collection4306A::NetReadData_slots);
+}
+
+Collection4306A::~Collection4306A() = default;
+
+// --- GUI thread -------------------------------------------------------------
+
+void Collection4306A::Open_slots(QString Mode, QString IP, int Port)
+{
+    const QStringList modes = GetModes();
+    if (Mode == modes.at(0))
+        m_link.openSerial(IP, Port);
+    else if (Mode == modes.at(1))
+        m_link.openTcp(IP, Port);
+}
+
+void Collection4306A::Write_slots(QString Data)
+{
+    m_link.write(QByteArray::fromHex(Data.toLatin1()));
+}
+
+void Collection4306A::Close_slots()
+{
+    m_link.close();
+}
+
+void Collection4306A::SerialReadData_slots()
+{
+    m_link.receive();
+}
+
+void Collection4306A::NetReadData_slots()
+{
+    m_link.receive();
+}
+
+// --- worker side ------------------------------------------------------------
+
+bool Collection4306A::Open(QString Mode, QString IP, QString Port)
+{
+    if (m_link.isOpen())
+        return false;
+    m_link.beginOpen();
+    emit Open_signals(Mode, IP, portNumber(Port));
+    if (!m_link.waitOpen(OpenChecks, OpenIntervalMs))
+        return false;
+
+    // The handshake goes to address 1 and is answered whatever address the
+    // unit has, so it must not be filtered by an address learned before.
+    const int known = m_address.exchange(-1);
+    QByteArray reply;
+    quint8 address = 0;
+    const Exchange result = exchange(handshakeRequest(), [&address](const QByteArray &frame) {
+        return isHandshakeReply(frame, address);
+    }, reply);
+    if (result != Exchange::Answered) {
+        m_address = known;
+        Close();
+        return false;
+    }
+    m_address = address;
+    return m_link.isOpen();
+}
+
+bool Collection4306A::Close()
+{
+    if (!m_link.isOpen())
+        return false;
+    m_link.markClosed();
+    emit Close_signals();
+    return true;
+}
+
+bool Collection4306A::IsOpen()
+{
+    return m_link.isOpen();
+}
+
+bool Collection4306A::waitReply(QByteArray &frame)
+{
+    for (int i = 0; i < ReadChecks; ++i) {
+        Device::Sleep(ReadIntervalMs);
+        if (m_link.takeReply(frame))
+            return true;
+    }
+    // A partial frame must not join the next reply.
+    m_link.clearBuffer();
+    return false;
+}
+
+bool Collection4306A::Read(QString &Data)
+{
+    QByteArray frame;
+    if (!waitReply(frame))
+        return false;
+    Data = hexText(frame);
+    return true;
+}
+
+bool Collection4306A::Write(QString Data)
+{
+    if (!m_link.isOpen() || !isHexFrame(Data))
+        return false;
+    emit Write_signals(Data);
+    return true;
+}
+
+// Replies left over from an earlier request (one that timed out, say) are
+// dropped before sending, and only a reply that answers this request is
+// taken; anything else is skipped.
+Collection4306A::Exchange Collection4306A::exchange(const QByteArray &request, const Accepts &accepts,
+                                                    QByteArray &reply)
+{
+    m_link.clearReplies();
+    if (!Write(hexText(request)))
+        return Exchange::WriteFailed;
+    for (int i = 0; i < MaxSkippedReplies; ++i) {
+        QByteArray frame;
+        if (!waitReply(frame))
+            return Exchange::NoReply;
+        if (accepts(frame)) {
+            reply = frame;
+            return Exchange::Answered;
+        }
+    }
+    return Exchange::NoReply;
+}
+
+bool Collection4306A::GetSerialNumber(QString &SerialNumber)
+{
+    const int address = m_address;
+    if (address < 0)
+        return false;
+    QByteArray reply;
+    QByteArray data;
+    const auto accepts = [&](const QByteArray &frame) {
+        return parseReadReply(frame, quint8(address), IdentityBytes, data);
+    };
+    if (exchange(readRequest(quint8(address), IdentityRegister, IdentityRegisters), accepts, reply)
+        != Exchange::Answered)
+        return false;
+    SerialNumber = QString::fromUtf8(data);
+    return true;
+}
+
+QStringList Collection4306A::GetModes()
+{
+    return {QStringLiteral("串口"), QStringLiteral("网络")};
+}
+
+bool Collection4306A::ReadValues(QStringList &Values)
+{
+    Values.clear();
+    return m_resistanceMode ? readResistances(Values) : readTemperatures(Values);
+}
+
+bool Collection4306A::readTemperatures(QStringList &Values)
+{
+    return readValues(TemperatureRegister, Values);
+}
+
+bool Collection4306A::readResistances(QStringList &Values)
+{
+    return readValues(ResistanceRegister, Values);
+}
+
+bool Collection4306A::readValues(quint16 reg, QStringList &Values)
+{
+    const int address = m_address;
+    const int count = m_channelCount;
+    if (count <= 0 || address < 0)
+        return false;
+    const QByteArray request = readRequest(quint8(address), reg, quint16(2 * count));
+    for (int attempt = 0; attempt < ValueAttempts; ++attempt) {
+        QByteArray reply;
+        QByteArray data;
+        const auto accepts = [&](const QByteArray &frame) {
+            return parseReadReply(frame, quint8(address), 4 * count, data);
+        };
+        const Exchange result = exchange(request, accepts, reply);
+        if (result == Exchange::WriteFailed)
+            return false;
+        if (result != Exchange::Answered)
+            continue;
+        QStringList values;
+        for (int j = 0; j < count; ++j) {
+            const float v = floatFromBytes(data.constData() + 4 * j);
+            if (!std::isfinite(v))
+                break;   // not a reading; ask again
+            values.append(QString::number(double(v), 'f', 6));
+        }
+        if (values.size() == count) {
+            Values = values;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Collection4306A::SetChannels(QList<Struct_Channel> Channels)
+{
+    // Everything is checked before anything is sent, so a bad record leaves
+    // the unit as it was.
+    if (Channels.size() > ChannelCount)
+        return false;
+    QList<Coefficients> blocks;
+    for (const Struct_Channel &channel : Channels) {
+        Coefficients block;
+        if (!toCoefficient(channel.A, block[0]) || !toCoefficient(channel.B, block[1])
+            || !toCoefficient(channel.C, block[2]) || !toCoefficient(channel.D, block[3]))
+            return false;
+        blocks.append(block);
+    }
+    m_channelCount = Channels.size();
+    if (!Channels.isEmpty())
+        m_resistanceMode = Channels.last().Unit == QLatin1String("Ohm");
+    for (int i = 0; i < blocks.size(); ++i) {
+        if (!writeChannel(i, blocks.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool Collection4306A::writeChannel(int channel, const Coefficients &values)
+{
+    const int address = m_address;
+    if (channel < 0 || channel >= ChannelCount || address < 0)
+        return false;
+    const QByteArray request = writeRequest(quint8(address), coefficientRegister(channel), values);
+    for (int attempt = 0; attempt < WriteChannelAttempts; ++attempt) {
+        QByteArray reply;
+        const Exchange result = exchange(request, [&request](const QByteArray &frame) {
+            return isWriteReply(frame, request);
+        }, reply);
+        if (result == Exchange::WriteFailed)
+            return false;
+        if (result == Exchange::Answered)
+            return true;
+    }
+    return false;
+}
+
+bool Collection4306A::readChannel(int channel, Coefficients &values)
+{
+    const int address = m_address;
+    if (channel < 0 || channel >= ChannelCount || address < 0)
+        return false;
+    QByteArray reply;
+    QByteArray data;
+    const auto accepts = [&](const QByteArray &frame) {
+        return parseReadReply(frame, quint8(address), 16, data);
+    };
+    if (exchange(readRequest(quint8(address), coefficientRegister(channel), 8), accepts, reply)
+        != Exchange::Answered)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        values[k] = floatFromBytes(data.constData() + 4 * k);
+    return true;
+}
+
+bool Collection4306A::GetChannel(int Channel, QString &C1, QString &C2, QString &C3, QString &C4)
+{
+    Coefficients values;
+    if (!readChannel(Channel, values))
+        return false;
+    C1 = QString::number(double(values[0]), 'f', 8);
+    C2 = QString::number(double(values[1]), 'f', 8);
+    C3 = QString::number(double(values[2]), 'f', 8);
+    C4 = QString::number(double(values[3]), 'f', 8);
+    return true;
+}
+
+QString Collection4306A::CRC16(QString hex)
+{
+    return crc16Hex(hex);
+}
+
+QString Collection4306A::floatToHex(float value)
+{
+    return Protocol4306A::floatToHex(value);
+}
+
+float Collection4306A::hexToFloat(QString hex)
+{
+    float value = 0;
+    return Protocol4306A::hexToFloat(hex, value) ? value : 0.0f;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The driver interface shared by every instrument: Device with its three
+// families Collection (acquisition units), Criteria (temperature standards,
+// and the bath adapter) and Field (temperature baths).
+//
+// Calling pattern: a driver lives in the GUI thread together with its link
+// objects. Worker threads call the public operations; an operation that
+// needs the link emits a signal (queued into the GUI thread) and then polls
+// the driver's guarded state with Device::Sleep. Operations that wait must
+// never be called from the GUI thread: they would block the event loop that
+// has to deliver the reply. Every failure is a false result.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+// One channel's configuration, sixteen texts in this order. The pages fill it
+// with texts; each driver converts what it needs.
+struct Struct_Channel {
+    QString Channel;       // channel number as the instrument addresses it
+    QString SensorType;    // "热电偶", "热敏电阻", "铂电阻", "直流电压", ...
+    QString SensorModel;   // thermocouple/thermistor/PRT type, or a range
+    QString Wiring;        // "二线制", "三线制", "四线制"
+    QString Unit;          // "℃", "℉", or "Ohm" for resistance output
+    QString JunctionType;  // "内部补偿", "外部补偿", "固定冷端"
+    QString JunctionTemp;
+    QString A;             // acquisition unit: probe coefficients B0..B3
+    QString B;
+    QString C;
+    QString D;
+    QString R0;            // R0, or Rtpw of an ITS-90 thermometer
+    QString A4;
+    QString B4;
+    QString Gain;          // "1" when unused
+    QString Offset;        // "0" when unused
+};
+
+class Device : public QObject
+{
+    Q_OBJECT
+public:
+    Device();
+    ~Device() override;
+
+    virtual bool Open(QString Mode, QString IP, QString Port) = 0;
+    virtual bool Close() = 0;
+    virtual bool IsOpen() = 0;
+    virtual bool Read(QString &Data) = 0;
+    virtual bool Write(QString Data) = 0;
+    virtual bool GetSerialNumber(QString &SerialNumber) = 0;
+
+    // Blocking wait of ms milliseconds against a monotonic clock, sleeping in
+    // short slices; processes no events and holds no lock.
+    static void Sleep(int ms);
+
+    // The Port argument of Open: decimal text, 0 when it is no number.
+    static int portNumber(const QString &Port);
+
+    // Mode texts of Open.
+    static QString modeSerial();      // "串口"
+    static QString modeNetwork();     // "网络"
+    static QString modeBluetooth();   // "蓝牙"
+};
+
+// Multi-channel acquisition unit.
+class Collection : public Device
+{
+    Q_OBJECT
+public:
+    virtual QStringList GetModes() = 0;
+    virtual bool ReadValues(QStringList &Values) = 0;
+    virtual bool SetChannels(QList<Struct_Channel> Channels) = 0;
+};
+
+class Field;
+
+// Temperature standard. Concrete: bound to a bath it stands in for the bath's
+// own reference thermometer and forwards to it; without a bath it refuses.
+// The adapter does not own the bath and never opens or closes it.
+class Criteria : public Device
+{
+    Q_OBJECT
+public:
+    Criteria();
+    explicit Criteria(Field *bath);
+
+    bool Open(QString Mode, QString IP, QString Port) override;
+    bool Close() override;
+    bool IsOpen() override;
+    bool Read(QString &Data) override;
+    bool Write(QString Data) override;
+    bool GetSerialNumber(QString &SerialNumber) override;
+
+    virtual bool SetChannel(Struct_Channel Channel);
+    virtual bool ReadTemperature(double &Value);
+
+private:
+    Field *m_bath = nullptr;
+    std::atomic_bool m_open{false};
+};
+
+// Temperature bath.
+class Field : public Device
+{
+    Q_OBJECT
+public:
+    virtual QStringList GetModels() = 0;
+    virtual QStringList GetModes() = 0;
+    virtual void GetResolution(QString Model, QString &Resolution) = 0;
+    virtual void GetRange(QString Model, QString &Min, QString &Max) = 0;
+    virtual bool Init() = 0;
+    virtual bool ReadTemperature(double &Value) = 0;
+    virtual bool SetTemperature(double Value) = 0;
+    virtual bool SetChannel(Struct_Channel Channel) = 0;
+};

@@ -312,10 +312,13 @@ QString userColumns()
 }
 
 // A value that is already a stored hash (a record read and written back) is
-// kept as it is; anything else is hashed. Empty means "could not hash".
+// kept as it is; an empty one stays empty (it never matches, see
+// checkPassword); anything else is hashed.
 QString storedForm(const QString &value)
 {
-    return isHashedPassword(value) ? value : hashPassword(value);
+    if (value.isEmpty() || isHashedPassword(value))
+        return value;
+    return hashPassword(value);
 }
 
 void ensureSodium()
@@ -429,10 +432,12 @@ bool addStandardizer(Struct_Standardizer record)
 
 bool addUesrManagement(Struct_UesrManagement record)
 {
+    const bool hashFailed = (!record.Password.isEmpty() && storedForm(record.Password).isEmpty())
+                            || (!record.Answer.isEmpty() && storedForm(record.Answer).isEmpty());
+    if (hashFailed)
+        return false;
     record.Password = storedForm(record.Password);
     record.Answer = storedForm(record.Answer);
-    if (record.Password.isEmpty() || record.Answer.isEmpty())
-        return false;
     QVariantList values = textValues(userTable(), record);
     for (const RightEntry &right : rightsList())
         values << (record.*(right.flag) ? 1 : 0);
@@ -690,6 +695,9 @@ bool isHashedPassword(const QString &stored)
 
 bool checkPassword(QString typed, QString stored)
 {
+    // An empty stored value (no answer was ever set) matches nothing.
+    if (stored.isEmpty())
+        return false;
     if (!isHashedPassword(stored))
         return typed == stored;
     const QByteArray bytes = typed.toUtf8();

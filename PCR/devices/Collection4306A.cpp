@@ -135,6 +135,8 @@ bool Collection4306A::waitReply(QByteArray &frame)
         Device::Sleep(ReadIntervalMs);
         if (m_link.takeReply(frame))
             return true;
+        if (!m_link.isOpen())
+            break;   // the link is gone; nothing more will come
     }
     // A partial frame must not join the next reply.
     m_link.clearBuffer();
@@ -306,8 +308,11 @@ bool Collection4306A::readChannel(int channel, Coefficients &values)
     if (exchange(readRequest(quint8(address), coefficientRegister(channel), 8), accepts, reply)
         != Exchange::Answered)
         return false;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
         values[k] = floatFromBytes(data.constData() + 4 * k);
+        if (!std::isfinite(values[k]))
+            return false;
+    }
     return true;
 }
 

@@ -74,9 +74,9 @@ void DeviceLink::openTcp(const QString &host, int port)
         if (m_connectTimer->isActive())
             onTcpFailed();
         else
-            onTcpDisconnected();
+            onLinkLost();
     });
-    connect(socket, &QTcpSocket::disconnected, this, &DeviceLink::onTcpDisconnected);
+    connect(socket, &QTcpSocket::disconnected, this, &DeviceLink::onLinkLost);
     connect(socket, &QTcpSocket::readyRead, this, &DeviceLink::netDataArrived);
     m_connectTimer->start(m_connectTimeoutMs);
     socket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
@@ -179,11 +179,13 @@ void DeviceLink::onSerialError()
     if (!m_serial)
         return;
     const QSerialPort::SerialPortError error = m_serial->error();
-    // A vanished device (unplugged adapter, closed pseudo-terminal) ends the
-    // link; transient errors such as a timeout do not.
+    // A vanished device (unplugged adapter, hung-up pseudo-terminal) ends the
+    // link; transient errors such as a timeout do not. A hung-up terminal
+    // reads end-of-file and reports a read error on every event loop pass,
+    // so that one must end the link too.
     if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError
-        || error == QSerialPort::DeviceNotFoundError)
-        onTcpDisconnected();
+        || error == QSerialPort::DeviceNotFoundError || error == QSerialPort::ReadError)
+        onLinkLost();
 }
 
 void DeviceLink::onTcpConnected()
@@ -200,7 +202,7 @@ void DeviceLink::onTcpFailed()
 
 // The peer went away (or the port vanished): the driver is closed and no
 // later call touches the old link object.
-void DeviceLink::onTcpDisconnected()
+void DeviceLink::onLinkLost()
 {
     dropLink();
     {

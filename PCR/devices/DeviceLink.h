@@ -105,7 +105,7 @@ private:
     void onSerialError();
     void onTcpConnected();
     void onTcpFailed();
-    void onTcpDisconnected();
+    void onLinkLost();
     void append(const QByteArray &bytes);
 
     mutable QMutex m_lock;

@@ -1,10 +1,14 @@
 #include "Protocol4306A.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Protocol4306A {
 
 namespace {
+
+// Frames are at most 260 bytes; looking further ahead only costs time.
+constexpr int LookAheadLimit = 1024;
 
 quint8 byteAt(const QByteArray &bytes, int i)
 {
@@ -29,13 +33,33 @@ bool isHexDigits(const QString &text)
 
 using Scanner = Scan (*)(const QByteArray &, int, int &);
 
+// Offset of the first complete frame after position 0, or -1.
+int nextCompleteFrame(const QByteArray &buffer, int address, Scanner scan)
+{
+    const int limit = std::min<int>(buffer.size(), LookAheadLimit);
+    for (int offset = 1; offset < limit; ++offset) {
+        int length = 0;
+        if (scan(QByteArray::fromRawData(buffer.constData() + offset, buffer.size() - offset), address, length)
+            == Scan::Complete)
+            return offset;
+    }
+    return -1;
+}
+
 void takeFrames(QByteArray &buffer, int address, Scanner scan, QList<QByteArray> &frames)
 {
     while (!buffer.isEmpty()) {
         int length = 0;
         switch (scan(buffer, address, length)) {
-        case Scan::NeedMore:
-            return;
+        case Scan::NeedMore: {
+            // Stray bytes can look like the head of a long frame and would hold
+            // back a real frame behind them; a complete frame further on wins.
+            const int next = nextCompleteFrame(buffer, address, scan);
+            if (next < 0)
+                return;
+            buffer.remove(0, next);
+            break;
+        }
         case Scan::Invalid:
             buffer.remove(0, 1);
             break;

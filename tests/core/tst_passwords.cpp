@@ -46,6 +46,7 @@ private slots:
     void writeBackKeepsLogin_data();
     void writeBackKeepsLogin();
     void emptyFieldsKeepStoredValues();
+    void emptyAnswerNeverMatches();
     void plainValueIsUpgraded();
     void noClearTextInDatabaseOrLog();
 };
@@ -66,6 +67,8 @@ void TestPasswords::checkPassword_data()
     QTest::newRow("plain case differs") << "abc" << "ABC" << false;
     QTest::newRow("malformed hash is plain") << "$argon2id$junk" << "$argon2id$junk" << true;
     QTest::newRow("malformed hash, other typed") << "x" << "$argon2id$junk" << false;
+    QTest::newRow("empty stored never matches empty") << "" << "" << false;
+    QTest::newRow("empty stored never matches text") << "x" << "" << false;
 }
 
 void TestPasswords::checkPassword()
@@ -133,6 +136,19 @@ void TestPasswords::emptyFieldsKeepStoredValues()
     QVERIFY(Tool::checkPassword("new-pass", after.Password));
     QVERIFY(!Tool::checkPassword("old-pass", after.Password));
     QVERIFY(Tool::checkPassword("old-answer", after.Answer));
+}
+
+// A user added without a security answer can never answer it, not even by
+// leaving the input empty.
+void TestPasswords::emptyAnswerNeverMatches()
+{
+    ScratchDatabase db;
+    QVERIFY(db.isOpen());
+    QVERIFY(Tool::addUesrManagement(user("u", "pass", "")));
+    const Tool::Struct_UesrManagement after = stored("u");
+    QVERIFY(after.Answer.isEmpty());
+    QVERIFY(!Tool::checkPassword("", after.Answer));
+    QVERIFY(Tool::checkPassword("pass", after.Password));
 }
 
 // An older database holds plain values; the login writes the typed password

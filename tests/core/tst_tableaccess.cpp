@@ -240,6 +240,7 @@ private slots:
     void errorsUpdate();
     void queryBindsValues();
     void debugTextShowsPlaceholdersOnly();
+    void unsetFieldsAreStoredAsEmptyText();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -555,6 +556,24 @@ void TestTableAccess::debugTextShowsPlaceholdersOnly()
     QVERIFY(g_messages[1].startsWith("删除PCR设备信息：DELETE FROM PCRDevice"));
     for (const QString &message : g_messages)
         QVERIFY(!message.contains("SECRET"));
+}
+
+// A field never assigned must be stored as '' (not NULL), or no lookup by an
+// empty value would ever find the row again.
+void TestTableAccess::unsetFieldsAreStoredAsEmptyText()
+{
+    QVERIFY(Tool::addPCRDevice(device("1", "S1")));
+    QSqlQuery count;
+    QVERIFY(count.exec("SELECT COUNT(*) FROM PCRDevice WHERE Remarks = '' AND CalibrationDate = ''"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 1);
+
+    Tool::CurrentUser = Tool::Struct_UesrManagement();   // no one logged in yet
+    Tool::SaveAuditLog(84, QString());
+    QList<Tool::Struct_AuditLog> entries;
+    QVERIFY(Tool::getAuditLog(entries, "0000", "9999", QString(), QString()));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].Type, QString("用户管理-登录"));
 }
 
 QTEST_GUILESS_MAIN(TestTableAccess)

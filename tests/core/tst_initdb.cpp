@@ -1,0 +1,222 @@
+// pcr-initdb: the ten tables with their columns in record order, the indexes,
+// the first administrator, and no overwriting.
+
+#include "RecordColumns.h"
+#include "TestSupport.h"
+#include "Tool.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char *const Connection = "initdb-check";
+
+QString toolPath()
+{
+    return qEnvironmentVariable("PCR_BUILD_DIR") + "/tools/pcr-initdb/pcr-initdb";
+}
+
+int runTool(const QStringList &arguments, const QString &password = "Adm1n-pw", const QString &answer = "蓝色")
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("PCR_ADMIN_PASSWORD");
+    env.remove("PCR_ADMIN_ANSWER");
+    if (!password.isNull())
+        env.insert("PCR_ADMIN_PASSWORD", password);
+    if (!answer.isNull())
+        env.insert("PCR_ADMIN_ANSWER", answer);
+    process.setProcessEnvironment(env);
+    process.start(toolPath(), arguments);
+    process.closeWriteChannel();   // no terminal: a prompt reads an empty line
+    if (!process.waitForFinished(60000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+class TestInitDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void tablesHaveRecordColumns_data();
+    void tablesHaveRecordColumns();
+    void indexesAndJournal();
+    void firstAdministrator();
+    void nameOption();
+    void configOption();
+    void refusesToOverwrite();
+    void refusesWithoutPassword_data();
+    void refusesWithoutPassword();
+
+private:
+    void openCreated(const QString &file);
+    std::unique_ptr<ScratchDir> m_created;
+};
+
+void TestInitDb::initTestCase()
+{
+    QVERIFY2(QFile::exists(toolPath()), qPrintable(toolPath()));
+    m_created.reset(new ScratchDir);
+    QCOMPARE(runTool({}), 0);
+}
+
+void TestInitDb::cleanupTestCase()
+{
+    m_created.reset();
+}
+
+void TestInitDb::cleanup()
+{
+    if (QSqlDatabase::contains(Connection)) {
+        QSqlDatabase::database(Connection).close();
+        QSqlDatabase::removeDatabase(Connection);
+    }
+}
+
+void TestInitDb::openCreated(const QString &file)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Connection);
+    db.setDatabaseName(file);
+    QVERIFY(db.open());
+}
+
+void TestInitDb::tablesHaveRecordColumns_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");
+    for (const auto &table : expectedTables())
+        QTest::newRow(qPrintable(table.first)) << table.first << table.second;
+}
+
+void TestInitDb::tablesHaveRecordColumns()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+    openCreated(m_created->file("PCR.db3"));
+    QSqlDatabase db = QSqlDatabase::database(Connection);
+    QCOMPARE(db.tables(QSql::Tables).size(), 10);
+    QSqlQuery info(db);
+    QVERIFY(info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
+    QStringList found;
+    while (info.next())
+        found << info.value(1).toString();
+    QCOMPARE(found, columns);
+}
+
+void TestInitDb::indexesAndJournal()
+{
+    openCreated(m_created->file("PCR.db3"));
+    QSqlQuery query(QSqlDatabase::database(Connection));
+    auto indexedColumns = [&](const QString &table) {
+        QStringList out;
+        QStringList names;
+        query.exec(QStringLiteral("PRAGMA index_list(%1)").arg(table));
+        while (query.next())
+            names << query.value(1).toString();
+        for (const QString &name : names) {
+            QStringList columns;
+            query.exec(QStringLiteral("PRAGMA index_info(%1)").arg(name));
+            while (query.next())
+                columns << query.value(2).toString();
+            out << columns.join(",");
+        }
+        return out;
+    };
+    QVERIFY(indexedColumns("CalibrationData").contains("Name,Model"));
+    QVERIFY(indexedColumns("AuditLog").contains("Time"));
+    QVERIFY(query.exec("PRAGMA journal_mode"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString().toLower(), QString("delete"));
+}
+
+void TestInitDb::firstAdministrator()
+{
+    openCreated(m_created->file("PCR.db3"));
+    QSqlQuery query(QSqlDatabase::database(Connection));
+    QVERIFY(query.exec("SELECT * FROM UesrManagement"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString("admin"));
+    QVERIFY(Tool::isHashedPassword(query.value(1).toString()));
+    QVERIFY(Tool::checkPassword("Adm1n-pw", query.value(1).toString()));
+    QCOMPARE(query.value(2).toString(), QString("管理员"));
+    QCOMPARE(query.value(3).toString(), QString("正常"));
+    QVERIFY(query.value(5).toString() >= QString("2099"));
+    QCOMPARE(query.value(6).toString(), QString("0"));
+    QVERIFY(!query.value(7).toString().isEmpty());
+    QVERIFY(Tool::checkPassword("蓝色", query.value(8).toString()));
+    for (int i = 10; i < 35; ++i)
+        QCOMPARE(query.value(i).toInt(), 1);
+    QVERIFY(!query.next());
+}
+
+void TestInitDb::nameOption()
+{
+    ScratchDir dir;
+    QCOMPARE(runTool({"--name", "质检员", "sub.db3"}), 0);
+    openCreated(dir.file("sub.db3"));
+    QSqlQuery query(QSqlDatabase::database(Connection));
+    QVERIFY(query.exec("SELECT Name FROM UesrManagement"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString("质检员"));
+}
+
+void TestInitDb::configOption()
+{
+    ScratchDir dir;
+    QCOMPARE(runTool({"--config"}), 0);
+    QSettings settings(dir.file("config.ini"), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    QCOMPARE(settings.value("SystemSet/Language").toString(), QString("中文"));
+    QCOMPARE(settings.value("SystemSet/TemperatureUnit").toString(), QString("℃"));
+    QCOMPARE(settings.value("SystemSet/TemperatureAccuracy").toInt(), 2);
+    QCOMPARE(settings.value("SystemSet/Format").toString(), QString("Excel"));
+}
+
+void TestInitDb::refusesToOverwrite()
+{
+    ScratchDir dir;
+    {
+        QFile existing(dir.file("PCR.db3"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+    }
+    QVERIFY(runTool({}) != 0);
+    QFile existing(dir.file("PCR.db3"));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("keep me"));
+}
+
+void TestInitDb::refusesWithoutPassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("no password") << QString() << "a";
+    QTest::newRow("empty password") << "" << "a";
+    QTest::newRow("no answer") << "pw" << QString();
+}
+
+void TestInitDb::refusesWithoutPassword()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, answer);
+    ScratchDir dir;
+    QVERIFY(runTool({}, password, answer) != 0);
+    QVERIFY(!QFile::exists(dir.file("PCR.db3")));
+    QVERIFY(!QFile::exists(dir.file("PCR.db3.part")));
+}
+
+QTEST_GUILESS_MAIN(TestInitDb)
+#include "tst_initdb.moc"

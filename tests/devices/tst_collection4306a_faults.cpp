@@ -1,0 +1,240 @@
+// The acquisition-unit driver against a misbehaving unit: every fault gives
+// a false result (never a wrong value, never a crash), and the driver works
+// again once the unit behaves. These tests wait out the read time-outs.
+
+#include "Collection4306A.h"
+#include "Sim4306A.h"
+#include "WorkerRun.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace Protocol4306A;
+
+namespace {
+
+Sim4306A::Config plateauConfig()
+{
+    Sim4306A::Config config;
+    config.noise = 0;
+    config.offsetSpread = 0;
+    config.seed = 3;
+    config.lateMs = 700;
+    config.profile = SimProfile(37, {{37, 1e9}}, 0, 1);
+    return config;
+}
+
+Struct_Channel channel()
+{
+    Struct_Channel record;
+    record.Unit = QStringLiteral("℃");
+    record.A = QStringLiteral("-4.0");
+    record.B = QStringLiteral("4000");
+    record.C = QStringLiteral("0");
+    record.D = QStringLiteral("0");
+    return record;
+}
+
+bool openIn(Collection4306A &driver, const QString &mode, const QString &ip, const QString &port)
+{
+    bool ok = false;
+    runInWorker([&] { ok = driver.Open(mode, ip, port); });
+    return ok;
+}
+
+bool openTcp(Collection4306A &driver, Sim4306A &sim)
+{
+    if (!sim.listenTcp(0))
+        return false;
+    return openIn(driver, QStringLiteral("网络"), QStringLiteral("127.0.0.1"), QString::number(sim.tcpPort()));
+}
+
+// Runs one operation on a worker. The channels are set up first (while the
+// unit still behaves) for the operations that need them.
+bool operation(Collection4306A &driver, const QString &name)
+{
+    bool ok = false;
+    runInWorker([&] {
+        QString text, c1, c2, c3, c4;
+        QStringList values;
+        if (name == QLatin1String("serial"))
+            ok = driver.GetSerialNumber(text);
+        else if (name == QLatin1String("set"))
+            ok = driver.SetChannels({channel(), channel(), channel()});
+        else if (name == QLatin1String("values"))
+            ok = driver.ReadValues(values) && values.size() == 3 && values.at(0).startsWith("37.0");
+        else if (name == QLatin1String("channel"))
+            ok = driver.GetChannel(2, c1, c2, c3, c4) && c2 == QLatin1String("4000.00000000");
+    });
+    return ok;
+}
+
+} // namespace
+
+class TestCollection4306AFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void misbehaviour_data();
+    void misbehaviour();
+    void staleReplyNeverAnswersNextRequest_data();
+    void staleReplyNeverAnswersNextRequest();
+    void handshakeUnanswered();
+    void readTimeoutDropsPartialFrame();
+};
+
+void TestCollection4306AFaults::misbehaviour_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("ok");
+
+    // A reply that is merely late or held back answers the retry of the same
+    // request (the frames carry nothing that tells the two apart); a single
+    // attempt fails.
+    const struct {
+        const char *fault;
+        bool serial, set, values, channel;
+    } rows[] = {
+        {"noreply", false, false, false, false},
+        {"late", false, true, true, false},
+        {"merge", false, true, true, false},
+        {"badcrc", false, false, false, false},
+        {"wrongaddr", false, false, false, false},
+        {"garbage", false, false, false, false},
+        {"short", false, false, false, false},
+        {"nan", true, true, false, false},
+        {"disconnect", false, false, false, false},
+    };
+    for (const auto &row : rows) {
+        QTest::addRow("%s serial", row.fault) << row.fault << "serial" << row.serial;
+        QTest::addRow("%s set", row.fault) << row.fault << "set" << row.set;
+        QTest::addRow("%s values", row.fault) << row.fault << "values" << row.values;
+        QTest::addRow("%s channel", row.fault) << row.fault << "channel" << row.channel;
+    }
+}
+
+void TestCollection4306AFaults::misbehaviour()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, op);
+    QFETCH(bool, ok);
+    Sim4306A sim(plateauConfig());
+    Collection4306A driver;
+    QVERIFY(openTcp(driver, sim));
+    QVERIFY(operation(driver, "set"));   // three channels configured
+
+    Sim4306A::Fault f;
+    QVERIFY(Sim4306A::faultFromName(fault, f));
+    sim.setFault(f);
+    QCOMPARE(operation(driver, op), ok);
+
+    sim.setFault(Sim4306A::Fault::None);
+    if (f == Sim4306A::Fault::Disconnect) {
+        QTRY_VERIFY(!driver.IsOpen());
+        QVERIFY(!operation(driver, op));
+        QVERIFY(openIn(driver, "网络", "127.0.0.1", QString::number(sim.tcpPort())));
+    }
+    QVERIFY(operation(driver, "set"));
+    QVERIFY2(operation(driver, op), "the driver recovers once the unit behaves");
+}
+
+// A reply that comes after its request gave up, or that is glued to the
+// next one, is never taken as the answer to a different request.
+void TestCollection4306AFaults::staleReplyNeverAnswersNextRequest_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("late") << "late";
+    QTest::newRow("merged") << "merge";
+}
+
+void TestCollection4306AFaults::staleReplyNeverAnswersNextRequest()
+{
+    QFETCH(QString, fault);
+    Sim4306A sim(plateauConfig());
+    Collection4306A driver;
+    QVERIFY(openTcp(driver, sim));
+    QVERIFY(operation(driver, "set"));
+    Sim4306A::Fault f;
+    QVERIFY(Sim4306A::faultFromName(fault, f));
+    // Late: only the identity reply is late. Merge: it is held back and sent
+    // together with the reply to the next request.
+    sim.setFault(f, f == Sim4306A::Fault::Late ? 1 : 2);
+
+    bool serialOk = true;
+    bool channelOk = false;
+    bool valuesOk = false;
+    QString c1, c2, c3, c4;
+    QStringList values;
+    runInWorker([&] {
+        QString serial;
+        serialOk = driver.GetSerialNumber(serial);
+        Device::Sleep(300);   // the late identity lands while nothing waits
+        channelOk = driver.GetChannel(0, c1, c2, c3, c4);
+        valuesOk = driver.ReadValues(values);
+    });
+    QVERIFY(!serialOk);
+    QVERIFY(channelOk);
+    QCOMPARE(c1, QStringLiteral("-4.00000000"));
+    QCOMPARE(c2, QStringLiteral("4000.00000000"));
+    QVERIFY(valuesOk);
+    QCOMPARE(values.size(), 3);
+    for (const QString &value : values)
+        QVERIFY2(value.startsWith("37.0"), qPrintable(value));
+}
+
+void TestCollection4306AFaults::handshakeUnanswered()
+{
+    Sim4306A sim(plateauConfig());
+    QVERIFY(sim.listenTcp(0));
+    const QString port = QString::number(sim.tcpPort());
+    QSignalSpy gone(&sim, &Sim4306A::clientDisconnected);
+    sim.setFault(Sim4306A::Fault::NoReply);
+    Collection4306A driver;
+    QVERIFY(!openIn(driver, "网络", "127.0.0.1", port));
+    QVERIFY(!driver.IsOpen());
+    QTRY_COMPARE(gone.count(), 1);   // the link was closed, not left open
+    sim.setFault(Sim4306A::Fault::None);
+    QVERIFY(openIn(driver, "网络", "127.0.0.1", port));
+}
+
+// A unit scripted byte by byte: a partial frame left when Read gives up is
+// dropped and never glued to the next reply.
+void TestCollection4306AFaults::readTimeoutDropsPartialFrame()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QTcpSocket *peer = nullptr;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        peer = server.nextPendingConnection();
+        connect(peer, &QTcpSocket::readyRead, peer, [&] {
+            if (peer->readAll().startsWith(handshakeRequest()))
+                peer->write(readReply(1, QByteArray(1, 1)));
+        });
+    });
+    Collection4306A driver;
+    QVERIFY(openIn(driver, "网络", "127.0.0.1", QString::number(server.serverPort())));
+    QVERIFY(peer);
+
+    const QByteArray identity = readReply(1, "4306A00001");
+    const QByteArray block = readReply(1, QByteArray(16, '\x01'));
+    peer->write(identity.left(9));
+    peer->flush();
+    QString reply;
+    bool first = true;
+    runInWorker([&] { first = driver.Read(reply); });
+    QVERIFY(!first);
+
+    // The rest of the cut frame, then a whole one.
+    peer->write(identity.mid(9) + block);
+    peer->flush();
+    bool second = false;
+    runInWorker([&] { second = driver.Read(reply); });
+    QVERIFY(second);
+    QCOMPARE(reply, QString::fromLatin1(block.toHex()));
+}
+
+QTEST_GUILESS_MAIN(TestCollection4306AFaults)
+#include "tst_collection4306a_faults.moc"

@@ -1,0 +1,53 @@
+// Opens of the acquisition-unit driver that cannot succeed: each waits out
+// the full open time and leaves the driver closed.
+
+#include "Collection4306A.h"
+#include "WorkerRun.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+class TestCollection4306AOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openFails_data();
+    void openFails();
+};
+
+void TestCollection4306AOpen::openFails_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
+
+    // A port that was free a moment ago: nobody listens there.
+    quint16 freePort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        freePort = probe.serverPort();
+    }
+    QTest::newRow("tcp refused") << "网络" << "127.0.0.1" << QString::number(freePort);
+    QTest::newRow("serial port missing") << "串口" << "/dev/no-such-port" << "9600";
+    QTest::newRow("bluetooth is no mode of this unit") << "蓝牙" << "4306A" << "";
+}
+
+void TestCollection4306AOpen::openFails()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+    Collection4306A driver;
+    bool ok = true;
+    QElapsedTimer timer;
+    timer.start();
+    runInWorker([&] { ok = driver.Open(mode, ip, port); });
+    QVERIFY(!ok);
+    QVERIFY(!driver.IsOpen());
+    QVERIFY(timer.elapsed() >= 12000);   // the full open wait, not a shortcut
+}
+
+QTEST_GUILESS_MAIN(TestCollection4306AOpen)
+#include "tst_collection4306a_open.moc"

@@ -1,0 +1,140 @@
+#pragma once
+// The measurement chart's data, computed without any widget: the home range
+// and its growth, marker placement and visibility, wheel zoom, the mapping
+// between values and plot positions, and the per-curve envelope that keeps a
+// long run cheap to draw and to extend.
+
+#include <QDateTime>
+#include <QPair>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace ChartData {
+
+// The chart never holds more curves than this; further names are dropped.
+constexpr int MaxCurves = 300;
+
+// The range a double-click returns to. It only grows while samples arrive.
+struct HomeRange {
+    double min = 20;
+    double max = 100;
+    QDateTime start;
+    QDateTime end;
+};
+
+struct Growth {
+    bool time = false;     // end moved to the sample's time
+    bool values = false;   // min and/or max widened
+};
+
+// Widens `home` for one sample: the end follows a later time, a value beyond
+// min or max moves that limit to the value with a margin of 1. Values that are
+// not finite are ignored, so they can never blow up the axes.
+Growth growHomeRange(HomeRange &home, const QDateTime &time, const QVector<double> &values);
+
+// Home temperatures of a series set-up: 20..100 in ℃, 68..212 otherwise.
+QPair<double, double> homeTemperatures(const QString &unit);
+
+// End of a timed run: start plus the whole seconds of `duration` (null = 0).
+QDateTime timedEnd(const QDateTime &start, const QTime &duration);
+
+// Curve names of a set-up: `names` split at "," (empty parts kept), at most
+// MaxCurves of them.
+QStringList curveNames(const QString &names);
+
+// One sample value. A text that is not a number reads as 0 and is plotted;
+// "nan" and "inf" give false: the value is not plotted.
+bool readSampleValue(const QString &text, double *value);
+
+// Marker visibility against the current axis ranges. A time tag is hidden
+// only when it lies a whole second or more outside; a value line as soon as
+// it leaves the range. Invalid times and non-finite values are never shown.
+bool timeTagVisible(const QDateTime &time, const QDateTime &axisMin, const QDateTime &axisMax);
+bool valueLineVisible(double value, double axisMin, double axisMax);
+
+// A placed value line is drawn at the integer part of its value (toward zero).
+double valueLineLevel(double value);
+
+// The rectangle the chart zooms into for a wheel turn of `delta` (120 per
+// notch, forward zooms in) with the pointer at `pointer`.
+QRectF wheelZoomRect(const QRectF &plotArea, const QPointF &pointer, int delta);
+
+// Linear mapping between chart values and positions in the plot area, the
+// same one the chart's own axes use. Usable before any curve exists.
+struct Axes {
+    QRectF plotArea;
+    double xMin = 0;
+    double xMax = 1;
+    double yMin = 0;
+    double yMax = 1;
+};
+QPointF mapToPosition(const Axes &axes, const QPointF &value);
+QPointF mapToValue(const Axes &axes, const QPointF &position);
+
+// All points of one curve, and the points actually drawn for it.
+//
+// Up to `exactLimit` points every point is drawn. Beyond that, the drawn
+// points are a min/max envelope: one bucket per pixel column (a power of two
+// wide, so small range changes keep the grid) over the visible time range plus
+// half a range on each side, and the nearest point outside on either side so
+// lines run to the edge. Appending in time order only touches the last bucket,
+// so its cost does not grow with the run; a rebuild scans all points once and
+// happens only when the view leaves the covered window or the zoom level
+// changes.
+class CurveEnvelope
+{
+public:
+    static constexpr int DefaultExactLimit = 4096;
+    static constexpr int DefaultColumns = 1000;
+
+    explicit CurveEnvelope(int exactLimit = DefaultExactLimit);
+
+    // Replaces every point and rebuilds the drawn points.
+    void setPoints(const QVector<QPointF> &points);
+
+    // Adds one point. Returns the first index of drawn() that changed (0 means
+    // redraw everything), or -1 when drawn() is unchanged.
+    int append(const QPointF &point);
+
+    // Sets the visible x range and the number of pixel columns. Returns true
+    // when drawn() was rebuilt.
+    bool setView(double xMin, double xMax, int columns);
+
+    const QVector<QPointF> &points() const { return m_points; }
+    const QVector<QPointF> &drawn() const { return m_drawn; }
+    bool isReduced() const { return m_reduced; }
+    double bucketWidth() const { return m_width; }
+
+private:
+    double bucketWidthFor(double xMin, double xMax, int columns) const;
+    bool fits(double xMin, double xMax, int columns) const;
+    void rebuild();
+    void emitBucket(int minIndex, int maxIndex);
+
+    int m_exactLimit;
+    QVector<QPointF> m_points;
+    QVector<QPointF> m_drawn;
+
+    // Requested view.
+    double m_viewMin = 0;
+    double m_viewMax = 0;
+    int m_columns = 0;
+
+    // Envelope state (reduced mode only).
+    bool m_reduced = false;
+    double m_width = 0;        // bucket width in x units
+    double m_firstKey = 0;     // bucket keys covered: floor(x / width)
+    double m_lastKey = 0;
+    int m_before = -1;         // index of the drawn point left of the window
+    int m_after = -1;          // ... and right of it
+    bool m_hasTail = false;    // a bucket in the window holds points
+    double m_tailKey = 0;
+    int m_tailMin = -1;        // indexes into m_points of the last bucket
+    int m_tailMax = -1;
+    int m_tailStart = 0;       // where the last bucket begins in m_drawn
+};
+
+} // namespace ChartData

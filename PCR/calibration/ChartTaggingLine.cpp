@@ -1,0 +1,200 @@
+#include "ChartTaggingLine.h"
+
+#include "ChartView.h"
+#include "MyGraphicsLineItem.h"
+
+#include <QFont>
+#include <QGraphicsSimpleTextItem>
+#include <QPen>
+#include <QtCharts/QChart>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QValueAxis>
+
+using namespace QtCharts;
+
+namespace {
+
+// The label of a time tag is written top to bottom, one character per line.
+QString vertical(const QString &text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (i > 0 && !text.at(i).isLowSurrogate())
+            out += QLatin1Char('\n');
+        out += text.at(i);
+    }
+    return out;
+}
+
+} // namespace
+
+ChartTaggingLine::ChartTaggingLine(ChartView *view, QColor colour)
+    : m_view(view)
+{
+    if (!view || !view->chart())
+        return;
+    m_chart = view->chart();
+    const auto valueAxes = m_chart->axes(Qt::Vertical);
+    const auto timeAxes = m_chart->axes(Qt::Horizontal);
+    m_valueAxis = valueAxes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(valueAxes.first());
+    m_timeAxis = timeAxes.isEmpty() ? nullptr : qobject_cast<QDateTimeAxis *>(timeAxes.first());
+
+    m_line = new MyGraphicsLineItem(m_chart);
+    m_line->setPen(QPen(colour, 2));
+    m_line->setLine(0, 0, 0, 0);
+    m_line->hide();
+
+    m_label = new QGraphicsSimpleTextItem(m_line);
+    m_label->setFlag(QGraphicsItem::ItemIsMovable);
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPixelSize(15);
+    m_label->setFont(font);
+}
+
+ChartTaggingLine::~ChartTaggingLine()
+{
+    // Once the chart is gone it has already deleted its child items.
+    if (m_chart)
+        delete m_line;   // and the label with it
+}
+
+bool ChartTaggingLine::usable() const
+{
+    return m_view && m_chart && m_line && m_valueAxis && m_timeAxis;
+}
+
+bool ChartTaggingLine::setTimeTag(QString Text, QDateTime Time, int Id)
+{
+    if (!usable())
+        return false;
+    m_id = Id;
+    m_kind = false;
+    m_text = Text;
+    m_time = Time;
+    if (Text.isEmpty())
+        return false;
+    m_label->setText(vertical(Text));
+    followRanges();
+    updatePosition();
+    return true;
+}
+
+bool ChartTaggingLine::setValueLine(QString Text, double Value, int Id)
+{
+    if (!usable())
+        return false;
+    m_id = Id;
+    m_kind = true;
+    m_value = Value;
+    m_text = Text;
+    if (Text.isEmpty())
+        return false;
+    m_label->setText(Text);
+    followRanges();
+    updatePosition();
+    return true;
+}
+
+void ChartTaggingLine::followRanges()
+{
+    connect(m_timeAxis, &QDateTimeAxis::rangeChanged, this, &ChartTaggingLine::RangeChangedX,
+            Qt::UniqueConnection);
+    connect(m_valueAxis, &QValueAxis::rangeChanged, this, &ChartTaggingLine::RangeChangedY,
+            Qt::UniqueConnection);
+    connect(m_chart, &QChart::plotAreaChanged, this, &ChartTaggingLine::plotAreaChanged,
+            Qt::UniqueConnection);
+}
+
+ChartData::Axes ChartTaggingLine::axes() const
+{
+    ChartData::Axes a;
+    a.plotArea = m_chart->plotArea();
+    a.xMin = double(m_timeAxis->min().toMSecsSinceEpoch());
+    a.xMax = double(m_timeAxis->max().toMSecsSinceEpoch());
+    a.yMin = m_valueAxis->min();
+    a.yMax = m_valueAxis->max();
+    return a;
+}
+
+void ChartTaggingLine::showVertical(double x, const ChartData::Axes &a)
+{
+    const QPointF bottom = ChartData::mapToPosition(a, QPointF(x, a.yMin));
+    const QPointF top = ChartData::mapToPosition(a, QPointF(x, a.yMax));
+    m_line->setLine(QLineF(bottom, top));
+    m_label->setPos(top.x() - 20, top.y());
+    m_line->show();
+}
+
+void ChartTaggingLine::showHorizontal(double y, const ChartData::Axes &a)
+{
+    const QPointF left = ChartData::mapToPosition(a, QPointF(a.xMin, y));
+    const QPointF right = ChartData::mapToPosition(a, QPointF(a.xMax, y));
+    m_line->setLine(QLineF(left, right));
+    m_label->setPos(left);
+    m_line->show();
+}
+
+void ChartTaggingLine::updatePosition()
+{
+    if (!usable())
+        return;
+    // A marker without text is never shown.
+    if (m_text.isEmpty()) {
+        m_line->hide();
+        return;
+    }
+    const ChartData::Axes a = axes();
+    if (!m_kind) {
+        if (!ChartData::timeTagVisible(m_time, m_timeAxis->min(), m_timeAxis->max())) {
+            m_line->hide();
+            return;
+        }
+        showVertical(double(m_time.toMSecsSinceEpoch()), a);
+    } else {
+        if (!ChartData::valueLineVisible(m_value, a.yMin, a.yMax)) {
+            m_line->hide();
+            return;
+        }
+        showHorizontal(ChartData::valueLineLevel(m_value), a);
+    }
+}
+
+void ChartTaggingLine::moveLine(QPoint Pos)
+{
+    if (!usable() || m_text.isEmpty())
+        return;
+    const ChartData::Axes a = axes();
+    const QPointF inChart = m_chart->mapFromScene(m_view->mapToScene(Pos));
+    const QPointF mapped = ChartData::mapToValue(a, inChart);
+    // The new position is kept even when it lies outside the axes.
+    if (!m_kind) {
+        m_time = QDateTime::fromMSecsSinceEpoch(qint64(mapped.x()));
+        if (!ChartData::timeTagVisible(m_time, m_timeAxis->min(), m_timeAxis->max())) {
+            m_line->hide();
+            return;
+        }
+        showVertical(mapped.x(), a);
+    } else {
+        m_value = mapped.y();
+        if (!ChartData::valueLineVisible(m_value, a.yMin, a.yMax)) {
+            m_line->hide();
+            return;
+        }
+        showHorizontal(mapped.y(), a);
+    }
+}
+
+void ChartTaggingLine::RangeChangedX(QDateTime, QDateTime)
+{
+    updatePosition();
+}
+
+void ChartTaggingLine::RangeChangedY(double, double)
+{
+    updatePosition();
+}
+
+void ChartTaggingLine::plotAreaChanged(QRectF)
+{
+    updatePosition();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The measurement chart: up to 300 temperature curves over a date-time axis,
+// a home range that grows with live samples, pan, wheel zoom, double-click
+// home, and draggable time tags and value lines.
+//
+// Every point a caller gives is kept (curvePoints); the series on screen hold
+// a per-pixel envelope once a curve is long (see ChartData::CurveEnvelope), so
+// that drawing and appending stay cheap for a day of 1 s samples.
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVector>
+#include <QtCharts/QChartView>
+
+#include <array>
+#include <vector>
+
+#include "ChartData.h"
+
+class ChartTaggingLine;
+namespace QtCharts {
+class QDateTimeAxis;
+class QLineSeries;
+class QValueAxis;
+}
+
+class ChartView : public QtCharts::QChartView
+{
+    Q_OBJECT
+
+public:
+    explicit ChartView(QWidget *parent = nullptr);
+    ~ChartView() override;
+
+    void setRange(double YMin, double YMax, QDateTime XMin, QDateTime XMax);
+    void setSingleSeries(int Min, int Max, QDateTime Start, QString Name);
+    void setSeries(QString Title, QString Names, QString Unit);
+    void setTimedSeries(QTime Duration, QDateTime Start, QString Names, QString Unit);
+    // x in milliseconds since the epoch, y in the display unit. An index
+    // without a curve is ignored, so are points that are not finite.
+    void replaceSeries(int Index, const QList<QPointF> &Points);
+    void replaceSeries(int Index, const QVector<QPointF> &Points);
+    void appendData(QDateTime Time, QStringList Values);
+
+    void addValueLine(double Value, QString Text, int Id);
+    void clearValueLines();
+    void addTimeTag(QDateTime Time, QString Text, int Id);
+    void clearTimeTags();
+    bool removeTimeTag(int Index);
+    bool timeTag(int Index, int &Id, QDateTime &Time);
+    int timeTagCount();
+
+    int curveCount() const { return m_curveCount; }
+    QtCharts::QLineSeries *curve(int index) const;
+    QVector<QPointF> curvePoints(int index) const;   // every point, not only the drawn ones
+    const ChartData::HomeRange &homeRange() const { return m_home; }
+    QtCharts::QValueAxis *valueAxis() const { return m_valueAxis; }
+    QtCharts::QDateTimeAxis *timeAxis() const { return m_timeAxis; }
+    const QList<ChartTaggingLine *> &valueLines() const { return m_valueLines; }
+    const QList<ChartTaggingLine *> &timeTags() const { return m_timeTags; }
+    QColor tagColour() const { return m_tagColour; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void setHomeTemperatures(const QString &unit);
+    void removeCurves();
+    void addCurves(const QString &names);
+    void addCurve(const QString &name);
+    void replaceCurve(int index, const QVector<QPointF> &points);
+    void syncTail(int index, int firstChanged);
+    void refreshCurves();
+    int plotColumns() const;
+    QPointF toChart(const QPoint &viewPos) const;
+
+    QColor m_tagColour;
+    QList<ChartTaggingLine *> m_valueLines;
+    QList<ChartTaggingLine *> m_timeTags;
+    bool m_dragging = false;
+    bool m_panning = false;
+    QPoint m_lastPan;
+    QPoint m_lastDrag;
+    QtCharts::QValueAxis *m_valueAxis = nullptr;
+    QtCharts::QDateTimeAxis *m_timeAxis = nullptr;
+    std::array<QtCharts::QLineSeries *, ChartData::MaxCurves> m_curves {};
+    int m_curveCount = 0;
+    std::vector<ChartData::CurveEnvelope> m_envelopes;   // one per curve
+    ChartData::HomeRange m_home;
+};

@@ -11,6 +11,16 @@
 
 namespace CalibrationFixture {
 
+Dialogs::Answer HookedDialogs::answer(const Dialogs::Request &request)
+{
+    if (request.kind == Dialogs::Request::Question && beforeQuestion) {
+        auto hook = beforeQuestion;
+        beforeQuestion = nullptr;
+        hook(request);
+    }
+    return ScriptedDialogs::answer(request);
+}
+
 Tool::Struct_Standardizer probeFile(int channels)
 {
     QStringList names, numbers, types, models, zeros, ones, b0, b1, b2, b3;

@@ -2,15 +2,28 @@
 // Registers for calibration runs, made through the Tool functions, and a
 // calibration page set up ready to start.
 
+#include "TestSupport.h"
 #include "Tool.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 class Calibration;
 
 namespace CalibrationFixture {
+
+// Scripted answers; a hook may run (and spin the event loop, as a real
+// modal box does) before a question is answered.
+class HookedDialogs : public ScriptedDialogs
+{
+public:
+    std::function<void(const Dialogs::Request &)> beforeQuestion;
+    Dialogs::Answer answer(const Dialogs::Request &request) override;
+    int count(const QString &text) const { return texts().count(text); }
+};
 
 struct Registers {
     int channels = 4;             // probes in the probe file

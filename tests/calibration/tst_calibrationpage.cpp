@@ -5,6 +5,7 @@
 
 #include "Calibration.h"
 #include "CalibrationFixture.h"
+#include "ChartView.h"
 #include "FakeCollection.h"
 #include "TestDatabase.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimeEdit>
+#include <QtCharts/QLineSeries>
 #include <QtTest>
 
 #include <functional>
@@ -28,24 +30,6 @@ const QString CommQuestion = QStringLiteral("通讯异常，是否保存数据?"
 const QString Started = QStringLiteral("设备校准-校准|开始校准。");
 const QString StoppedSaved = QStringLiteral("设备校准-校准|停止校准，保存数据。");
 const QString StoppedDropped = QStringLiteral("设备校准-校准|停止校准，不保存数据。");
-
-// Scripted answers; a hook may run (and spin the event loop, as a real
-// modal box does) before a question is answered.
-class Dialogs2 : public ScriptedDialogs
-{
-public:
-    std::function<void(const Dialogs::Request &)> beforeQuestion;
-    Dialogs::Answer answer(const Dialogs::Request &request) override
-    {
-        if (request.kind == Dialogs::Request::Question && beforeQuestion) {
-            auto hook = beforeQuestion;
-            beforeQuestion = nullptr;
-            hook(request);
-        }
-        return ScriptedDialogs::answer(request);
-    }
-    int count(const QString &text) const { return texts().count(text); }
-};
 
 int answerOf(const QString &name)
 {
@@ -100,7 +84,7 @@ private:
     void waitForIdle();
 
     std::unique_ptr<ScratchDatabase> m_db;
-    std::unique_ptr<Dialogs2> m_dialogs;
+    std::unique_ptr<HookedDialogs> m_dialogs;
     std::unique_ptr<Calibration> m_page;
     FakeCollection *m_unit = nullptr;
 };
@@ -109,7 +93,7 @@ void tst_CalibrationPage::init()
 {
     m_db.reset(new ScratchDatabase);
     QVERIFY(m_db->isOpen());
-    m_dialogs.reset(new Dialogs2);
+    m_dialogs.reset(new HookedDialogs);
     logIn();
     Tool::TemperatureUnit = QStringLiteral("℃");
     Tool::setWaitScale(0.01);
@@ -515,6 +499,16 @@ void tst_CalibrationPage::fahrenheitSettingStoresCelsius()
     QCOMPARE(rows.first().Data, QStringLiteral("25.123456,98.600000,-4.500000,100.000000"));
     QCOMPARE(runs(Project).first().AmbientTemperature, QStringLiteral("25.00"));
     QCOMPARE(m_unit->channels().first().Unit, QStringLiteral("℉"));
+    // Only the curves show the display unit.
+    ChartView *chart = m_page->findChild<ChartView *>();
+    QCOMPARE(chart->curveCount(), 4);
+    QCOMPARE(chart->curve(0)->name(), QStringLiteral("CH101"));
+    const QList<double> shown{77.2222208, 209.48, 23.9, 212.0};
+    for (int i = 0; i < 4; ++i) {
+        const QVector<QPointF> points = chart->curvePoints(i);
+        QCOMPARE(points.size(), 1);
+        QVERIFY2(qAbs(points.first().y() - shown.at(i)) < 1e-5, qPrintable(QString::number(points.first().y())));
+    }
 }
 
 void tst_CalibrationPage::samplingWaitsForTheStartTime()

@@ -222,7 +222,7 @@ double CurveEnvelope::bucketWidthFor(double xMin, double xMax, int columns) cons
 {
     const double span = xMax - xMin;
     const int cols = columns > 0 ? std::min(columns, 100000) : DefaultColumns;
-    const double ratio = span / cols;
+    const double ratio = 2 * span / cols;
     if (!std::isfinite(ratio) || ratio <= 0)
         return 1;
     return std::exp2(std::ceil(std::log2(ratio)));
@@ -266,7 +266,7 @@ void CurveEnvelope::rebuild()
         }
     }
     m_width = bucketWidthFor(low, high, m_columns);
-    const double margin = (high - low) / 2;
+    const double margin = (high - low) / 4;
     m_firstKey = std::floor((low - margin) / m_width);
     m_lastKey = std::floor((high + margin) / m_width);
 

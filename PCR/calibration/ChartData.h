@@ -77,17 +77,18 @@ QPointF mapToValue(const Axes &axes, const QPointF &position);
 // All points of one curve, and the points actually drawn for it.
 //
 // Up to `exactLimit` points every point is drawn. Beyond that, the drawn
-// points are a min/max envelope: one bucket per pixel column (a power of two
-// wide, so small range changes keep the grid) over the visible time range plus
-// half a range on each side, and the nearest point outside on either side so
-// lines run to the edge. Appending in time order only touches the last bucket,
-// so its cost does not grow with the run; a rebuild scans all points once and
-// happens only when the view leaves the covered window or the zoom level
-// changes.
+// points are a min/max envelope: one bucket per two to four pixel columns (a
+// power of two wide, so small range changes keep the grid) over the visible
+// range plus a quarter of it on each side, and the nearest point outside on
+// either side so lines run to the edge. Appending in time order only touches
+// the last bucket, so its cost does not grow with the run; a rebuild scans all
+// points once and happens only when the view leaves the covered window or the
+// zoom level changes. Every drawn point costs the chart a stroke on each
+// update, hence the few of them.
 class CurveEnvelope
 {
 public:
-    static constexpr int DefaultExactLimit = 4096;
+    static constexpr int DefaultExactLimit = 2048;
     static constexpr int DefaultColumns = 1000;
 
     explicit CurveEnvelope(int exactLimit = DefaultExactLimit);

@@ -224,23 +224,41 @@ void ChartView::appendData(QDateTime Time, QStringList Values)
         m_valueAxis->setRange(m_home.min, m_home.max);
 }
 
-// Brings curve `index` in line with its envelope after an append: only the
-// points from `firstChanged` on are touched, so the cost stays with the tail.
+// Brings curve `index` in line with its envelope after an append. Each
+// change to a series makes the chart re-stroke the whole curve, so exactly one
+// change is made: an added point, one replaced point, or the whole list.
 void ChartView::syncTail(int index, int firstChanged)
 {
     if (firstChanged < 0)
         return;
     QLineSeries *series = m_curves[index];
     const QVector<QPointF> &drawn = m_envelopes[index].drawn();
-    if (firstChanged == 0) {
-        series->replace(drawn);
-        return;
-    }
     const int count = series->count();
-    if (count > firstChanged)
-        series->removePoints(firstChanged, count - firstChanged);
-    for (int i = firstChanged; i < drawn.size(); ++i)
-        series->append(drawn.at(i));
+    if (firstChanged > 0 && firstChanged <= count) {
+        const int oldTail = count - firstChanged;
+        const int newTail = drawn.size() - firstChanged;
+        if (oldTail == 0 && newTail == 1) {
+            series->append(drawn.last());
+            return;
+        }
+        if (oldTail == newTail) {
+            int changed = -1;
+            int changes = 0;
+            for (int i = firstChanged; i < count; ++i) {
+                if (series->at(i) != drawn.at(i)) {
+                    changed = i;
+                    ++changes;
+                }
+            }
+            if (changes == 0)
+                return;
+            if (changes == 1) {
+                series->replace(changed, drawn.at(changed));
+                return;
+            }
+        }
+    }
+    series->replace(drawn);
 }
 
 void ChartView::refreshCurves()

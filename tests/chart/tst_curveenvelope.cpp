@@ -178,17 +178,19 @@ void TestCurveEnvelope::pointsRightOfTheWindow()
     const QVector<QPointF> all = samples(20000, [](int i) { return i % 10; });
     CurveEnvelope envelope;
     envelope.setView(all.first().x(), all.first().x() + 3600e3, 800);
-    envelope.setPoints(all.mid(0, 5000));
+    envelope.setPoints(all.mid(0, 4000));
     QVERIFY(envelope.isReduced());
 
-    const int first = envelope.append(all[5000]);   // still inside the window
-    QVERIFY(first > 0);
+    // Still inside the window: a new extreme changes the last bucket only.
+    const int before = envelope.drawn().size();
+    const int first = envelope.append(QPointF(all[4000].x(), 100));
+    QVERIFY(first >= before - 2);
     const int size = envelope.drawn().size();
     QCOMPARE(envelope.append(all[6000]), size);     // beyond the window: the edge point
     for (int i = 6001; i < 7000; ++i)
         QCOMPARE(envelope.append(all[i]), -1);
     QCOMPARE(envelope.drawn().last(), all[6000]);
-    QCOMPARE(envelope.points().size(), 5000 + 1 + 1000);
+    QCOMPARE(envelope.points().size(), 4000 + 1 + 1 + 999);
 }
 
 void TestCurveEnvelope::viewChanges_data()

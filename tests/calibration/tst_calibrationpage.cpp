@@ -5,15 +5,18 @@
 
 #include "Calibration.h"
 #include "CalibrationFixture.h"
+#include "CalibrationLinear.h"
 #include "ChartView.h"
 #include "FakeCollection.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTimeEdit>
 #include <QtCharts/QLineSeries>
 #include <QtTest>
@@ -75,6 +78,7 @@ private slots:
     void runEndsWhileStopQuestionIsOpen_data();
     void runEndsWhileStopQuestionIsOpen();
     void lateSampleAfterNoIsDropped();
+    void failedRunInsertIsReported();
     void fahrenheitSettingStoresCelsius();
     void samplingWaitsForTheStartTime();
     void pageClosesUnderARunningWorker();
@@ -482,6 +486,29 @@ void tst_CalibrationPage::lateSampleAfterNoIsDropped()
     QVERIFY(runs(Project).isEmpty());
     QVERIFY(buttonEnabled(*m_page));
     QCOMPARE(m_unit->reads.load(), 3);
+}
+
+void tst_CalibrationPage::failedRunInsertIsReported()
+{
+    makePage();
+    setChecked(*m_page, QStringLiteral("checkBox_Linear"), true);
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 10));
+    press(*m_page);
+    QSqlQuery(QStringLiteral("DROP TABLE Calibration"));
+    waitForIdle();
+    QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("校准停止!"), QStringLiteral("添加数据失败！")}));
+    QCOMPARE(m_dialogs->seen.last().title, QStringLiteral("警告"));
+    // The calibration date is still updated and the linearity window opens.
+    QList<Tool::Struct_PCRDevice> pcr;
+    Tool::getPCRDevice(pcr, QStringLiteral("P1"));
+    QVERIFY(!pcr.first().CalibrationDate.isEmpty());
+    CalibrationLinear *linear = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<CalibrationLinear *>(w))
+            linear = l;
+    QVERIFY(linear && linear->isVisible());
+    delete linear;
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
 }
 
 void tst_CalibrationPage::fahrenheitSettingStoresCelsius()

@@ -1,0 +1,35 @@
+#pragma once
+// The list of cycle files (the temperature programmes a PCR instrument runs
+// during a calibration), with Add, Delete and a viewer on double-click.
+
+#include "RegisterTable.h"
+
+#include <QDialog>
+
+namespace Ui {
+class CyclicFile;
+}
+
+class CyclicFile : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CyclicFile(QWidget *parent = nullptr);
+    ~CyclicFile() override;
+
+private slots:
+    void pt_Add_clicked();
+    void pt_Delete_clicked();
+    void pt_TableWidget_clicked(int row, int column);
+
+private:
+    void InitTable();
+    void UpdateTable();
+
+    Ui::CyclicFile *ui;
+    RegisterTable *m_table = nullptr;
+    QString m_infoTitle;
+    QString m_warningTitle;
+    QString m_shownNumber;
+};

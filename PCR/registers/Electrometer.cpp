@@ -1,0 +1,291 @@
+#include "Electrometer.h"
+#include "ui_Electrometer.h"
+
+#include "Dialogs.h"
+
+#include <QDateTime>
+
+#include <thread>
+
+namespace {
+const char *const ListDeviceName = "测温仪设备名称";
+const char *const ListDeviceModel = "测温仪设备型号";
+const char *const ListManufacturer = "测温仪设备制造单位";
+const char *const ModeNetwork = "网络";
+const char *const ModeSerial = "串口";
+// Factory address of an acquisition unit on the local network.
+const char *const DefaultAddress = "192.168.1.100";
+const char *const DefaultPort = "5980";
+} // namespace
+
+Electrometer::Electrometer(QWidget *parent) : QWidget(parent), ui(new Ui::Electrometer)
+{
+    m_infoTitle = tr("提示");
+    m_warningTitle = tr("警告");
+    m_modes = QStringList{QString::fromUtf8(ModeNetwork), QString::fromUtf8(ModeSerial)};
+    m_states = QStringList{QStringLiteral("正常"), QStringLiteral("过期")};
+    m_baudRates = QStringList{QStringLiteral("4800"),  QStringLiteral("9600"),  QStringLiteral("14400"),
+                              QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("56000"),
+                              QStringLiteral("57600"), QStringLiteral("115200")};
+    ui->setupUi(this);
+    RegisterTable::setBackground(this);
+    m_scan = std::shared_ptr<ElectrometerScan>(new ElectrometerScan,
+                                               [](ElectrometerScan *scan) { scan->deleteLater(); });
+    connect(m_scan.get(), &ElectrometerScan::finished, this, &Electrometer::scanFinished);
+
+    InitTable();
+
+    RegisterTable::loadRemembered(ui->comboBox_DeviceName, QString::fromUtf8(ListDeviceName));
+    RegisterTable::loadRemembered(ui->comboBox_DeviceModel, QString::fromUtf8(ListDeviceModel));
+    RegisterTable::loadRemembered(ui->comboBox_Manufacturer, QString::fromUtf8(ListManufacturer));
+
+    ui->lineEdit_Com->setText(QString::fromLatin1(DefaultAddress));
+    ui->lineEdit_BaudRate->setText(QString::fromLatin1(DefaultPort));
+    ui->lineEdit_BaudRate->setMaxLength(6);
+    ui->comboBox_Communication->addItems(m_modes);
+    ui->comboBox_CalibrationState->addItems(m_states);
+
+    UpdateTable();
+    connect(this, &Electrometer::MessageBox_signals, this, &Electrometer::MessageBox_slots);
+}
+
+Electrometer::~Electrometer()
+{
+    delete m_table;
+    delete ui;
+}
+
+bool Electrometer::workerAlive() const
+{
+    return m_scan->running;
+}
+
+void Electrometer::InitTable()
+{
+    m_table = new RegisterTable(ui->tableWidget_List,
+                                {tr("编号"), tr("设备名称"), tr("设备型号"), tr("制造单位"), tr("设备序列号"),
+                                 tr("校准状态"), tr("证书编号"), tr("校准周期"), tr("不确定度"),
+                                 tr("通讯方式"), tr("Ip地址/端口号"), tr("端口号/波特率")});
+    ui->lineEdit_CalibrationCycle->setInputMask(QStringLiteral("0000-00-00 00:00"));
+    ui->lineEdit_CalibrationCycle->setText(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+
+    RegisterTable::enableByRight(ui->pushButton_Add, QStringLiteral("测温仪添加"));
+    RegisterTable::enableByRight(ui->pushButton_Modify, QStringLiteral("测温仪修改"));
+    RegisterTable::enableByRight(ui->pushButton_Delete, QStringLiteral("测温仪删除"));
+    RegisterTable::enableByRight(ui->pushButton_Scan, QStringLiteral("通信设置"));
+}
+
+void Electrometer::cb_Communication_clicked(QString mode)
+{
+    const bool serial = mode == QString::fromUtf8(ModeSerial);
+    if (!serial && mode != QString::fromUtf8(ModeNetwork))
+        return;
+    ui->label_Com->setText(serial ? tr("串口号：") : tr("IP地址："));
+    ui->label_BaudRate->setText(serial ? tr("波特率：") : tr("端口号："));
+    ui->lineEdit_Com->setVisible(!serial);
+    ui->lineEdit_BaudRate->setVisible(!serial);
+    ui->comboBox_Com->setVisible(serial);
+    ui->comboBox_BaudRate->setVisible(serial);
+    if (serial) {
+        ui->comboBox_Com->clear();
+        ui->comboBox_BaudRate->clear();
+        ui->comboBox_Com->addItems(Tool::getSerialPortNames());
+        ui->comboBox_BaudRate->addItems(m_baudRates);
+    }
+}
+
+void Electrometer::UpdateTable()
+{
+    QList<Tool::Struct_Electrometer> instruments;
+    Tool::getElectrometer(instruments, QString());
+    QList<QStringList> rows;
+    for (const Tool::Struct_Electrometer &e : instruments)
+        rows.append({e.Number, e.DeviceName, e.DeviceModel, e.Manufacturer, e.SerialNumber,
+                     e.CalibrationState, e.CertificateNumber, e.CalibrationCycle, e.Uncertain,
+                     e.SignalMode, e.IP_COM, e.Port_BaudRate});
+    m_table->fill(rows);
+}
+
+int Electrometer::GetData(Tool::Struct_Electrometer &record)
+{
+    record.Number = ui->lineEdit_Number->text();
+    record.DeviceName = ui->comboBox_DeviceName->currentText();
+    record.DeviceModel = ui->comboBox_DeviceModel->currentText();
+    record.Manufacturer = ui->comboBox_Manufacturer->currentText();
+    record.SerialNumber = ui->lineEdit_SerialNumber->text();
+    record.CalibrationState = ui->comboBox_CalibrationState->currentText();
+    record.CertificateNumber = ui->lineEdit_CertificateNumber->text();
+    record.CalibrationCycle = ui->lineEdit_CalibrationCycle->text();
+    record.Uncertain = ui->lineEdit_Uncertain->text();
+    record.SignalMode = ui->comboBox_Communication->currentText();
+    if (record.SignalMode == QString::fromUtf8(ModeNetwork)) {
+        record.IP_COM = ui->lineEdit_Com->text();
+        record.Port_BaudRate = ui->lineEdit_BaudRate->text();
+    } else {
+        record.IP_COM = ui->comboBox_Com->currentText();
+        record.Port_BaudRate = ui->comboBox_BaudRate->currentText();
+    }
+
+    const struct {
+        QComboBox *combo;
+        const char *list;
+        QString value;
+    } remembered[] = {{ui->comboBox_DeviceName, ListDeviceName, record.DeviceName},
+                      {ui->comboBox_DeviceModel, ListDeviceModel, record.DeviceModel},
+                      {ui->comboBox_Manufacturer, ListManufacturer, record.Manufacturer}};
+    for (const auto &r : remembered) {
+        if (!RegisterTable::remember(r.combo, QString::fromUtf8(r.list), r.value))
+            Dialogs::information(nullptr, m_warningTitle, tr("添加数据失败！"));
+    }
+
+    if (record.Number.isEmpty())
+        return 1;
+    if (record.DeviceName.isEmpty())
+        return 2;
+    if (record.SerialNumber.isEmpty())
+        return 3;
+    return 0;
+}
+
+void Electrometer::pt_Add_clicked()
+{
+    Tool::Struct_Electrometer record;
+    if (GetData(record) != 0) {
+        Dialogs::information(nullptr, m_warningTitle, tr("请先输入参数！"));
+        return;
+    }
+    if (Tool::addElectrometer(record))
+        UpdateTable();
+    else
+        Dialogs::information(nullptr, m_warningTitle, QStringLiteral("添加数据失败！\n编号或名称重复。"));
+    Tool::SaveAuditLog(21, QStringLiteral("测温仪添加：") + record.DeviceName);
+}
+
+void Electrometer::pt_Modify_clicked()
+{
+    Tool::Struct_Electrometer record;
+    if (GetData(record) != 0) {
+        Dialogs::information(nullptr, m_warningTitle, tr("请先输入参数！"));
+        return;
+    }
+    if (Tool::ModifyElectrometer(record))
+        UpdateTable();
+    else
+        Dialogs::information(nullptr, m_warningTitle, tr("修改数据失败!"));
+    Tool::SaveAuditLog(22, QStringLiteral("测温仪修改：") + record.DeviceName);
+}
+
+void Electrometer::pt_Delete_clicked()
+{
+    RegisterTable::Delete request;
+    request.key = m_shownNumber;
+    request.noSelectionTitle = m_warningTitle;
+    request.noSelectionText = tr("请先选择设备");
+    request.questionTitle = m_infoTitle;
+    request.questionText = tr("是否删除编号") + m_shownNumber + QStringLiteral("?");
+    request.failureTitle = m_warningTitle;
+    request.failureText = tr("删除数据库失败!");
+    request.auditCode = 23;
+    request.auditDetail = QStringLiteral("测温仪删除编号为：") + m_shownNumber;
+    request.remove = [](const QString &number) { return Tool::deleteElectrometer(number); };
+    request.refresh = [this] { UpdateTable(); };
+    RegisterTable::confirmDelete(request);
+}
+
+void Electrometer::pt_TableWidget_clicked(int, int)
+{
+    const QString number = m_table->selectedKey();
+    if (number.isEmpty())
+        return;
+    QList<Tool::Struct_Electrometer> instruments;
+    Tool::getElectrometer(instruments, number);
+    if (instruments.isEmpty())
+        return;
+    const Tool::Struct_Electrometer e = instruments.first();
+
+    ui->lineEdit_Number->setText(e.Number);
+    ui->lineEdit_SerialNumber->setText(e.SerialNumber);
+    ui->lineEdit_CertificateNumber->setText(e.CertificateNumber);
+    ui->lineEdit_CalibrationCycle->setText(e.CalibrationCycle);
+    ui->lineEdit_Uncertain->setText(e.Uncertain);
+    ui->comboBox_DeviceName->setCurrentText(e.DeviceName);
+    ui->comboBox_DeviceModel->setCurrentText(e.DeviceModel);
+    ui->comboBox_Manufacturer->setCurrentText(e.Manufacturer);
+    ui->comboBox_CalibrationState->setCurrentText(e.CalibrationState);
+    ui->comboBox_Communication->setCurrentText(e.SignalMode);
+    if (e.SignalMode == QString::fromUtf8(ModeNetwork)) {
+        ui->lineEdit_Com->setText(e.IP_COM);
+        ui->lineEdit_BaudRate->setText(e.Port_BaudRate);
+    } else if (e.SignalMode == QString::fromUtf8(ModeSerial)) {
+        const int port = ui->comboBox_Com->findText(e.IP_COM);
+        if (port >= 0)
+            ui->comboBox_Com->setCurrentIndex(port);
+        const int rate = ui->comboBox_BaudRate->findText(e.Port_BaudRate);
+        if (rate >= 0)
+            ui->comboBox_BaudRate->setCurrentIndex(rate);
+    }
+
+    m_shownNumber = number;
+    Tool::SaveAuditLog(24, QStringLiteral("测温仪查看：") + e.DeviceName);
+}
+
+void Electrometer::pt_Scan_clicked()
+{
+    if (m_scan->running)
+        return;
+    const QString mode = ui->comboBox_Communication->currentText();
+    QString address, port;
+    if (mode == QString::fromUtf8(ModeNetwork)) {
+        address = ui->lineEdit_Com->text();
+        port = ui->lineEdit_BaudRate->text();
+    } else {
+        address = ui->comboBox_Com->currentText();
+        port = ui->comboBox_BaudRate->currentText();
+    }
+    ui->pushButton_Scan->setEnabled(false);
+    m_scan->running = true;
+    std::thread(&Electrometer::therad_Scan, m_scan, mode, address, port).detach();
+}
+
+void Electrometer::therad_Scan(std::shared_ptr<ElectrometerScan> scan, QString mode, QString address,
+                               QString port)
+{
+    // Source texts only: the page translates them in the GUI thread.
+    const char *title = nullptr;
+    const char *text = nullptr;
+    QString serialNumber;
+    if (!scan->driver.Open(mode, address, port)) {
+        title = QT_TR_NOOP("警告");
+        text = QT_TR_NOOP("设备连接失败！");
+    } else {
+        QString identity;
+        const bool read = scan->driver.GetSerialNumber(identity);
+        scan->driver.Close();
+        if (read) {
+            title = QT_TR_NOOP("提示");
+            text = QT_TR_NOOP("测试成功！");
+            serialNumber = identity;
+        } else {
+            title = QT_TR_NOOP("警告");
+            text = QT_TR_NOOP("获取序列号失败！");
+        }
+    }
+    scan->running = false;
+    emit scan->finished(QString::fromUtf8(title), QString::fromUtf8(text), serialNumber);
+}
+
+void Electrometer::scanFinished(QString title, QString text, QString serialNumber)
+{
+    ui->pushButton_Scan->setEnabled(true);
+    if (!serialNumber.isEmpty()) {
+        ui->lineEdit_SerialNumber->setText(serialNumber);
+        ui->lineEdit_SerialNumber->setCursorPosition(0);
+    }
+    emit MessageBox_signals(tr(title.toUtf8().constData()), tr(text.toUtf8().constData()));
+}
+
+void Electrometer::MessageBox_slots(QString title, QString text)
+{
+    Dialogs::information(nullptr, title, text);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Page 1: the register of the measuring instruments (acquisition units) with
+// their connection settings, and the connection test on a worker thread.
+
+#include "Collection4306A.h"
+#include "RegisterTable.h"
+#include "Tool.h"
+#include "WorkerHost.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+namespace Ui {
+class Electrometer;
+}
+
+// What the page shares with its test worker: the test driver and the way the
+// result travels back. Both sides hold it, and the last one lets it go to the
+// GUI thread for deletion, so the driver outlives any worker even when the
+// page is deleted during a test; the result of such a test is then dropped.
+class ElectrometerScan : public QObject
+{
+    Q_OBJECT
+public:
+    Collection4306A driver;
+    std::atomic_bool running{false};
+
+signals:
+    void finished(QString title, QString text, QString serialNumber);
+};
+
+class Electrometer : public QWidget, public WorkerHost
+{
+    Q_OBJECT
+
+public:
+    explicit Electrometer(QWidget *parent = nullptr);
+    ~Electrometer() override;
+
+    bool workerAlive() const override;
+
+signals:
+    void MessageBox_signals(QString title, QString text);
+
+private slots:
+    void pt_Scan_clicked();
+    void pt_Add_clicked();
+    void pt_Modify_clicked();
+    void pt_Delete_clicked();
+    void cb_Communication_clicked(QString mode);
+    void pt_TableWidget_clicked(int row, int column);
+    void MessageBox_slots(QString title, QString text);
+    void scanFinished(QString title, QString text, QString serialNumber);
+
+private:
+    void InitTable();
+    int GetData(Tool::Struct_Electrometer &record);
+    void UpdateTable();
+    static void therad_Scan(std::shared_ptr<ElectrometerScan> scan, QString mode, QString address,
+                            QString port);
+
+    Ui::Electrometer *ui;
+    RegisterTable *m_table = nullptr;
+    QString m_infoTitle;
+    QString m_warningTitle;
+    QStringList m_modes;
+    QStringList m_states;
+    QStringList m_baudRates;
+    QString m_shownNumber;
+    std::shared_ptr<ElectrometerScan> m_scan;
+};

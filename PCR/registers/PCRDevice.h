@@ -1,0 +1,43 @@
+#pragma once
+// Page 0: the register of the PCR instruments with their calibration state.
+
+#include "RegisterTable.h"
+#include "Tool.h"
+
+#include <QStringList>
+#include <QWidget>
+
+namespace Ui {
+class PCRDevice;
+}
+
+class PCRDevice : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PCRDevice(QWidget *parent = nullptr);
+    ~PCRDevice() override;
+
+private slots:
+    void pt_PCRAdd_clicked();
+    void pt_PCRModify_clicked();
+    void pt_PCRDelete_clicked();
+    void pt_TableWidget_clicked(int row, int column);
+
+private:
+    void InitForm();
+    void SetData(Tool::Struct_PCRDevice record);
+    int GetData(Tool::Struct_PCRDevice &record);
+    void UpdateTable();
+    // The state's display text by its index (0 未校, 1 已校, 2 过期).
+    QString stateText(int state) const;
+
+    Ui::PCRDevice *ui;
+    RegisterTable *m_table = nullptr;
+    QString m_infoTitle;
+    QString m_warningTitle;
+    QStringList m_modes;
+    QStringList m_states;
+    QString m_shownNumber;
+};

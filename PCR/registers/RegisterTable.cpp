@@ -1,0 +1,117 @@
+#include "RegisterTable.h"
+
+#include "Dialogs.h"
+#include "Tool.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPalette>
+#include <QTableWidget>
+
+RegisterTable::RegisterTable(QTableWidget *table, const QStringList &headers, int keyColumn)
+    : m_table(table), m_keyColumn(keyColumn)
+{
+    m_table->setColumnCount(headers.size());
+    m_table->setHorizontalHeaderLabels(headers);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+}
+
+void RegisterTable::clear()
+{
+    m_table->setRowCount(0);
+}
+
+int RegisterTable::appendRow(const QStringList &cells)
+{
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    const int columns = qMin(cells.size(), m_table->columnCount());
+    for (int column = 0; column < columns; ++column)
+        m_table->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+    return row;
+}
+
+void RegisterTable::finishFill()
+{
+    m_table->resizeColumnsToContents();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+}
+
+void RegisterTable::fill(const QList<QStringList> &rows)
+{
+    clear();
+    for (const QStringList &cells : rows)
+        appendRow(cells);
+    finishFill();
+}
+
+QString RegisterTable::selectedKey() const
+{
+    const QList<QTableWidgetItem *> selected = m_table->selectedItems();
+    if (selected.isEmpty())
+        return QString();
+    int row = selected.first()->row();
+    for (const QTableWidgetItem *item : selected)
+        row = qMin(row, item->row());
+    const QTableWidgetItem *key = m_table->item(row, m_keyColumn);
+    return key ? key->text() : QString();
+}
+
+void RegisterTable::setBackground(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(240, 240, 240));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void RegisterTable::enableByRight(QAbstractButton *button, const QString &right)
+{
+    button->setEnabled(Tool::getRights(right));
+}
+
+void RegisterTable::loadRemembered(QComboBox *combo, const QString &listName)
+{
+    QStringList values;
+    Tool::getDataSheet(listName, values);
+    combo->addItems(values);
+}
+
+bool RegisterTable::remember(QComboBox *combo, const QString &listName, const QString &value)
+{
+    const bool stored = Tool::addDataSheet(listName, value);
+    combo->clear();
+    loadRemembered(combo, listName);
+    combo->setCurrentText(value);
+    return stored;
+}
+
+RegisterTable::DeleteResult RegisterTable::confirmDelete(const Delete &request)
+{
+    if (request.refuseEmptyKey && request.key.isEmpty()) {
+        Dialogs::information(nullptr, request.noSelectionTitle, request.noSelectionText);
+        return DeleteResult::NothingSelected;
+    }
+    const QMessageBox::StandardButton answer = request.questionBox
+        ? Dialogs::question(request.questionParent, request.questionTitle, request.questionText,
+                            QMessageBox::Yes | QMessageBox::No)
+        : Dialogs::information(request.questionParent, request.questionTitle, request.questionText,
+                               QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return DeleteResult::Declined;
+
+    const bool deleted = request.remove(request.key);
+    if (deleted) {
+        if (request.refresh)
+            request.refresh();
+    } else {
+        Dialogs::information(nullptr, request.failureTitle, request.failureText);
+    }
+    if (deleted || request.auditOnFailure)
+        Tool::SaveAuditLog(request.auditCode, request.auditDetail);
+    return deleted ? DeleteResult::Deleted : DeleteResult::Failed;
+}

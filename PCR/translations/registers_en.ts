@@ -1,0 +1,535 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>CyclicFile</name>
+    <message>
+        <source>步骤文件</source>
+        <translation>Cycle files</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>配置文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>步骤个数</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>配置时间</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>请先选择设备</source>
+        <translation>Please select a device first</translation>
+    </message>
+    <message>
+        <source>是否删除编号</source>
+        <translation>Delete number </translation>
+    </message>
+    <message>
+        <source>删除数据库失败!</source>
+        <translation>Failed to delete from the database!</translation>
+    </message>
+</context>
+<context>
+    <name>CyclicFileAdd</name>
+    <message>
+        <source>步骤文件添加</source>
+        <translation>New cycle file</translation>
+    </message>
+    <message>
+        <source>编号：</source>
+        <translation>Number:</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>设定点温度：</source>
+        <translation>Set-point temperature:</translation>
+    </message>
+    <message>
+        <source>持续时间：</source>
+        <translation>Hold time:</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>步骤</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>设定点温度</source>
+        <translation>Set-point temperature</translation>
+    </message>
+    <message>
+        <source>设定温度持续时间</source>
+        <translation>Hold time (min)</translation>
+    </message>
+    <message>
+        <source>请先输入内容！</source>
+        <translation>Please enter the values first!</translation>
+    </message>
+    <message>
+        <source>请先选择内容！</source>
+        <translation>Please select a step first!</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select a step first!</translation>
+    </message>
+    <message>
+        <source>编号不能为空！</source>
+        <translation>The number must not be empty!</translation>
+    </message>
+    <message>
+        <source>名称不能为空！</source>
+        <translation>The name must not be empty!</translation>
+    </message>
+    <message>
+        <source>通道不能为空！</source>
+        <translation>Add at least one step!</translation>
+    </message>
+    <message>
+        <source>添加成功！</source>
+        <translation>Added!</translation>
+    </message>
+    <message>
+        <source>添加数据失败！</source>
+        <translation>Failed to add the data!</translation>
+    </message>
+</context>
+<context>
+    <name>CyclicFileDisplay</name>
+    <message>
+        <source>步骤文件显示</source>
+        <translation>Cycle file</translation>
+    </message>
+    <message>
+        <source>编号：</source>
+        <translation>Number:</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>个数：</source>
+        <translation>Steps:</translation>
+    </message>
+    <message>
+        <source>时间：</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>步骤</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>设定点温度</source>
+        <translation>Set-point temperature</translation>
+    </message>
+    <message>
+        <source>设定温度持续时间</source>
+        <translation>Hold time (min)</translation>
+    </message>
+</context>
+<context>
+    <name>Electrometer</name>
+    <message>
+        <source>测温仪器管理</source>
+        <translation>Measuring instruments</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device information</translation>
+    </message>
+    <message>
+        <source>编号：</source>
+        <translation>Number:</translation>
+    </message>
+    <message>
+        <source>校准状态：</source>
+        <translation>Calibration state:</translation>
+    </message>
+    <message>
+        <source>设备名称：</source>
+        <translation>Device name:</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Device model:</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>制造单位：</source>
+        <translation>Manufacturer:</translation>
+    </message>
+    <message>
+        <source>有效期：</source>
+        <translation>Valid until:</translation>
+    </message>
+    <message>
+        <source>不确定度：</source>
+        <translation>Uncertainty:</translation>
+    </message>
+    <message>
+        <source>证书号：</source>
+        <translation>Certificate number:</translation>
+    </message>
+    <message>
+        <source>操作区</source>
+        <translation>Operations</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Connection:</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Device model</translation>
+    </message>
+    <message>
+        <source>制造单位</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>设备序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>校准状态</source>
+        <translation>Calibration state</translation>
+    </message>
+    <message>
+        <source>证书编号</source>
+        <translation>Certificate number</translation>
+    </message>
+    <message>
+        <source>校准周期</source>
+        <translation>Calibration cycle</translation>
+    </message>
+    <message>
+        <source>不确定度</source>
+        <translation>Uncertainty</translation>
+    </message>
+    <message>
+        <source>通讯方式</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>Ip地址/端口号</source>
+        <translation>IP address/Serial port</translation>
+    </message>
+    <message>
+        <source>端口号/波特率</source>
+        <translation>Port/Baud rate</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Serial port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>添加数据失败！</source>
+        <translation>Failed to add the data!</translation>
+    </message>
+    <message>
+        <source>请先输入参数！</source>
+        <translation>Please enter the parameters first!</translation>
+    </message>
+    <message>
+        <source>修改数据失败!</source>
+        <translation>Failed to modify the data!</translation>
+    </message>
+    <message>
+        <source>请先选择设备</source>
+        <translation>Please select a device first</translation>
+    </message>
+    <message>
+        <source>是否删除编号</source>
+        <translation>Delete number </translation>
+    </message>
+    <message>
+        <source>删除数据库失败!</source>
+        <translation>Failed to delete from the database!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Failed to connect to the device!</translation>
+    </message>
+    <message>
+        <source>测试成功！</source>
+        <translation>Test succeeded!</translation>
+    </message>
+    <message>
+        <source>获取序列号失败！</source>
+        <translation>Failed to read the serial number!</translation>
+    </message>
+</context>
+<context>
+    <name>PCRDevice</name>
+    <message>
+        <source>PCR仪设备管理</source>
+        <translation>PCR instruments</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device information</translation>
+    </message>
+    <message>
+        <source>编号：</source>
+        <translation>Number:</translation>
+    </message>
+    <message>
+        <source>设备名称：</source>
+        <translation>Device name:</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Device model:</translation>
+    </message>
+    <message>
+        <source>校准状态：</source>
+        <translation>Calibration state:</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>制造单位：</source>
+        <translation>Manufacturer:</translation>
+    </message>
+    <message>
+        <source>校准方式：</source>
+        <translation>Calibration mode:</translation>
+    </message>
+    <message>
+        <source>校准日期：</source>
+        <translation>Calibration date:</translation>
+    </message>
+    <message>
+        <source>复校日期：</source>
+        <translation>Re-calibration:</translation>
+    </message>
+    <message>
+        <source>校准周期：</source>
+        <translation>Calibration cycle:</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>months</translation>
+    </message>
+    <message>
+        <source>证书号：</source>
+        <translation>Certificate number:</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Remarks:</translation>
+    </message>
+    <message>
+        <source>操作区</source>
+        <translation>Operations</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>未校</source>
+        <translation>Not calibrated</translation>
+    </message>
+    <message>
+        <source>已校</source>
+        <translation>Calibrated</translation>
+    </message>
+    <message>
+        <source>过期</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>校准状态</source>
+        <translation>Calibration state</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Device model</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>制造单位</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>校准方式</source>
+        <translation>Calibration mode</translation>
+    </message>
+    <message>
+        <source>校准日期</source>
+        <translation>Calibration date</translation>
+    </message>
+    <message>
+        <source>校准周期</source>
+        <translation>Calibration cycle</translation>
+    </message>
+    <message>
+        <source>证书编号</source>
+        <translation>Certificate number</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>添加数据失败！</source>
+        <translation>Failed to add the data!</translation>
+    </message>
+    <message>
+        <source>请先输入参数！</source>
+        <translation>Please enter the parameters first!</translation>
+    </message>
+    <message>
+        <source>修改数据失败!</source>
+        <translation>Failed to modify the data!</translation>
+    </message>
+    <message>
+        <source>请先选择设备!</source>
+        <translation>Please select a device first!</translation>
+    </message>
+    <message>
+        <source>是否删除编号</source>
+        <translation>Delete number </translation>
+    </message>
+    <message>
+        <source>删除数据库失败!</source>
+        <translation>Failed to delete from the database!</translation>
+    </message>
+</context>
+</TS>

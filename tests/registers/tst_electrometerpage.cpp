@@ -1,0 +1,135 @@
+// The measuring-instrument page's connection settings: the two modes, the
+// serial-port list and showing a stored instrument's settings.
+
+#include "Electrometer.h"
+#include "RegisterFixture.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace RegisterFixture;
+
+class TestElectrometerPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensInNetworkMode();
+    void switchingModes();
+    void showStoredSettings_data();
+    void showStoredSettings();
+
+private:
+    std::unique_ptr<ScratchDatabase> m_db;
+};
+
+void TestElectrometerPage::init()
+{
+    m_db.reset(new ScratchDatabase);
+    QVERIFY(m_db->isOpen());
+    setUser(true);
+    Tool::setSerialPortProvider([] { return QStringList{"ttyS1", "ttyS0"}; });
+}
+
+void TestElectrometerPage::cleanup()
+{
+    Tool::setSerialPortProvider(nullptr);
+    m_db.reset();
+}
+
+void TestElectrometerPage::opensInNetworkMode()
+{
+    Electrometer page;
+    QCOMPARE(page.findChild<QComboBox *>("comboBox_Communication")->currentText(), QStringLiteral("网络"));
+    QCOMPARE(page.findChild<QLabel *>("label_Com")->text(), QStringLiteral("IP地址："));
+    QCOMPARE(page.findChild<QLabel *>("label_BaudRate")->text(), QStringLiteral("端口号："));
+    QLineEdit *address = page.findChild<QLineEdit *>("lineEdit_Com");
+    QVERIFY(!address->isHidden());
+    QVERIFY(QHostAddress(address->text()).protocol() == QAbstractSocket::IPv4Protocol);
+    QCOMPARE(page.findChild<QLineEdit *>("lineEdit_BaudRate")->text(), QStringLiteral("5980"));
+    QCOMPARE(page.findChild<QLineEdit *>("lineEdit_BaudRate")->maxLength(), 6);
+    QVERIFY(page.findChild<QComboBox *>("comboBox_Com")->isHidden());
+    QVERIFY(page.findChild<QComboBox *>("comboBox_BaudRate")->isHidden());
+    QVERIFY(!page.workerAlive());
+}
+
+void TestElectrometerPage::switchingModes()
+{
+    Electrometer page;
+    QComboBox *mode = page.findChild<QComboBox *>("comboBox_Communication");
+    QComboBox *ports = page.findChild<QComboBox *>("comboBox_Com");
+    QComboBox *rates = page.findChild<QComboBox *>("comboBox_BaudRate");
+    page.findChild<QLineEdit *>("lineEdit_Com")->setText("10.0.0.7");
+
+    mode->setCurrentText("串口");
+    QCOMPARE(page.findChild<QLabel *>("label_Com")->text(), QStringLiteral("串口号："));
+    QCOMPARE(page.findChild<QLabel *>("label_BaudRate")->text(), QStringLiteral("波特率："));
+    QVERIFY(!ports->isHidden());
+    QVERIFY(page.findChild<QLineEdit *>("lineEdit_Com")->isHidden());
+    QCOMPARE(ports->count(), 2);
+    QCOMPARE(ports->currentText(), QStringLiteral("ttyS0"));
+    QCOMPARE(rates->count(), 8);
+    QCOMPARE(rates->currentText(), QStringLiteral("4800"));
+    QCOMPARE(rates->itemText(7), QStringLiteral("115200"));
+
+    // The port list is read from the system at every switch.
+    Tool::setSerialPortProvider([] { return QStringList{"ttyUSB0"}; });
+    mode->setCurrentText("网络");
+    QCOMPARE(page.findChild<QLineEdit *>("lineEdit_Com")->text(), QStringLiteral("10.0.0.7"));
+    QVERIFY(ports->isHidden());
+    mode->setCurrentText("串口");
+    QCOMPARE(ports->count(), 1);
+    QCOMPARE(ports->currentText(), QStringLiteral("ttyUSB0"));
+}
+
+void TestElectrometerPage::showStoredSettings_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("storedAfterModify");   // "mode address port"
+
+    QTest::newRow("network") << "网络" << "192.168.3.9" << "6000" << "网络 192.168.3.9 6000";
+    QTest::newRow("serial, port present") << "串口" << "ttyS1" << "9600" << "串口 ttyS1 9600";
+    QTest::newRow("serial, port missing keeps the current item") << "串口" << "COM7" << "19200" << "串口 ttyS0 19200";
+    QTest::newRow("serial, unknown rate keeps the current item") << "串口" << "ttyS1" << "1234" << "串口 ttyS1 4800";
+}
+
+void TestElectrometerPage::showStoredSettings()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, storedAfterModify);
+
+    QVERIFY(Tool::addElectrometer({"001", "Unit A", "4306A", "Maker", "SN1", "过期", "C-1", "2030-01-01 00:00",
+                                   "0.1", mode, address, port}));
+    ScriptedDialogs dialogs;
+    Electrometer page;
+    QTableWidget *table = page.findChild<QTableWidget *>("tableWidget_List");
+    QCOMPARE(row(table, 0), (QStringList{"001", "Unit A", "4306A", "Maker", "SN1", "过期", "C-1",
+                                         "2030-01-01 00:00", "0.1", mode, address, port}));
+    doubleClickRow(&page, table, 0);
+    QCOMPARE(page.findChild<QComboBox *>("comboBox_Communication")->currentText(), mode);
+    QCOMPARE(page.findChild<QComboBox *>("comboBox_CalibrationState")->currentText(), QStringLiteral("过期"));
+    QCOMPARE(page.findChild<QLineEdit *>("lineEdit_CalibrationCycle")->text(), QStringLiteral("2030-01-01 00:00"));
+
+    page.findChild<QPushButton *>("pushButton_Modify")->click();
+    QVERIFY(dialogs.seen.isEmpty());
+    QList<Tool::Struct_Electrometer> stored;
+    QVERIFY(Tool::getElectrometer(stored, "001"));
+    QCOMPARE(QStringList({stored.first().SignalMode, stored.first().IP_COM, stored.first().Port_BaudRate}).join(' '),
+             storedAfterModify);
+}
+
+QTEST_MAIN(TestElectrometerPage)
+#include "tst_electrometerpage.moc"

@@ -40,6 +40,17 @@ QString hexText(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toHex());
 }
 
+bool fail(const QString &what)
+{
+    qCWarning(lcDevice).noquote() << "4306A:" << what;
+    return false;
+}
+
+bool fail(const QString &what, bool open)
+{
+    return fail(open ? what : what + QStringLiteral(" (not open)"));
+}
+
 } // namespace
 
 Collection4306A::Collection4306A()
@@ -96,7 +107,7 @@ bool Collection4306A::Open(QString Mode, QString IP, QString Port)
     m_link.beginOpen();
     emit Open_signals(Mode, IP, portNumber(Port));
     if (!m_link.waitOpen(OpenChecks, OpenIntervalMs))
-        return false;
+        return fail(QStringLiteral("%1 %2 %3 did not open").arg(Mode, IP, Port));
 
     // The handshake goes to address 1 and is answered whatever address the
     // unit has, so it must not be filtered by an address learned before.
@@ -109,7 +120,7 @@ bool Collection4306A::Open(QString Mode, QString IP, QString Port)
     if (result != Exchange::Answered) {
         m_address = known;
         Close();
-        return false;
+        return fail(QStringLiteral("no handshake reply on %1 %2").arg(IP, Port));
     }
     m_address = address;
     return m_link.isOpen();
@@ -193,7 +204,7 @@ bool Collection4306A::GetSerialNumber(QString &SerialNumber)
     };
     if (exchange(readRequest(quint8(address), IdentityRegister, IdentityRegisters), accepts, reply)
         != Exchange::Answered)
-        return false;
+        return fail(QStringLiteral("no identity reply"), m_link.isOpen());
     SerialNumber = QString::fromUtf8(data);
     return true;
 }
@@ -224,7 +235,7 @@ bool Collection4306A::readValues(quint16 reg, QStringList &Values)
     const int address = m_address;
     const int count = m_channelCount;
     if (count <= 0 || address < 0)
-        return false;
+        return fail(QStringLiteral("no channels configured"));
     const QByteArray request = readRequest(quint8(address), reg, quint16(2 * count));
     for (int attempt = 0; attempt < ValueAttempts; ++attempt) {
         QByteArray reply;
@@ -234,7 +245,7 @@ bool Collection4306A::readValues(quint16 reg, QStringList &Values)
         };
         const Exchange result = exchange(request, accepts, reply);
         if (result == Exchange::WriteFailed)
-            return false;
+            return fail(QStringLiteral("no reading"), false);
         if (result != Exchange::Answered)
             continue;
         QStringList values;
@@ -249,7 +260,7 @@ bool Collection4306A::readValues(quint16 reg, QStringList &Values)
             return true;
         }
     }
-    return false;
+    return fail(QStringLiteral("no valid reading after %1 attempts").arg(ValueAttempts));
 }
 
 bool Collection4306A::SetChannels(QList<Struct_Channel> Channels)
@@ -257,13 +268,13 @@ bool Collection4306A::SetChannels(QList<Struct_Channel> Channels)
     // Everything is checked before anything is sent, so a bad record leaves
     // the unit as it was.
     if (Channels.size() > ChannelCount)
-        return false;
+        return fail(QStringLiteral("%1 channels, the unit has %2").arg(Channels.size()).arg(ChannelCount));
     QList<Coefficients> blocks;
     for (const Struct_Channel &channel : Channels) {
         Coefficients block;
         if (!toCoefficient(channel.A, block[0]) || !toCoefficient(channel.B, block[1])
             || !toCoefficient(channel.C, block[2]) || !toCoefficient(channel.D, block[3]))
-            return false;
+            return fail(QStringLiteral("channel %1: a coefficient is not a number").arg(blocks.size()));
         blocks.append(block);
     }
     m_channelCount = Channels.size();
@@ -271,7 +282,7 @@ bool Collection4306A::SetChannels(QList<Struct_Channel> Channels)
         m_resistanceMode = Channels.last().Unit == QLatin1String("Ohm");
     for (int i = 0; i < blocks.size(); ++i) {
         if (!writeChannel(i, blocks.at(i)))
-            return false;
+            return fail(QStringLiteral("channel %1: coefficients not acknowledged").arg(i), m_link.isOpen());
     }
     return true;
 }
@@ -320,7 +331,7 @@ bool Collection4306A::GetChannel(int Channel, QString &C1, QString &C2, QString 
 {
     Coefficients values;
     if (!readChannel(Channel, values))
-        return false;
+        return fail(QStringLiteral("coefficients of channel %1 not read").arg(Channel), m_link.isOpen());
     C1 = QString::number(double(values[0]), 'f', 8);
     C2 = QString::number(double(values[1]), 'f', 8);
     C3 = QString::number(double(values[2]), 'f', 8);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+Q_LOGGING_CATEGORY(lcDevice, "pcr.device")
+
 Device::Device() = default;
 Device::~Device() = default;
 

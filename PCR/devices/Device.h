@@ -10,11 +10,15 @@
 // never be called from the GUI thread: they would block the event loop that
 // has to deliver the reply. Every failure is a false result.
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+
+// Drivers log each failure once, here, and return false; they never show it.
+Q_DECLARE_LOGGING_CATEGORY(lcDevice)
 
 // One channel's configuration, sixteen texts in this order. The pages fill it
 // with texts; each driver converts what it needs.

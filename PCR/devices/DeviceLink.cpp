@@ -98,9 +98,10 @@ void DeviceLink::close()
     if (m_serial && m_serial->isOpen())
         m_serial->clear(QSerialPort::AllDirections);
     dropLink();
+    // The open request flag is left alone: it may already belong to an Open
+    // issued right after this Close, whose request is queued behind it.
     QMutexLocker lock(&m_lock);
     m_open = false;
-    m_openWanted = false;
     m_kind = None;
 }
 
@@ -204,6 +205,7 @@ void DeviceLink::onTcpFailed()
 // later call touches the old link object.
 void DeviceLink::onLinkLost()
 {
+    qCWarning(lcDevice) << "link lost:" << (m_serial ? m_serial->portName() : QStringLiteral("tcp"));
     dropLink();
     {
         QMutexLocker lock(&m_lock);

@@ -154,11 +154,16 @@ void TestCollection4306A::openConfigureRead()
                           QString::number(double(last[2]), 'f', 8), QString::number(double(last[3]), 'f', 8)}));
 
     bool closed = false;
-    runInWorker([&] { closed = driver.Close(); });
+    bool reopened = false;
+    runInWorker([&] {
+        closed = driver.Close();
+        // Closed at once for the caller; an Open right behind the Close
+        // queues after it and succeeds.
+        reopened = !driver.IsOpen() && driver.Open(e.mode, e.ip, e.port);
+    });
     QVERIFY(closed);
-    QVERIFY(!driver.IsOpen());
-    // A closed driver opens again.
-    QVERIFY(openIn(driver, e));
+    QVERIFY(reopened);
+    QVERIFY(driver.IsOpen());
 }
 
 void TestCollection4306A::unitOfLastRecordDecides_data()

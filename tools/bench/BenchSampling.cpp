@@ -14,6 +14,7 @@
 #include "Tool.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMutex>
@@ -102,18 +103,24 @@ public:
     {
         const qint64 due = SamplingSchedule::dueMs(index, m_job.interval);
         errors.append(qint64(m_start.msecsTo(time) - due) * 1000000);
+        reads.append(time.msecsTo(QDateTime::currentDateTime()) * 1000000);
         ++readings;
         const Tool::Struct_CalibrationData row{m_job.name, m_job.model,
                                               time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
                                               values.join(',')};
         QMetaObject::invokeMethod(qApp, [this, row] {
+            QElapsedTimer timer;
+            timer.start();
             if (!Tool::addCalibrationData(row))
                 ++storeFailures;
+            stores.append(timer.nsecsElapsed());
         }, Qt::QueuedConnection);
     }
     void ended(SamplingEnd e, int) override { end = e; }
 
     QVector<qint64> errors;   // taken − due, nanoseconds (millisecond resolution)
+    QVector<qint64> reads;    // one reading's exchange with the unit
+    QVector<qint64> stores;   // one sample's insert, on the GUI thread
     std::atomic_int readings{0};
     int storeFailures = 0;    // GUI thread only
     SamplingEnd end = SamplingEnd::Stopped;
@@ -204,6 +211,8 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
         const auto worst = std::max_element(recorder.errors.cbegin(), recorder.errors.cend());
         Bench::printValue(QStringLiteral("latest reading (index)"), double(worst - recorder.errors.cbegin()), QString());
     }
+    Bench::printStats(QStringLiteral("reading time (request to values)"), Bench::summarize(recorder.reads));
+    Bench::printStats(QStringLiteral("sample insert on the GUI thread"), Bench::summarize(recorder.stores));
     const double drift = recorder.errors.isEmpty() ? 0 : recorder.errors.last() / 1e6;
     Bench::printValue(QStringLiteral("drift at the end (last reading)"), drift, QStringLiteral("ms"));
     Bench::printValue(QStringLiteral("CPU of the program while sampling"), cpu, QStringLiteral("s"));

@@ -11,7 +11,7 @@ packages=(
   libxlsxwriter-dev libsodium-dev
   libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
   fonts-noto-cjk
-  xvfb xauth xchm sqlite3
+  xvfb xauth xchm sqlite3 libxcb1-dev
 )
 
 missing=()

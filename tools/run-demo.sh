@@ -51,6 +51,5 @@ for qm in pcr_zh.qm pcr_en.qm; do
   fi
 done
 
-echo "Note: the main window is not in this build yet; the program starts and ends at once."
 cd demo
 exec ../build/PCR/PCR

@@ -1,4 +1,6 @@
+#include "ExitHook.h"
 #include "LogHandler.h"
+#include "PCR.h"
 #include "Resources.h"
 
 #include <QApplication>
@@ -9,8 +11,11 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(messageOutput);
     initPcrResources();
 
-    // The main window PCR is created and shown here; its constructor runs the
-    // start-up (database, settings, translation, login), after which the
-    // event loop runs: return app.exec().
-    return 0;
+    // The constructor runs the whole start-up; a failed database or a login
+    // that was not accepted ends the program before the event loop.
+    PCR window;
+    if (ExitHook::pending())
+        return ExitHook::status();
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,60 @@
+#include "Help.h"
+#include "ui_Help.h"
+
+#include "Tool.h"
+
+#include <QProcess>
+
+Help::Help(QWidget *parent) : QDialog(parent), ui(new Ui::Help)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setModal(true);
+    // Polished first: the style sheet would otherwise replace the palette.
+    ensurePolished();
+    setAutoFillBackground(true);
+    setPalette(QPalette(QColor(240, 240, 240)));
+    connect(ui->pushButton_OK, &QPushButton::clicked, this, &Help::pt_OK_clicked);
+    connect(ui->pushButton_Help, &QPushButton::clicked, this, &Help::pt_Help_clicked);
+}
+
+Help::~Help()
+{
+    endViewers();
+}
+
+void Help::done(int result)
+{
+    endViewers();
+    QDialog::done(result);
+}
+
+void Help::pt_OK_clicked()
+{
+    close();
+}
+
+// Each click starts another viewer; one that cannot start shows nothing.
+void Help::pt_Help_clicked()
+{
+    QStringList command = QProcess::splitCommand(Tool::readSetting("Help/Viewer").toString());
+    if (command.isEmpty())
+        command << "xchm";
+    const QString program = command.takeFirst();
+    auto *viewer = new QProcess(this);
+    viewer->start(program, command << "./help.chm", QIODevice::ReadWrite);
+}
+
+void Help::endViewers()
+{
+    for (QProcess *viewer : findChildren<QProcess *>()) {
+        if (viewer->state() != QProcess::NotRunning) {
+            viewer->terminate();
+            if (!viewer->waitForFinished(3000)) {
+                viewer->kill();
+                viewer->waitForFinished(3000);
+            }
+        }
+        delete viewer;
+    }
+}

@@ -1,0 +1,172 @@
+#include "Login.h"
+#include "ui_Login.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "ExitHook.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+
+Login::Login(QWidget *parent) : QDialog(parent), ui(new Ui::Login)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_information = tr("提示");
+    m_warning = tr("警告");
+
+    QList<Tool::Struct_UesrManagement> users;
+    if (Tool::getUesrManagement(users, QString()))
+        for (const auto &user : users)
+            ui->comboBox_UserName->addItem(user.Name);
+
+    connect(ui->btn_Login, &QPushButton::clicked, this, &Login::Login_Clicked);
+    connect(ui->btn_Cancle, &QPushButton::clicked, this, &Login::Cancle_Clicked);
+    connect(ui->btn_Forget, &QPushButton::clicked, this, &Login::Forget_Clicked);
+}
+
+Login::~Login() = default;
+
+void Login::Login_Clicked()
+{
+    const QString name = ui->comboBox_UserName->currentText().trimmed();
+    const QString password = ui->lineEdit_UserPassword->text().trimmed();
+    if (name.isEmpty()) {
+        warn(tr("请输入用户名!"));
+        return;
+    }
+    if (password.isEmpty()) {
+        warn(tr("请输入密码!"));
+        return;
+    }
+    Tool::Struct_UesrManagement user;
+    if (!findUser(name, user)) {
+        warn(tr("用户名错误!"));
+        return;
+    }
+    Tool::CurrentUser = user;
+
+    // Valid only while the expiry lies at least a second ahead; an
+    // unreadable date counts as expired.
+    const QDateTime expiry = QDateTime::fromString(user.ExpirationDate, "yyyy-MM-dd hh:mm:ss");
+    if (!expiry.isValid() || Clock::now().msecsTo(expiry) < 1000) {
+        warn(tr("用户已过期!"));
+        return;
+    }
+    if (user.State == m_locked) {
+        warn(tr("用户已被锁定!"));
+        return;
+    }
+
+    if (Tool::checkPassword(password, user.Password)) {
+        if (!Tool::modifyUesrManagementErrors(user.Name, "0", QString()))
+            qDebug().noquote() << "修改数据失败！";
+        if (!Tool::isHashedPassword(user.Password)) {
+            // The whole row is written back: carry the counter just reset,
+            // not the one loaded before, or old failures would return.
+            Tool::Struct_UesrManagement upgraded = user;
+            upgraded.Password = password;
+            upgraded.Answer.clear();
+            upgraded.ErrorsNumber = "0";
+            if (!Tool::modifyUesrManagement(upgraded))
+                qDebug().noquote() << "修改数据失败！";
+        }
+        Tool::CurrentUser.ErrorsNumber = "0";
+        Tool::SaveAuditLog(84, QStringLiteral("用户登录。"));
+        accept();
+        return;
+    }
+
+    countFailure(user);
+    Tool::SaveAuditLog(84, QStringLiteral("用户密码错误。"));
+    warn(tr("密码错误,连续3次密码错误用户将会锁定!"));
+}
+
+void Login::Forget_Clicked()
+{
+    const QString name = ui->comboBox_UserName->currentText().trimmed();
+    Tool::Struct_UesrManagement user;
+    if (name.isEmpty() || !findUser(name, user)) {
+        warn(tr("用户名错误!"));
+        return;
+    }
+    // The entries below are the named user's own attempts.
+    Tool::CurrentUser = user;
+
+    bool ok = false;
+    const QString answer = Dialogs::getText(nullptr, tr("忘记密码"), user.Problem, QLineEdit::Normal,
+                                            QString(), &ok);
+    if (!ok)
+        return;
+    // A user without a stored answer cannot reset this way; a wrong answer
+    // counts like a wrong password, so answers cannot be guessed freely.
+    if (user.Answer.isEmpty() || !Tool::checkPassword(answer, user.Answer)) {
+        countFailure(user);
+        Tool::SaveAuditLog(84, QStringLiteral("密保问题回答错误。"));
+        warn(tr("答案错误!"));
+        return;
+    }
+
+    // The login trims what is typed, so the new password is stored trimmed.
+    const QString password = Dialogs::getText(nullptr, tr("忘记密码"), tr("请输入新密码："),
+                                              QLineEdit::Password, QString(), &ok)
+                                 .trimmed();
+    if (!ok || password.isEmpty())
+        return;
+    Tool::Struct_UesrManagement changed = user;
+    changed.Password = password;
+    changed.Answer.clear();
+    if (!Tool::modifyUesrManagement(changed)) {
+        warn(tr("修改密码失败!"));
+        return;
+    }
+    Tool::SaveAuditLog(82, QStringLiteral("重置密码：") + user.Name);
+    Dialogs::information(nullptr, m_information, tr("密码修改成功!"));
+}
+
+void Login::Cancle_Clicked()
+{
+    ExitHook::request(ExitHook::LoginCancelled);
+    reject();
+}
+
+void Login::closeEvent(QCloseEvent *event)
+{
+    ExitHook::request(ExitHook::LoginCancelled);
+    QDialog::closeEvent(event);
+}
+
+bool Login::findUser(const QString &name, Tool::Struct_UesrManagement &user) const
+{
+    QList<Tool::Struct_UesrManagement> users;
+    if (!Tool::getUesrManagement(users, name) || users.isEmpty())
+        return false;
+    user = users.first();
+    return true;
+}
+
+// Consecutive failures 0 -> 1 -> 2 -> locked (and back to 0).
+void Login::countFailure(const Tool::Struct_UesrManagement &user)
+{
+    bool updated = false;
+    switch (user.ErrorsNumber.toInt()) {
+    case 0:
+        updated = Tool::modifyUesrManagementErrors(user.Name, "1", QString());
+        break;
+    case 1:
+        updated = Tool::modifyUesrManagementErrors(user.Name, "2", QString());
+        break;
+    case 2:
+        updated = Tool::modifyUesrManagementErrors(user.Name, "0", m_locked);
+        break;
+    default:
+        break;
+    }
+    if (!updated)
+        qDebug().noquote() << "修改数据失败！";
+}
+
+void Login::warn(const QString &text)
+{
+    Dialogs::warning(nullptr, m_warning, text);
+}

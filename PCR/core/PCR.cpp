@@ -1,0 +1,422 @@
+#include "PCR.h"
+#include "ui_PCR.h"
+
+#include "Clock.h"
+#include "CyclicFile.h"
+#include "Dialogs.h"
+#include "Electrometer.h"
+#include "ExitHook.h"
+#include "Help.h"
+#include "LogHandler.h"
+#include "Login.h"
+#include "PCRDevice.h"
+#include "PlaceholderPage.h"
+#include "Tool.h"
+#include "WorkerHost.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSplashScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+PCR::PageFactory g_pageFactory;
+
+const int kPageCount = 9;
+const int kSettingsPage = 7;
+const int kCalibrationPage = 3;
+const int kBackupPeriodMs = 300000;
+
+// Icon of each page's action, by page index; "_grey" marks the open page.
+const char *const kPageIcons[kPageCount] = {
+    "RCRDevice", "Electrometer", "Layout", "Calibrate", "DataExport",
+    "Admin",     "AuditLog",     "SystemSet", "Standardizer",
+};
+
+QIcon pageIcon(int index, bool open)
+{
+    return QIcon(QString(":/PCR/Image/%1%2.png").arg(kPageIcons[index], open ? "_grey" : ""));
+}
+
+} // namespace
+
+void PCR::setPageFactory(PageFactory factory)
+{
+    g_pageFactory = std::move(factory);
+}
+
+PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
+{
+    takeTexts();
+    ui->setupUi(this);
+
+    QSplashScreen splash(QPixmap(":/PCR/Image/Open.png"));
+    splash.show();
+    splash.repaint();
+    Tool::Delay(2000);
+
+    m_db = QSqlDatabase::addDatabase("QSQLITE");
+    m_db.setDatabaseName("PCR.db3");
+    if (!m_db.open()) {
+        splash.hide();
+        Dialogs::information(nullptr, m_warning, tr("打开数据库失败！"));
+        ExitHook::request(ExitHook::DatabaseFailed);
+        return;
+    }
+
+    ReadBackupSet();
+    Tool::readSystemSet();
+
+    loadTranslation(Tool::Language);
+    ui->retranslateUi(this);
+    // Taken again now that the translation is in force, so that an English
+    // program does not keep Chinese page titles and captions.
+    takeTexts();
+
+    setAutoFillBackground(true);
+    setPalette(QPalette(QColor(245, 245, 245)));
+    splash.hide();
+
+    {
+        Login login;
+        if (login.exec() != QDialog::Accepted) {
+            if (!ExitHook::pending())
+                ExitHook::request(ExitHook::LoginCancelled);
+            return;
+        }
+    }
+
+    DeleteLog();
+
+    QFont font("宋体");
+    font.setPixelSize(16);
+    ui->toolBar->setFont(font);
+    ui->toolBar->setMovable(false);
+    ui->toolBar->setIconSize(QSize(m_toolBarSize - 30, m_toolBarSize - 30));
+    ui->toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    connect(ui->Action_Help, &QAction::triggered, this, &PCR::pt_Help_triggeed);
+    connect(ui->Action_Layout, &QAction::triggered, this, &PCR::pt_Layout_triggered);
+    connect(ui->Action_Admin, &QAction::triggered, this, &PCR::pt_Admin_triggererd);
+    connect(ui->Action_AuditLog, &QAction::triggered, this, &PCR::pt_AuditLog_triggererd);
+    connect(ui->Action_SystemSet, &QAction::triggered, this, &PCR::pt_SystemSet_triggered);
+    connect(ui->Action_RCRDevice, &QAction::triggered, this, &PCR::pt_PCRDevice_triggererd);
+    connect(ui->Action_CyclicFile, &QAction::triggered, this, &PCR::pt_CyclicFile_triggererd);
+    connect(ui->Action_DataExport, &QAction::triggered, this, &PCR::pt_DataExport_triggererd);
+    connect(ui->Action_Calibration, &QAction::triggered, this, &PCR::pt_Calibration_triggererd);
+    connect(ui->Action_Standardizer, &QAction::triggered, this, &PCR::pt_Standardizer_triggererd);
+    connect(ui->Action_Electrometer, &QAction::triggered, this, &PCR::pt_Electrometer_triggererd);
+    connect(ui->Action_StandardizerCalibration, &QAction::triggered, this,
+            &PCR::pt_StandardizerCalibration_triggererd);
+
+    InitStatusBar();
+    ChangeWidget(0);
+
+    m_backupTimer = new QTimer(this);
+    m_backupTimer->setObjectName("backupTimer");
+    connect(m_backupTimer, &QTimer::timeout, this, &PCR::BackupTimer_slots);
+    m_backupTimer->start(kBackupPeriodMs);
+}
+
+PCR::~PCR()
+{
+    // Pages may still touch the database while they go.
+    delete m_page;
+    m_page = nullptr;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+}
+
+void PCR::takeTexts()
+{
+    m_titles = QStringList{tr("PCR仪设备管理"), tr("测温仪器管理"), tr("布点图设置"),
+                           tr("PCR仪设备校准"), tr("数据导出"),     tr("用户管理"),
+                           tr("审计日志"),      tr("系统设置"),     tr("探头校准")};
+    m_information = tr("提示");
+    m_warning = tr("警告");
+}
+
+void PCR::loadTranslation(const QString &language)
+{
+    // Taken out first so that it is not listed twice.
+    QCoreApplication::removeTranslator(&m_translator);
+    if (!m_translator.load(language == QStringLiteral("中文") ? "pcr_zh.qm" : "pcr_en.qm"))
+        qDebug() << "translation not loaded for" << language;
+    QCoreApplication::installTranslator(&m_translator);
+}
+
+void PCR::DeleteLog()
+{
+    deleteOldLogs(QDir::current(), QDate::currentDate());
+}
+
+void PCR::InitStatusBar()
+{
+    auto *version = new QLabel(this);
+    version->setObjectName("label_Version");
+    version->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    version->setTextFormat(Qt::RichText);
+    version->setOpenExternalLinks(true);
+    version->setText(tr("<b>Vantor</b> PCR仪校准系统软件 V1.0.0"));
+    statusBar()->addPermanentWidget(version);
+
+    m_pageTitle = new QLabel(this);
+    m_pageTitle->setObjectName("label_PageTitle");
+    m_pageTitle->setMinimumSize(100, 20);
+    statusBar()->addWidget(m_pageTitle);
+
+    m_clock = new QLabel(this);
+    m_clock->setObjectName("label_Time");
+    m_clock->setMinimumSize(200, 20);
+    statusBar()->addWidget(m_clock);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName("clockTimer");
+    connect(m_clockTimer, &QTimer::timeout, this, &PCR::TimeUpdate_slots);
+    m_clockTimer->start(1000);
+
+    m_user = new QLabel(QStringLiteral("当前用户为：") + Tool::CurrentUser.Name, this);
+    m_user->setObjectName("label_User");
+    m_user->setMinimumSize(200, 20);
+    statusBar()->addWidget(m_user);
+}
+
+void PCR::TimeUpdate_slots()
+{
+    m_clock->setText(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"));
+}
+
+// The one place that knows every page; each page plugs in here.
+QWidget *PCR::createPage(int index)
+{
+    if (g_pageFactory)
+        return g_pageFactory(index, m_titles.value(index), this);
+    switch (index) {
+    case 0:
+        return new PCRDevice(this);
+    case 1:
+        return new Electrometer(this);
+    default:
+        return new PlaceholderPage(m_titles.value(index), this);
+    }
+}
+
+QAction *PCR::pageAction(int index) const
+{
+    QAction *const actions[kPageCount] = {
+        ui->Action_RCRDevice, ui->Action_Electrometer, ui->Action_Layout,
+        ui->Action_Calibration, ui->Action_DataExport, ui->Action_Admin,
+        ui->Action_AuditLog, ui->Action_SystemSet, ui->Action_StandardizerCalibration,
+    };
+    return actions[index];
+}
+
+bool PCR::pageRunning() const
+{
+    const auto *host = dynamic_cast<const WorkerHost *>(m_page);
+    return host && host->workerAlive();
+}
+
+void PCR::ChangeWidget(int index)
+{
+    if (index < 0 || index >= kPageCount || index == m_currentIndex)
+        return;
+    if (pageRunning()) {
+        Dialogs::information(nullptr, m_information, tr("设备正在运行中，请停止运行！"));
+        return;
+    }
+    if (m_pageTitle)
+        m_pageTitle->setText(m_titles.value(index));
+
+    if (m_page) {
+        ui->verticalLayout_Widget->removeWidget(m_page);
+        delete m_page;
+        m_page = nullptr;
+        pageAction(m_currentIndex)->setIcon(pageIcon(m_currentIndex, false));
+        if (m_currentIndex == kSettingsPage)
+            ReadBackupSet();
+    }
+
+    QWidget *page = createPage(index);
+    if (index == kSettingsPage)
+        wireSettingsPage(page);
+    ui->verticalLayout_Widget->addWidget(page);
+    pageAction(index)->setIcon(pageIcon(index, true));
+    m_page = page;
+    m_currentIndex = index;
+}
+
+void PCR::wireSettingsPage(QWidget *page)
+{
+    const QMetaObject *meta = page->metaObject();
+    if (meta->indexOfMethod("SetBackups(bool,int,QString)") >= 0)
+        QMetaObject::invokeMethod(page, "SetBackups", Q_ARG(bool, m_autoBackup),
+                                  Q_ARG(int, m_backupsCycle), Q_ARG(QString, m_backupPath));
+    if (meta->indexOfSignal("sp_SQListOpen_signals()") >= 0)
+        connect(page, SIGNAL(sp_SQListOpen_signals()), this, SLOT(SQListOpen_slots()));
+    if (meta->indexOfSignal("sp_SQListClose_signals()") >= 0)
+        connect(page, SIGNAL(sp_SQListClose_signals()), this, SLOT(SQListClose_slots()));
+    if (meta->indexOfSignal("sp_Language_signals(QString)") >= 0)
+        connect(page, SIGNAL(sp_Language_signals(QString)), this, SLOT(sp_Language_slots(QString)));
+}
+
+void PCR::runPlaceholderDialog(const QString &title)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.resize(600, 400);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new PlaceholderPage(title, &dialog));
+    dialog.show();
+    dialog.exec();
+}
+
+void PCR::pt_Help_triggeed()
+{
+    Help help;
+    help.show();
+    help.exec();
+}
+
+void PCR::pt_CyclicFile_triggererd()
+{
+    CyclicFile dialog;
+    dialog.show();
+    dialog.exec();
+}
+
+void PCR::pt_Standardizer_triggererd()
+{
+    runPlaceholderDialog(tr("探头管理"));
+}
+
+void PCR::pt_PCRDevice_triggererd()
+{
+    ChangeWidget(0);
+}
+
+void PCR::pt_Electrometer_triggererd()
+{
+    ChangeWidget(1);
+}
+
+void PCR::pt_Layout_triggered()
+{
+    ChangeWidget(2);
+}
+
+void PCR::pt_Calibration_triggererd()
+{
+    ChangeWidget(3);
+}
+
+void PCR::pt_DataExport_triggererd()
+{
+    ChangeWidget(4);
+}
+
+void PCR::pt_Admin_triggererd()
+{
+    ChangeWidget(5);
+}
+
+void PCR::pt_AuditLog_triggererd()
+{
+    ChangeWidget(6);
+}
+
+void PCR::pt_SystemSet_triggered()
+{
+    ChangeWidget(7);
+}
+
+void PCR::pt_StandardizerCalibration_triggererd()
+{
+    if (m_currentIndex == kCalibrationPage) {
+        Dialogs::information(nullptr, m_warning, tr("校准界面不允许打开设置！"));
+        return;
+    }
+    ChangeWidget(8);
+}
+
+void PCR::closeEvent(QCloseEvent *event)
+{
+    // A worker must never outlive the page it reports to.
+    if (pageRunning()) {
+        Dialogs::information(nullptr, m_information, tr("设备正在运行中，请停止运行！"));
+        event->ignore();
+        return;
+    }
+    if (Dialogs::question(this, tr("退出程序"), tr("确认退出程序"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    Tool::SaveAuditLog(84, QStringLiteral("退出软件。"));
+    event->accept();
+}
+
+void PCR::sp_Language_slots(QString language)
+{
+    loadTranslation(language);
+    ui->retranslateUi(this);
+    if (m_page && m_currentIndex == kSettingsPage
+        && m_page->metaObject()->indexOfMethod("retranslateUi()") >= 0)
+        QMetaObject::invokeMethod(m_page, "retranslateUi");
+}
+
+void PCR::ReadBackupSet()
+{
+    m_autoBackup = Tool::readSetting("Backups/AutoBackup").toBool();
+    m_backupsCycle = Tool::readSetting("Backups/BackupsCycle").toInt();
+    m_backupPath = Tool::readSetting("Backups/BackupPath").toString();
+    m_backupTime = QDateTime::fromString(Tool::readSetting("Backups/BackupTime").toString(),
+                                         "yyyy-MM-dd hh:mm:ss");
+}
+
+void PCR::BackupTimer_slots()
+{
+    if (!m_autoBackup)
+        return;
+    const QDateTime now = Clock::now();
+    if (m_backupTime.isValid() && now < m_backupTime.addDays(m_backupsCycle))
+        return;
+
+    // An empty path would put the copy into the file-system root.
+    const QFileInfo folder(m_backupPath);
+    const QString file = QDir::toNativeSeparators(m_backupPath + "/" + now.toString("yyyy_MM_dd_hh_mm")
+                                                  + "_PCR.db3");
+    if (m_backupPath.trimmed().isEmpty() || !folder.isDir() || !QFile::copy("PCR.db3", file)) {
+        qDebug().noquote() << "备份失败！";
+        return;
+    }
+    qDebug().noquote() << "路径为：" + file;
+    m_backupTime = now;
+    Tool::writeSetting("Backups/BackupTime", now.toString("yyyy-MM-dd hh:mm:ss"));
+}
+
+void PCR::SQListClose_slots()
+{
+    m_db.close();
+}
+
+void PCR::SQListOpen_slots()
+{
+    // A fresh connection, so the restored file is read rather than cached state.
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    m_db = QSqlDatabase::addDatabase("QSQLITE");
+    m_db.setDatabaseName("PCR.db3");
+    if (!m_db.open())
+        Dialogs::information(nullptr, m_warning, tr("打开数据库失败！"));
+}

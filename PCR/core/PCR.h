@@ -1,0 +1,102 @@
+#pragma once
+// The main window. Its constructor runs the whole start-up (splash, database,
+// settings, translation, login); afterwards it shows one page at a time,
+// switched by the toolbar, backs the database up on a timer and closes and
+// reopens the database around a restore.
+//
+// The settings page (index 7) is wired by name, so it needs no compile-time
+// link: it offers the invokable SetBackups(bool autoBackup, int cycleDays,
+// QString path) and retranslateUi(), and the signals sp_SQListClose_signals(),
+// sp_SQListOpen_signals() and sp_Language_signals(QString).
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTranslator>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTimer;
+
+namespace Ui {
+class PCRClass;
+}
+
+class PCR : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit PCR(QWidget *parent = nullptr);
+    ~PCR() override;
+
+    void ChangeWidget(int index);
+    void InitStatusBar();
+    void ReadBackupSet();
+    void DeleteLog();
+
+    int currentIndex() const { return m_currentIndex; }
+    QWidget *currentPage() const { return m_page; }
+
+    // Test seam: builds the pages in place of the real ones (for example
+    // stand-ins with a running worker); an empty function restores them.
+    using PageFactory = std::function<QWidget *(int index, const QString &title, QWidget *parent)>;
+    static void setPageFactory(PageFactory factory);
+
+public slots:
+    void pt_Help_triggeed();
+    void pt_Layout_triggered();
+    void pt_Admin_triggererd();
+    void pt_AuditLog_triggererd();
+    void pt_SystemSet_triggered();
+    void pt_PCRDevice_triggererd();
+    void pt_CyclicFile_triggererd();
+    void pt_DataExport_triggererd();
+    void pt_Calibration_triggererd();
+    void pt_Standardizer_triggererd();
+    void pt_Electrometer_triggererd();
+    void pt_StandardizerCalibration_triggererd();
+    void TimeUpdate_slots();
+    void SQListOpen_slots();
+    void SQListClose_slots();
+    void BackupTimer_slots();
+    void sp_Language_slots(QString language);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *createPage(int index);
+    void wireSettingsPage(QWidget *page);
+    bool pageRunning() const;
+    QAction *pageAction(int index) const;
+    void loadTranslation(const QString &language);
+    void takeTexts();
+    void runPlaceholderDialog(const QString &title);
+
+    std::unique_ptr<Ui::PCRClass> ui;
+    QTranslator m_translator;
+    QSqlDatabase m_db;
+
+    QStringList m_titles;
+    QString m_information;
+    QString m_warning;
+
+    int m_toolBarSize = 80;
+    int m_currentIndex = -1;
+    QWidget *m_page = nullptr;
+
+    QLabel *m_pageTitle = nullptr;
+    QLabel *m_clock = nullptr;
+    QLabel *m_user = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    QTimer *m_backupTimer = nullptr;
+
+    bool m_autoBackup = false;
+    int m_backupsCycle = 0;
+    QString m_backupPath;
+    QDateTime m_backupTime;
+};

@@ -1,0 +1,270 @@
+// The automatic backup on the main window's timer, read with an injected
+// clock, and closing and reopening the database around a restore.
+
+#include "Clock.h"
+#include "ExitHook.h"
+#include "PCR.h"
+#include "Resources.h"
+#include "Schema.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "Tool.h"
+#include "UiSupport.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace UiSupport;
+
+namespace {
+const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 30));
+const QString kBackupName = "2024_03_05_14_07_PCR.db3";
+
+// A database file with the ten tables and one user, made beside the live one.
+bool makeDatabase(const QString &file, const QString &user)
+{
+    bool ok = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "replacement");
+        other.setDatabaseName(file);
+        ok = other.open() && Schema::create(other);
+        QSqlQuery insert(other);
+        ok = ok && insert.exec(QString("INSERT INTO UesrManagement (Name, Password) VALUES ('%1', 'pw')").arg(user));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("replacement");
+    return ok;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tick_data();
+    void tick();
+    void followingTicks();
+    void leavingSettingsPageRereads_data();
+    void leavingSettingsPageRereads();
+    void reopenAfterReplace();
+    void reopenFailure();
+
+private:
+    void start(bool autoBackup, int cycle, const QString &path, const QString &lastBackup);
+
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<PCR> m_window;
+    QDateTime m_now;
+};
+
+void TestBackup::initTestCase()
+{
+    initPcrResources();
+    Tool::setWaitScale(0.001);
+}
+
+void TestBackup::init()
+{
+    ExitHook::reset();
+    ExitHook::setHandler([](int) {});
+    m_now = kNow;
+    Clock::setSource([this] { return m_now; });
+    m_db = std::make_unique<ScratchDatabase>();
+    QVERIFY(Tool::addUesrManagement(userRow("alice", "secret")));
+    Tool::writeSetting("SystemSet/Language", QStringLiteral("中文"));
+    QVERIFY(QDir().mkdir("backups"));
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void TestBackup::cleanup()
+{
+    m_window.reset();
+    m_dialogs.reset();
+    m_db.reset();
+    Clock::setSource(nullptr);
+    ExitHook::reset();
+}
+
+void TestBackup::start(bool autoBackup, int cycle, const QString &path, const QString &lastBackup)
+{
+    Tool::writeSetting("Backups/AutoBackup", autoBackup);
+    Tool::writeSetting("Backups/BackupsCycle", cycle);
+    Tool::writeSetting("Backups/BackupPath", path);
+    if (!lastBackup.isEmpty())
+        Tool::writeSetting("Backups/BackupTime", lastBackup);
+    m_window = startLoggedIn(*m_db);
+    QCOMPARE(m_window->currentIndex(), 0);
+}
+
+void TestBackup::tick_data()
+{
+    QTest::addColumn<bool>("autoBackup");
+    QTest::addColumn<int>("cycle");
+    QTest::addColumn<QString>("lastBackup");   // empty: never backed up
+    QTest::addColumn<QString>("folder");       // relative to the working folder; "-" for an empty setting
+    QTest::addColumn<bool>("sameMinuteFile");
+    QTest::addColumn<bool>("backedUp");
+    QTest::addColumn<bool>("failed");
+
+    QTest::newRow("off") << false << 1 << "2024-03-01 10:00:00" << "backups" << false << false << false;
+    QTest::newRow("not due") << true << 1 << "2024-03-05 08:00:00" << "backups" << false << false << false;
+    QTest::newRow("due, two days since") << true << 1 << "2024-03-03 10:00:00" << "backups" << false << true
+                                         << false;
+    QTest::newRow("due exactly now") << true << 1 << "2024-03-04 14:07:30" << "backups" << false << true << false;
+    QTest::newRow("one second early") << true << 1 << "2024-03-04 14:07:31" << "backups" << false << false
+                                      << false;
+    QTest::newRow("never backed up") << true << 7 << "" << "backups" << false << true << false;
+    QTest::newRow("cycle 0, every tick") << true << 0 << "2024-03-05 14:02:30" << "backups" << false << true
+                                         << false;
+    QTest::newRow("missing folder") << true << 1 << "2024-03-03 10:00:00" << "absent" << false << false << true;
+    QTest::newRow("empty folder setting") << true << 1 << "" << "-" << false << false << true;
+    QTest::newRow("same-minute file kept") << true << 1 << "2024-03-03 10:00:00" << "backups" << true << false
+                                           << true;
+}
+
+void TestBackup::tick()
+{
+    QFETCH(bool, autoBackup);
+    QFETCH(int, cycle);
+    QFETCH(QString, lastBackup);
+    QFETCH(QString, folder);
+    QFETCH(bool, sameMinuteFile);
+    QFETCH(bool, backedUp);
+    QFETCH(bool, failed);
+
+    const QString path = folder == "-" ? QString() : QDir::current().absoluteFilePath(folder);
+    const QString target = QDir::current().absoluteFilePath("backups/" + kBackupName);
+    if (sameMinuteFile) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier backup");
+    }
+    start(autoBackup, cycle, path, lastBackup);
+
+    {
+        MessageCapture capture;
+        m_window->BackupTimer_slots();
+        QCOMPARE(capture.messages.contains(QStringLiteral("备份失败！")), failed);
+        QCOMPARE(capture.messages.contains(QStringLiteral("路径为：") + QDir::toNativeSeparators(target)), backedUp);
+    }
+
+    const QString stored = Tool::readSetting("Backups/BackupTime").toString();
+    if (backedUp) {
+        QCOMPARE(contents(target), contents("PCR.db3"));
+        QCOMPARE(stored, QString("2024-03-05 14:07:30"));
+    } else {
+        QCOMPARE(stored, lastBackup);
+        if (sameMinuteFile)
+            QCOMPARE(contents(target), QByteArray("earlier backup"));
+        else
+            QVERIFY(QDir("backups").isEmpty());
+    }
+    QVERIFY(!QFile::exists("/" + kBackupName));
+    QVERIFY(m_dialogs->seen.isEmpty());   // the user is never told
+}
+
+void TestBackup::followingTicks()
+{
+    start(true, 1, QDir::current().absoluteFilePath("backups"), "2024-03-03 10:00:00");
+    m_window->BackupTimer_slots();
+    QCOMPARE(QDir("backups").entryList(QDir::Files), QStringList{kBackupName});
+
+    // The rest of the day: no further backup.
+    for (int minutes : {5, 60, 600}) {
+        m_now = kNow.addSecs(minutes * 60);
+        m_window->BackupTimer_slots();
+    }
+    QCOMPARE(QDir("backups").entryList(QDir::Files).size(), 1);
+
+    // One cycle after the last backup.
+    m_now = kNow.addDays(1);
+    m_window->BackupTimer_slots();
+    QCOMPARE(QDir("backups").entryList(QDir::Files),
+             (QStringList{kBackupName, "2024_03_06_14_07_PCR.db3"}));
+    QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-03-06 14:07:30"));
+}
+
+void TestBackup::leavingSettingsPageRereads_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("backedUp");
+    QTest::newRow("shorter cycle") << "Backups/BackupsCycle" << QVariant(1) << true;
+    QTest::newRow("manual backup an hour ago") << "Backups/BackupTime" << QVariant("2024-03-05 13:07:30") << false;
+    QTest::newRow("automatic backup switched off") << "Backups/AutoBackup" << QVariant(false) << false;
+}
+
+// Each row would back up (or not) the other way round if the window kept the
+// settings it read at start-up.
+void TestBackup::leavingSettingsPageRereads()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(bool, backedUp);
+    start(true, key.endsWith("BackupsCycle") ? 7 : 1, QDir::current().absoluteFilePath("backups"),
+          "2024-03-03 10:00:00");
+
+    m_window->ChangeWidget(7);
+    Tool::writeSetting(key, value);   // as the settings page does
+    m_window->ChangeWidget(0);
+    m_window->BackupTimer_slots();
+    QCOMPARE(!QDir("backups").isEmpty(), backedUp);
+}
+
+void TestBackup::reopenAfterReplace()
+{
+    start(false, 1, QString(), QString());
+    m_window->SQListClose_slots();
+    QList<Tool::Struct_UesrManagement> users;
+    QVERIFY(!Tool::getUesrManagement(users, QString()));
+
+    QVERIFY(makeDatabase("restored.db3", "carol"));
+    QVERIFY(QFile::remove("PCR.db3"));
+    QVERIFY(QFile::rename("restored.db3", "PCR.db3"));
+
+    m_window->SQListOpen_slots();
+    QVERIFY(m_dialogs->seen.isEmpty());
+    QVERIFY(Tool::getUesrManagement(users, QString()));
+    QCOMPARE(users.size(), 1);
+    QCOMPARE(users[0].Name, QString("carol"));
+}
+
+void TestBackup::reopenFailure()
+{
+    start(false, 1, QString(), QString());
+    m_window->SQListClose_slots();
+    QVERIFY(QFile::remove("PCR.db3"));
+    QVERIFY(QDir().mkdir("PCR.db3"));
+
+    m_window->SQListOpen_slots();
+    QCOMPARE(m_dialogs->seen.size(), 1);
+    QCOMPARE(m_dialogs->seen[0].kind, Dialogs::Request::Information);
+    QCOMPARE(m_dialogs->seen[0].title, QStringLiteral("警告"));
+    QCOMPARE(m_dialogs->seen[0].text, QStringLiteral("打开数据库失败！"));
+    QList<Tool::Struct_UesrManagement> users;
+    QVERIFY(!Tool::getUesrManagement(users, QString()));
+
+    // The program goes on and opens again once the file is back.
+    QVERIFY(QDir().rmdir("PCR.db3"));
+    QVERIFY(makeDatabase("PCR.db3", "dave"));
+    m_window->SQListOpen_slots();
+    QVERIFY(Tool::getUesrManagement(users, QString()));
+    QCOMPARE(users.value(0).Name, QString("dave"));
+}
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"

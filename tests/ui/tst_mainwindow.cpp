@@ -1,0 +1,381 @@
+// The main window after the login: page switching with its refusals while a
+// worker runs, the dialog actions, the settings page's signals, the language
+// switch and the exit confirmation.
+
+#include "ExitHook.h"
+#include "PCR.h"
+#include "Resources.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "Tool.h"
+#include "UiSupport.h"
+#include "WorkerHost.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QtTest>
+
+using namespace UiSupport;
+
+// A page whose worker the test starts and stops.
+class StandInPage : public QWidget, public WorkerHost
+{
+public:
+    StandInPage(int index, QWidget *parent) : QWidget(parent), index(index) {}
+    bool workerAlive() const override { return running; }
+    const int index;
+    bool running = false;
+};
+
+// The settings page as the window sees it: backup settings in, database and
+// language requests out.
+class StandInSettings : public StandInPage
+{
+    Q_OBJECT
+public:
+    using StandInPage::StandInPage;
+    Q_INVOKABLE void SetBackups(bool autoBackup, int cycle, QString path)
+    {
+        backups = QVariantList{autoBackup, cycle, path};
+    }
+    Q_INVOKABLE void retranslateUi() { ++retranslated; }
+    QVariantList backups;
+    int retranslated = 0;
+signals:
+    void sp_SQListClose_signals();
+    void sp_SQListOpen_signals();
+    void sp_Language_signals(QString language);
+};
+
+namespace {
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(50, 50).toImage();
+}
+
+// Closes the next modal dialog that opens and remembers its title.
+struct ModalCloser
+{
+    QString title;
+    QTimer timer;
+    ModalCloser()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QDialog *>(w);
+                if (dialog && dialog->isVisible()) {
+                    title = dialog->windowTitle();
+                    dialog->reject();
+                }
+            }
+        });
+        timer.start(5);
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void switchPages_data();
+    void switchPages();
+    void samePageNotRebuilt();
+    void refusedWhileRunning_data();
+    void refusedWhileRunning();
+    void leavingAfterRunStops();
+    void probeCalibrationFromCalibrationPage();
+    void dialogsOpenWhileRunning_data();
+    void dialogsOpenWhileRunning();
+    void settingsPageWiring();
+    void languageSwitch();
+    void exitConfirmation_data();
+    void exitConfirmation();
+
+private:
+    StandInPage *page() const { return dynamic_cast<StandInPage *>(m_window->currentPage()); }
+    void trigger(const char *action) { m_window->findChild<QAction *>(action)->trigger(); }
+    QString pageTitle() const { return m_window->findChild<QLabel *>("label_PageTitle")->text(); }
+
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<PCR> m_window;
+};
+
+void TestMainWindow::initTestCase()
+{
+    initPcrResources();
+    Tool::setWaitScale(0.001);
+    PCR::setPageFactory([](int index, const QString &, QWidget *parent) -> QWidget * {
+        if (index == 7)
+            return new StandInSettings(index, parent);
+        return new StandInPage(index, parent);
+    });
+}
+
+void TestMainWindow::init()
+{
+    ExitHook::reset();
+    ExitHook::setHandler([](int) {});
+    m_db = std::make_unique<ScratchDatabase>();
+    QVERIFY(Tool::addUesrManagement(userRow("alice", "secret")));
+    Tool::writeSetting("SystemSet/Language", QStringLiteral("中文"));
+    QVERIFY(copyTranslations());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_window = startLoggedIn(*m_db);
+    QCOMPARE(m_window->currentIndex(), 0);
+    QVERIFY(m_dialogs->seen.isEmpty());
+}
+
+void TestMainWindow::cleanup()
+{
+    if (page())
+        page()->running = false;
+    m_window.reset();
+    m_dialogs.reset();
+    m_db.reset();
+    ExitHook::reset();
+}
+
+void TestMainWindow::switchPages_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("measuring instruments") << "Action_Electrometer" << 1 << QStringLiteral("测温仪器管理")
+                                           << "Electrometer";
+    QTest::newRow("placement maps") << "Action_Layout" << 2 << QStringLiteral("布点图设置") << "Layout";
+    QTest::newRow("calibration") << "Action_Calibration" << 3 << QStringLiteral("PCR仪设备校准") << "Calibrate";
+    QTest::newRow("data export") << "Action_DataExport" << 4 << QStringLiteral("数据导出") << "DataExport";
+    QTest::newRow("users") << "Action_Admin" << 5 << QStringLiteral("用户管理") << "Admin";
+    QTest::newRow("audit log") << "Action_AuditLog" << 6 << QStringLiteral("审计日志") << "AuditLog";
+    QTest::newRow("settings") << "Action_SystemSet" << 7 << QStringLiteral("系统设置") << "SystemSet";
+    QTest::newRow("probe calibration") << "Action_StandardizerCalibration" << 8 << QStringLiteral("探头校准")
+                                       << "Standardizer";
+}
+
+void TestMainWindow::switchPages()
+{
+    QFETCH(QString, action);
+    QFETCH(int, index);
+    QFETCH(QString, title);
+    QFETCH(QString, icon);
+
+    QPointer<QWidget> old = m_window->currentPage();
+    trigger(qPrintable(action));
+
+    QCOMPARE(m_window->currentIndex(), index);
+    QVERIFY(old.isNull());   // the page left is deleted at once
+    QCOMPARE(page()->index, index);
+    QCOMPARE(pageTitle(), title);
+    QVERIFY(m_dialogs->seen.isEmpty());
+    auto *opened = m_window->findChild<QAction *>(action);
+    QCOMPARE(iconImage(opened->icon()), iconImage(QIcon(":/PCR/Image/" + icon + "_grey.png")));
+    auto *left = m_window->findChild<QAction *>("Action_RCRDevice");
+    QCOMPARE(iconImage(left->icon()), iconImage(QIcon(":/PCR/Image/RCRDevice.png")));
+
+    // Going back creates a fresh page.
+    trigger("Action_RCRDevice");
+    QCOMPARE(m_window->currentIndex(), 0);
+    QCOMPARE(iconImage(opened->icon()), iconImage(QIcon(":/PCR/Image/" + icon + ".png")));
+}
+
+void TestMainWindow::samePageNotRebuilt()
+{
+    QWidget *before = m_window->currentPage();
+    trigger("Action_RCRDevice");
+    QCOMPARE(m_window->currentPage(), before);
+    QVERIFY(m_dialogs->seen.isEmpty());
+}
+
+void TestMainWindow::refusedWhileRunning_data()
+{
+    QTest::addColumn<int>("runningPage");
+    QTest::newRow("calibration running") << 3;
+    QTest::newRow("probe calibration running") << 8;
+    QTest::newRow("instrument connection test running") << 1;
+}
+
+void TestMainWindow::refusedWhileRunning()
+{
+    QFETCH(int, runningPage);
+    m_window->ChangeWidget(runningPage);
+    page()->running = true;
+    QWidget *running = m_window->currentPage();
+    const QString title = pageTitle();
+
+    const char *pageActions[] = {"Action_SystemSet", "Action_RCRDevice", "Action_Electrometer",
+                                 "Action_Layout", "Action_Calibration", "Action_DataExport",
+                                 "Action_Admin", "Action_AuditLog", "Action_StandardizerCalibration"};
+    int refusals = 0;
+    for (const char *action : pageActions) {
+        const int before = m_dialogs->seen.size();
+        trigger(action);
+        QCOMPARE(m_window->currentPage(), running);
+        QCOMPARE(m_window->currentIndex(), runningPage);
+        QCOMPARE(pageTitle(), title);
+        if (m_dialogs->seen.size() == before)
+            continue;   // its own action: nothing to do
+        ++refusals;
+        const Dialogs::Request &box = m_dialogs->seen.last();
+        QCOMPARE(box.kind, Dialogs::Request::Information);
+        if (runningPage == 3 && QByteArray(action) == "Action_StandardizerCalibration") {
+            QCOMPARE(box.title, QStringLiteral("警告"));
+            QCOMPARE(box.text, QStringLiteral("校准界面不允许打开设置！"));
+        } else {
+            QCOMPARE(box.title, QStringLiteral("提示"));
+            QCOMPARE(box.text, QStringLiteral("设备正在运行中，请停止运行！"));
+        }
+    }
+    QCOMPARE(refusals, 8);
+}
+
+void TestMainWindow::leavingAfterRunStops()
+{
+    trigger("Action_Calibration");
+    page()->running = true;
+    trigger("Action_DataExport");
+    QCOMPARE(m_window->currentIndex(), 3);
+
+    page()->running = false;
+    trigger("Action_DataExport");
+    QCOMPARE(m_window->currentIndex(), 4);
+    auto *calibration = m_window->findChild<QAction *>("Action_Calibration");
+    QCOMPARE(iconImage(calibration->icon()), iconImage(QIcon(":/PCR/Image/Calibrate.png")));
+}
+
+void TestMainWindow::probeCalibrationFromCalibrationPage()
+{
+    trigger("Action_Calibration");
+    QWidget *calibration = m_window->currentPage();
+    trigger("Action_StandardizerCalibration");
+    QCOMPARE(m_window->currentPage(), calibration);
+    QCOMPARE(m_dialogs->seen.size(), 1);
+    QCOMPARE(m_dialogs->seen[0].title, QStringLiteral("警告"));
+    QCOMPARE(m_dialogs->seen[0].text, QStringLiteral("校准界面不允许打开设置！"));
+
+    trigger("Action_AuditLog");
+    trigger("Action_StandardizerCalibration");
+    QCOMPARE(m_window->currentIndex(), 8);
+}
+
+void TestMainWindow::dialogsOpenWhileRunning_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("cycle files") << "Action_CyclicFile" << QStringLiteral("步骤文件");
+    QTest::newRow("probe files") << "Action_Standardizer" << QStringLiteral("探头管理");
+    QTest::newRow("about box") << "Action_Help" << QStringLiteral("关于");
+}
+
+void TestMainWindow::dialogsOpenWhileRunning()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    trigger("Action_Calibration");
+    page()->running = true;
+
+    ModalCloser closer;
+    trigger(qPrintable(action));
+    QCOMPARE(closer.title, title);
+    QCOMPARE(m_window->currentIndex(), 3);
+    QVERIFY(m_dialogs->seen.isEmpty());
+}
+
+void TestMainWindow::settingsPageWiring()
+{
+    Tool::writeSetting("Backups/AutoBackup", true);
+    Tool::writeSetting("Backups/BackupsCycle", 3);
+    Tool::writeSetting("Backups/BackupPath", "/srv/backups");
+    m_window->ChangeWidget(0);
+    m_window->ReadBackupSet();
+    trigger("Action_SystemSet");
+    auto *settings = dynamic_cast<StandInSettings *>(m_window->currentPage());
+    QVERIFY(settings);
+    QCOMPARE(settings->backups, (QVariantList{true, 3, QString("/srv/backups")}));
+
+    QList<Tool::Struct_UesrManagement> users;
+    emit settings->sp_SQListClose_signals();
+    QVERIFY(!Tool::getUesrManagement(users, QString()));
+    emit settings->sp_SQListOpen_signals();
+    QVERIFY(Tool::getUesrManagement(users, QString()));
+    QCOMPARE(users.size(), 1);
+    QVERIFY(m_dialogs->seen.isEmpty());
+}
+
+void TestMainWindow::languageSwitch()
+{
+    trigger("Action_SystemSet");
+    auto *settings = dynamic_cast<StandInSettings *>(m_window->currentPage());
+    QVERIFY(settings);
+
+    emit settings->sp_Language_signals("English");
+    QCOMPARE(m_window->windowTitle(), QString("PCR Calibration System"));
+    QCOMPARE(m_window->findChild<QAction *>("Action_SystemSet")->text(), QString("System Settings"));
+    QCOMPARE(m_window->findChild<QAction *>("Action_CyclicFile")->toolTip(), QString("Cycle File Settings"));
+    QCOMPARE(settings->retranslated, 1);
+    QCOMPARE(pageTitle(), QStringLiteral("系统设置"));   // made before the switch, kept
+    // The open page keeps its grey icon.
+    QCOMPARE(iconImage(m_window->findChild<QAction *>("Action_SystemSet")->icon()),
+             iconImage(QIcon(":/PCR/Image/SystemSet_grey.png")));
+
+    emit settings->sp_Language_signals(QStringLiteral("中文"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("PCR仪校准系统软件"));
+    QCOMPARE(settings->retranslated, 2);
+}
+
+void TestMainWindow::exitConfirmation_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("No keeps the window") << false << int(QMessageBox::No) << false;
+    QTest::newRow("Yes closes") << false << int(QMessageBox::Yes) << true;
+    QTest::newRow("refused while a worker runs") << true << int(QMessageBox::Yes) << false;
+}
+
+void TestMainWindow::exitConfirmation()
+{
+    QFETCH(bool, running);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    trigger("Action_Calibration");
+    page()->running = running;
+    m_window->show();
+    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+
+    QCOMPARE(m_window->close(), closed);
+    QCOMPARE(m_window->isVisible(), !closed);
+
+    QCOMPARE(m_dialogs->seen.size(), 1);
+    const Dialogs::Request &box = m_dialogs->seen[0];
+    if (running) {
+        QCOMPARE(box.kind, Dialogs::Request::Information);
+        QCOMPARE(box.text, QStringLiteral("设备正在运行中，请停止运行！"));
+    } else {
+        QCOMPARE(box.kind, Dialogs::Request::Question);
+        QCOMPARE(box.title, QStringLiteral("退出程序"));
+        QCOMPARE(box.text, QStringLiteral("确认退出程序"));
+    }
+    const QList<Tool::Struct_AuditLog> rows = auditRows();
+    QCOMPARE(rows.size(), closed ? 2 : 1);   // the login's entry comes first
+    if (closed) {
+        QCOMPARE(rows.last().Details, QStringLiteral("退出软件。"));
+        QCOMPARE(rows.last().Type, QStringLiteral("用户管理-登录"));
+        QCOMPARE(rows.last().Operator, QString("alice"));
+    }
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,242 @@
+// The start-up sequence of the main window: the database failure, a login
+// that is not accepted, and a successful start with its first page, status
+// bar, toolbar, timers, translation and log clean-up.
+
+#include "ExitHook.h"
+#include "PCR.h"
+#include "Resources.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "Tool.h"
+#include "UiSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace UiSupport;
+
+namespace {
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(50, 50).toImage();
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void databaseFailure();
+    void loginNotAccepted_data();
+    void loginNotAccepted();
+    void startsOnFirstPage();
+    void oldLogsRemovedAfterLogin();
+    void translation_data();
+    void translation();
+    void clockShowsTime();
+
+private:
+    void addAlice(ScratchDatabase &db);
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void TestStartup::initTestCase()
+{
+    initPcrResources();
+    Tool::setWaitScale(0.001);
+}
+
+void TestStartup::init()
+{
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    Tool::CurrentUser = Tool::Struct_UesrManagement();
+    ExitHook::reset();
+    ExitHook::setHandler([](int) {});
+}
+
+void TestStartup::cleanup()
+{
+    ExitHook::reset();
+    m_dialogs.reset();
+}
+
+void TestStartup::addAlice(ScratchDatabase &db)
+{
+    QVERIFY(db.isOpen());
+    QVERIFY(Tool::addUesrManagement(userRow("alice", "secret")));
+    Tool::writeSetting("SystemSet/Language", QStringLiteral("中文"));
+}
+
+void TestStartup::databaseFailure()
+{
+    ScratchDir dir;
+    QVERIFY(QDir().mkdir("PCR.db3"));   // a folder cannot be opened as the database
+    LoginRobot robot(LoginRobot::Cancel);
+    PCR window;
+
+    QCOMPARE(m_dialogs->seen.size(), 1);
+    QCOMPARE(m_dialogs->seen[0].kind, Dialogs::Request::Information);
+    QCOMPARE(m_dialogs->seen[0].title, QStringLiteral("警告"));
+    QCOMPARE(m_dialogs->seen[0].text, QStringLiteral("打开数据库失败！"));
+    QVERIFY(!robot.sawLogin());
+    QVERIFY(ExitHook::pending());
+    QCOMPARE(ExitHook::status(), int(ExitHook::DatabaseFailed));
+    QCOMPARE(window.currentIndex(), -1);
+}
+
+void TestStartup::loginNotAccepted_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("cancel") << int(LoginRobot::Cancel);
+    QTest::newRow("close button") << int(LoginRobot::Close);
+    QTest::newRow("escape") << int(LoginRobot::Escape);
+}
+
+void TestStartup::loginNotAccepted()
+{
+    QFETCH(int, action);
+    ScratchDatabase db;
+    addAlice(db);
+    db.close();
+
+    LoginRobot robot{LoginRobot::Action(action)};
+    PCR window;
+
+    QVERIFY(robot.sawLogin());
+    QVERIFY(ExitHook::pending());
+    QCOMPARE(ExitHook::status(), int(ExitHook::LoginCancelled));
+    QCOMPARE(window.currentIndex(), -1);
+    QVERIFY(!window.currentPage());
+    QVERIFY(!window.findChild<QLabel *>("label_User"));
+    QVERIFY(!window.findChild<QTimer *>("backupTimer"));
+    QVERIFY(auditRows().isEmpty());
+}
+
+void TestStartup::startsOnFirstPage()
+{
+    ScratchDatabase db;
+    addAlice(db);
+    auto window = startLoggedIn(db);
+
+    QVERIFY(!ExitHook::pending());
+    QCOMPARE(window->currentIndex(), 0);
+    QVERIFY(window->currentPage());
+    QCOMPARE(window->currentPage()->parentWidget(), window->centralWidget());
+    QCOMPARE(window->windowTitle(), QStringLiteral("PCR仪校准系统软件"));
+    QCOMPARE(window->size(), QSize(1299, 779));
+    QCOMPARE(window->minimumSize(), QSize(1200, 700));
+    QVERIFY(window->autoFillBackground());
+    QCOMPARE(window->palette().color(QPalette::Window), QColor(245, 245, 245));
+
+    QCOMPARE(window->findChild<QLabel *>("label_PageTitle")->text(), QStringLiteral("PCR仪设备管理"));
+    QCOMPARE(window->findChild<QLabel *>("label_User")->text(), QStringLiteral("当前用户为：alice"));
+    QVERIFY(window->findChild<QLabel *>("label_Time")->text().isEmpty());
+    QVERIFY(!window->findChild<QLabel *>("label_Version")->text().isEmpty());
+
+    auto *backup = window->findChild<QTimer *>("backupTimer");
+    QVERIFY(backup && backup->isActive());
+    QCOMPARE(backup->interval(), 300000);
+    auto *clock = window->findChild<QTimer *>("clockTimer");
+    QVERIFY(clock && clock->isActive());
+    QCOMPARE(clock->interval(), 1000);
+
+    auto *toolBar = window->findChild<QToolBar *>("toolBar");
+    QCOMPARE(toolBar->iconSize(), QSize(50, 50));
+    QVERIFY(!toolBar->isMovable());
+    QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(toolBar->font().pixelSize(), 16);
+    QCOMPARE(toolBar->actions().size(), 12);
+    QCOMPARE(toolBar->actions().first()->objectName(), QString("Action_SystemSet"));
+    QCOMPARE(toolBar->actions().last()->objectName(), QString("Action_Help"));
+
+    auto *first = window->findChild<QAction *>("Action_RCRDevice");
+    QCOMPARE(iconImage(first->icon()), iconImage(QIcon(":/PCR/Image/RCRDevice_grey.png")));
+    auto *other = window->findChild<QAction *>("Action_Layout");
+    QCOMPARE(iconImage(other->icon()), iconImage(QIcon(":/PCR/Image/Layout.png")));
+
+    const QList<Tool::Struct_AuditLog> rows = auditRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].Details, QStringLiteral("用户登录。"));
+    QCOMPARE(Tool::CurrentUser.Name, QString("alice"));
+}
+
+void TestStartup::oldLogsRemovedAfterLogin()
+{
+    ScratchDatabase db;
+    addAlice(db);
+    const QString recent = "log_" + QDate::currentDate().addDays(-3).toString("yyyy-MM-dd") + ".log";
+    for (const QString &name : {QString("log_2020-01-01.log"), recent}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    {
+        db.close();
+        LoginRobot robot(LoginRobot::Cancel);
+        PCR cancelled;
+        QVERIFY(QFile::exists("log_2020-01-01.log"));   // only a successful login cleans up
+    }
+    ExitHook::reset();
+    ExitHook::setHandler([](int) {});
+    auto window = startLoggedIn(db);
+    QCOMPARE(window->currentIndex(), 0);
+    QVERIFY(!QFile::exists("log_2020-01-01.log"));
+    QVERIFY(QFile::exists(recent));
+}
+
+void TestStartup::translation_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("actionText");
+    QTest::addColumn<QString>("pageTitle");
+    QTest::newRow("Chinese") << QStringLiteral("中文") << QStringLiteral("PCR仪校准系统软件")
+                             << QStringLiteral("设备管理") << QStringLiteral("PCR仪设备管理");
+    QTest::newRow("English") << "English" << "PCR Calibration System" << "Instruments"
+                             << "PCR Instrument Management";
+    QTest::newRow("no setting") << "" << "PCR Calibration System" << "Instruments" << "PCR Instrument Management";
+}
+
+void TestStartup::translation()
+{
+    QFETCH(QString, language);
+    ScratchDatabase db;
+    addAlice(db);
+    QVERIFY(copyTranslations());
+    if (language.isEmpty())
+        QFile::remove("config.ini");
+    else
+        Tool::writeSetting("SystemSet/Language", language);
+
+    auto window = startLoggedIn(db);
+    QFETCH(QString, title);
+    QFETCH(QString, actionText);
+    QFETCH(QString, pageTitle);
+    QCOMPARE(window->currentIndex(), 0);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->findChild<QAction *>("Action_RCRDevice")->text(), actionText);
+    QCOMPARE(window->findChild<QLabel *>("label_PageTitle")->text(), pageTitle);
+    QCOMPARE(window->findChild<QLabel *>("label_User")->text(), QStringLiteral("当前用户为：alice"));
+}
+
+void TestStartup::clockShowsTime()
+{
+    ScratchDatabase db;
+    addAlice(db);
+    auto window = startLoggedIn(db);
+    auto *clock = window->findChild<QLabel *>("label_Time");
+    QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 3000);
+    QVERIFY(QDateTime::fromString(clock->text(), "yyyy-MM-dd hh:mm:ss").isValid());
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,47 @@
+#pragma once
+// Fluke 1586A precision temperature scanner as temperature standard, over a
+// serial line or TCP, driven with SCPI text lines.
+
+#include "Device.h"
+#include "DeviceLink.h"
+
+class Criteria1586A : public Criteria
+{
+    Q_OBJECT
+public:
+    Criteria1586A();
+    ~Criteria1586A() override;   // closes an open link
+
+    bool Open(QString Mode, QString IP, QString Port) override;
+    bool Close() override;
+    bool IsOpen() override;
+    bool Read(QString &Data) override;
+    bool Write(QString Data) override;
+    bool GetSerialNumber(QString &SerialNumber) override;
+    bool SetChannel(Struct_Channel Channel) override;
+    bool ReadTemperature(double &Value) override;
+
+signals:
+    void Open_signals(QString Mode, QString IP, int Port);
+    void Write_signals(QString Data);
+    void Close_signals();
+
+private slots:
+    void Open_slots(QString Mode, QString IP, int Port);
+    void Write_slots(QString Data);
+    void Close_slots();
+    void SerialReadData_slots();
+    void NetReadData_slots();
+
+private:
+    bool setRate(QString Speed);
+    bool configChannel(Struct_Channel Channel);
+    // Sends a line that expects an answer. Whatever is still queued (a reply
+    // that came after its request had given up) is dropped first, so that it
+    // cannot pass for the answer to this one.
+    bool request(const QString &line);
+
+    const QStringList m_modes{QStringLiteral("串口"), QStringLiteral("网络"), QStringLiteral("手动")};
+    const QStringList m_speeds{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
+    DeviceLink m_link;
+};

@@ -1,0 +1,208 @@
+#include "ThermistorScan.h"
+#include "ui_ThermistorScan.h"
+
+#include "Collection4306A.h"
+#include "Criteria1586A.h"
+#include "Dialogs.h"
+#include "FieldTank.h"
+#include "Tool.h"
+
+#include <thread>
+
+namespace {
+
+const char *const ModeSerial = "串口";
+const char *const ModeNetwork = "网络";
+const char *const ModeBluetooth = "蓝牙";
+
+// IP address offered before one is stored, unless config.ini names another.
+const char *const DefaultIPKey = "Device/DefaultIP";
+const char *const DefaultIP = "192.168.0.100";
+
+constexpr int BluetoothOpenRetries = 10;
+constexpr int BluetoothRetryMs = 1000;
+
+// Device kinds: the modes offered, in order, and the driver a test uses.
+struct DeviceKind {
+    const char *name;
+    QStringList modes;
+    Device *(*make)();
+};
+
+const QList<DeviceKind> &deviceKinds()
+{
+    static const QList<DeviceKind> kinds = {
+        {"油槽", {ModeSerial}, []() -> Device * { return new FieldTank; }},
+        {"油槽-R", {ModeSerial}, []() -> Device * { return new FieldTank; }},
+        {"4306A", {ModeSerial, ModeNetwork}, []() -> Device * { return new Collection4306A; }},
+        {"Fluke 1586A", {ModeSerial, ModeNetwork}, []() -> Device * { return new Criteria1586A; }},
+        // The Bluetooth LE thermometer's driver is not part of the program yet.
+        {"TAVRO 4309A", {ModeBluetooth}, nullptr},
+    };
+    return kinds;
+}
+
+const DeviceKind *findKind(const QString &name)
+{
+    for (const DeviceKind &kind : deviceKinds())
+        if (name == QString::fromUtf8(kind.name))
+            return &kind;
+    return nullptr;
+}
+
+void selectText(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+} // namespace
+
+ThermistorScan::ThermistorScan(QWidget *parent)
+    : QDialog(parent), ui(new Ui::ThermistorScan)
+{
+    ui->setupUi(this);
+    const QString ip = Tool::readSetting(QString::fromUtf8(DefaultIPKey)).toString();
+    ui->lineEdit_Com->setText(ip.isEmpty() ? QString::fromUtf8(DefaultIP) : ip);
+    connect(this, &ThermistorScan::MessageBox_signals, this, &ThermistorScan::MessageBox_slots);
+}
+
+ThermistorScan::~ThermistorScan()
+{
+    // A running test keeps its own share of the driver and ends on its own;
+    // its result is no longer delivered to this dialog.
+    delete ui;
+}
+
+void ThermistorScan::SetDevice(DeviceParameter &record)
+{
+    m_record = &record;
+    m_test.reset();
+    QStringList modes;
+    if (const DeviceKind *kind = findKind(record.Name)) {
+        modes = kind->modes;
+        if (kind->make) {
+            m_test = std::shared_ptr<ThermistorScanTest>(new ThermistorScanTest(kind->make()),
+                                                         [](ThermistorScanTest *test) { test->deleteLater(); });
+            connect(m_test.get(), &ThermistorScanTest::finished, this, &ThermistorScan::testFinished);
+        }
+    }
+    ui->comboBox_Communication->clear();
+    ui->comboBox_Communication->addItems(modes);
+    selectText(ui->comboBox_Communication, record.Mode);
+
+    if (record.Mode == QString::fromUtf8(ModeNetwork)) {
+        ui->lineEdit_Com->setText(record.IP);
+        ui->lineEdit_BaudRate->setText(record.Port);
+    } else if (record.Mode == QString::fromUtf8(ModeSerial)) {
+        selectText(ui->comboBox_Com, record.IP);
+        selectText(ui->comboBox_BaudRate, record.Port);
+    } else if (record.Mode == QString::fromUtf8(ModeBluetooth)) {
+        selectText(ui->comboBox_Com, record.IP);
+    }
+}
+
+void ThermistorScan::cb_Communication_clicked(QString mode)
+{
+    const bool serial = mode == QString::fromUtf8(ModeSerial);
+    const bool network = mode == QString::fromUtf8(ModeNetwork);
+    const bool bluetooth = mode == QString::fromUtf8(ModeBluetooth);
+    if (!serial && !network && !bluetooth)
+        return;
+
+    if (serial) {
+        ui->label_Com->setText(tr("串口号："));
+        ui->label_BaudRate->setText(tr("波特率："));
+    } else if (network) {
+        ui->label_Com->setText(tr("IP地址："));
+        ui->label_BaudRate->setText(tr("端口号："));
+    } else {
+        ui->label_Com->setText(tr("设备名："));
+        ui->label_BaudRate->setText(tr("空："));
+    }
+    ui->lineEdit_Com->setVisible(network);
+    ui->lineEdit_BaudRate->setVisible(network);
+    ui->comboBox_Com->setVisible(!network);
+    ui->comboBox_BaudRate->setVisible(!network);
+    if (network)
+        return;
+    ui->comboBox_Com->clear();
+    ui->comboBox_BaudRate->clear();
+    if (serial) {
+        ui->comboBox_Com->addItems(Tool::getSerialPortNames());
+        ui->comboBox_BaudRate->addItems(m_baudRates);
+    }
+    // Bluetooth LE: comboBox_Com is filled by a device discovery, which
+    // comes with the Bluetooth LE thermometer's driver.
+}
+
+void ThermistorScan::writeBack()
+{
+    if (!m_record)
+        return;
+    const QString mode = ui->comboBox_Communication->currentText();
+    m_record->Mode = mode;
+    if (mode == QString::fromUtf8(ModeNetwork)) {
+        m_record->IP = ui->lineEdit_Com->text();
+        m_record->Port = ui->lineEdit_BaudRate->text();
+    } else if (mode == QString::fromUtf8(ModeSerial)) {
+        m_record->IP = ui->comboBox_Com->currentText();
+        m_record->Port = ui->comboBox_BaudRate->currentText();
+    } else if (mode == QString::fromUtf8(ModeBluetooth)) {
+        m_record->IP = ui->comboBox_Com->currentText();
+        m_record->Port.clear();
+    }
+}
+
+void ThermistorScan::pt_OK_clicked()
+{
+    writeBack();
+    accept();
+}
+
+void ThermistorScan::pt_Scan_clicked()
+{
+    writeBack();
+    if (!m_record || !m_test || m_test->running)
+        return;
+    m_test->running = true;
+    ui->pushButton_Scan->setEnabled(false);
+    // The worker gets a copy of the record: the caller's may be gone before
+    // the test ends.
+    std::thread(&ThermistorScan::therad_Test, m_test, *m_record).detach();
+}
+
+void ThermistorScan::therad_Test(std::shared_ptr<ThermistorScanTest> test, DeviceParameter record)
+{
+    Device *driver = test->driver.get();
+    bool ok = driver->Open(record.Mode, record.IP, record.Port);
+    if (record.Mode == QString::fromUtf8(ModeBluetooth)) {
+        // The Bluetooth LE driver connects one step per call.
+        for (int i = 0; i < BluetoothOpenRetries && !ok; ++i) {
+            Tool::Delay(BluetoothRetryMs);
+            ok = driver->Open(record.Mode, record.IP, record.Port);
+        }
+    }
+    // Source texts only: the dialog translates them in the GUI thread.
+    const char *text = QT_TR_NOOP("设备连接失败！");
+    if (ok) {
+        QString serialNumber;
+        const bool identified = driver->GetSerialNumber(serialNumber);
+        driver->Close();
+        text = identified ? QT_TR_NOOP("测试成功！") : QT_TR_NOOP("获取序列号失败！");
+    }
+    test->running = false;
+    emit test->finished(QString::fromUtf8(text));
+}
+
+void ThermistorScan::testFinished(QString text)
+{
+    ui->pushButton_Scan->setEnabled(true);
+    emit MessageBox_signals(tr("提示"), tr(text.toUtf8().constData()));
+}
+
+void ThermistorScan::MessageBox_slots(QString title, QString text)
+{
+    Dialogs::information(this, title, text);
+}

@@ -1,0 +1,67 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>ThermistorScan</name>
+    <message>
+        <source>通讯</source>
+        <translation>通讯</translation>
+    </message>
+    <message>
+        <source>操作区</source>
+        <translation>操作区</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>通讯方式：</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>端口号：</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>波特率：</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>串口号：</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>设备名：</translation>
+    </message>
+    <message>
+        <source>空：</source>
+        <translation>空：</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>设备连接失败！</translation>
+    </message>
+    <message>
+        <source>测试成功！</source>
+        <translation>测试成功！</translation>
+    </message>
+    <message>
+        <source>获取序列号失败！</source>
+        <translation>获取序列号失败！</translation>
+    </message>
+</context>
+</TS>

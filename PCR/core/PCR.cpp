@@ -1,6 +1,7 @@
 #include "PCR.h"
 #include "ui_PCR.h"
 
+#include "Calibration.h"
 #include "Clock.h"
 #include "CyclicFile.h"
 #include "Dialogs.h"
@@ -205,6 +206,8 @@ QWidget *PCR::createPage(int index)
         return new PCRDevice(this);
     case 1:
         return new Electrometer(this);
+    case 3:
+        return new Calibration(this);
     default:
         return new PlaceholderPage(m_titles.value(index), this);
     }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QSqlQuery>
@@ -840,6 +841,16 @@ QStringList getSerialPortNames()
     } else {
         for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
             names << port.portName();
+    }
+    // Links the system does not enumerate, such as the pseudo-terminal of an
+    // instrument simulator or a USB adapter behind a symlink, are listed by
+    // path in config.ini (SerialPorts/Extra, comma-separated); those present
+    // are offered too.
+    const QStringList extra = readSetting(QStringLiteral("SerialPorts/Extra")).toString().split(',', Qt::SkipEmptyParts);
+    for (QString path : extra) {
+        path = path.trimmed();
+        if (!path.isEmpty() && !names.contains(path) && QFileInfo::exists(path))
+            names << path;
     }
     std::sort(names.begin(), names.end());
     return names;

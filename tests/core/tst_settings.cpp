@@ -19,6 +19,7 @@ private slots:
     void missingGroupReadsEmpty();
     void keyWithOrWithoutLeadingSlash();
     void serialPortsSorted();
+    void extraSerialPortsFromSettings();
     void delayWaitsAtLeastTheScaledTime_data();
     void delayWaitsAtLeastTheScaledTime();
 };
@@ -137,6 +138,19 @@ void TestSettings::serialPortsSorted()
     QStringList sorted = system;
     sorted.sort();
     QCOMPARE(system, sorted);
+}
+
+// Pseudo-terminals are not enumerated by the system; listed ones that exist
+// are offered, missing ones are not.
+void TestSettings::extraSerialPortsFromSettings()
+{
+    ScratchDir dir;
+    QFile link(dir.file("ttyDemo"));
+    QVERIFY(link.open(QIODevice::WriteOnly));
+    link.close();
+    Tool::writeSetting("SerialPorts/Extra", link.fileName() + ", /nonexistent/tty0,,COM1");
+    Tool::setSerialPortProvider([] { return QStringList{"COM1"}; });
+    QCOMPARE(Tool::getSerialPortNames(), (QStringList{link.fileName(), "COM1"}));
 }
 
 void TestSettings::delayWaitsAtLeastTheScaledTime_data()

@@ -1,0 +1,609 @@
+#include "Calibration.h"
+#include "ui_Calibration.h"
+
+#include "CalibrationLinear.h"
+#include "ChartView.h"
+#include "Collection4306A.h"
+#include "Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QRegExpValidator>
+#include <QThread>
+
+namespace {
+
+const char *const TimeLongFormat = "HH时mm分ss秒";
+const char *const RecordTimeFormat = "yyyy-MM-dd hh:mm:ss";
+const char *const SampleTimeFormat = "yyyy-MM-dd hh:mm:ss.zzz";
+const int AuditCalibration = 61;
+
+std::function<Collection *()> &collectionFactory()
+{
+    static std::function<Collection *()> factory;
+    return factory;
+}
+
+// The key of a combo item is its text before the first "--".
+QString keyOf(const QString &text)
+{
+    const int at = text.indexOf(QLatin1String("--"));
+    return at < 0 ? text : text.left(at);
+}
+
+// A cycle file is referred to by its name, the text after the first "--".
+QString nameOf(const QString &text)
+{
+    const int at = text.indexOf(QLatin1String("--"));
+    return at < 0 ? QString() : text.mid(at + 2);
+}
+
+enum ButtonText { TextStart = 0, TextStop = 1, TextContinue = 2 };
+
+// Hands the sampler's events to the page through queued signals; the
+// worker itself never touches the page's widgets, chart or database.
+class PageEvents : public SamplingEvents
+{
+public:
+    PageEvents(Calibration *page, const SamplingJob &job, const QString &info, const QString &warn)
+        : m_page(page), m_job(job), m_info(info), m_warn(warn)
+    {
+    }
+
+    void samplingStarted(const QDateTime &) override {}
+
+    void sample(int, const QDateTime &time, const QStringList &values) override
+    {
+        emit m_page->SampleOut_signals(m_job.run, m_job.name, m_job.model, time, values);
+    }
+
+    void ended(SamplingEnd end, int readings) override
+    {
+        const qulonglong run = m_job.run;
+        switch (end) {
+        case SamplingEnd::OpenFailed:
+            emit m_page->SendOut_signals(run, Calibration::CodeMessage, m_warn,
+                                         Calibration::tr("连接设备失败！"));
+            emit m_page->SendOut_signals(run, Calibration::CodeDeviceFailed, QString(), QString());
+            break;
+        case SamplingEnd::SetupFailed:
+            emit m_page->SendOut_signals(run, Calibration::CodeMessage, m_warn,
+                                         Calibration::tr("测温仪异常，关闭！"));
+            emit m_page->SendOut_signals(run, Calibration::CodeDeviceFailed, QString(), QString());
+            break;
+        case SamplingEnd::Covered:
+            emit m_page->SendOut_signals(run, Calibration::CodeMessage, m_info,
+                                         Calibration::tr("校准停止!"));
+            emit m_page->SendOut_signals(run, Calibration::CodeCovered, QString(), QString());
+            break;
+        case SamplingEnd::Stopped:
+            emit m_page->SendOut_signals(run, Calibration::CodeStopped, QString::number(readings),
+                                         QString());
+            break;
+        case SamplingEnd::CommFailure:
+            emit m_page->SendOut_signals(run, Calibration::CodeCommFailure, QString(), QString());
+            break;
+        }
+    }
+
+private:
+    Calibration *m_page;
+    const SamplingJob &m_job;
+    QString m_info;
+    QString m_warn;
+};
+
+} // namespace
+
+void Calibration::setCollectionFactory(std::function<Collection *()> factory)
+{
+    collectionFactory() = std::move(factory);
+}
+
+Calibration::Calibration(QWidget *parent)
+    : QWidget(parent),
+      ui(new Ui_Calibration),
+      m_InfoTitle(tr("提示")),
+      m_WarnTitle(tr("警告")),
+      m_ButtonTexts({tr("开始"), tr("停止"), tr("继续")})
+{
+    ui->setupUi(this);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(240, 240, 240));
+    setPalette(pal);
+
+    m_Collection = collectionFactory() ? collectionFactory()() : new Collection4306A;
+    m_Chart = new ChartView;
+    ui->verticalLayout_5->addWidget(m_Chart);
+
+    InitWidget();
+    InitComboBox();
+    ReadSettings();
+
+    connect(ui->pushButton_StartUp, &QPushButton::clicked, this, &Calibration::pt_StartUp_clicked);
+    connect(ui->checkBox_Rate, &QCheckBox::clicked, this, &Calibration::pt_Rate_clicked);
+    connect(ui->checkBox_Uniformity, &QCheckBox::clicked, this, &Calibration::pt_Uniformity_clicked);
+    connect(this, &Calibration::SendOut_signals, this, &Calibration::SendOut_slots);
+    connect(this, &Calibration::SampleOut_signals, this, &Calibration::SampleOut_slots);
+}
+
+Calibration::~Calibration()
+{
+    WriteSettings();
+    stopWorker();
+    // Let a Close the worker asked for reach the link before the driver goes.
+    QCoreApplication::sendPostedEvents(m_Collection, QEvent::MetaCall);
+    delete m_Collection;
+    delete ui;
+}
+
+// The driver lives in this (GUI) thread: while waiting for the worker, keep
+// delivering the driver's own queued calls so that an Open or Close it waits
+// for can complete.
+void Calibration::stopWorker()
+{
+    Running = false;
+    if (!m_Worker)
+        return;
+    disconnect(m_Worker, nullptr, this, nullptr);
+    while (!m_Worker->wait(10))
+        QCoreApplication::sendPostedEvents(m_Collection, QEvent::MetaCall);
+    delete m_Worker;
+    m_Worker = nullptr;
+}
+
+bool Calibration::workerAlive() const
+{
+    return Running || m_Worker != nullptr;
+}
+
+void Calibration::InitWidget()
+{
+    ui->lineEdit_Interval->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[0-9.]+$")), ui->lineEdit_Interval));
+    ui->lineEdit_AmbientTemperature->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[-0-9.]+$")), ui->lineEdit_AmbientTemperature));
+    ui->lineEdit_AmbientHumidity->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("^([0-9]{1,2}|[1][0][0])$")), ui->lineEdit_AmbientHumidity));
+    ui->lineEdit_AmbientPressure->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("^([0-9]{1,3}|[1][0][0][0])$")), ui->lineEdit_AmbientPressure));
+    ui->dateTimeEdit_Time->setMinimumDateTime(QDateTime::currentDateTime());
+    ui->label_AmbientTemperature_1->setText(Tool::TemperatureUnit);
+    ui->comboBox_Uniformity->setEnabled(false);
+    ui->comboBox_Rate->setEnabled(false);
+    m_MayStart = Tool::getRights(QStringLiteral("开始校准"));
+    updateStartButton();
+}
+
+void Calibration::InitComboBox()
+{
+    QList<Tool::Struct_PCRDevice> pcr;
+    Tool::getPCRDevice(pcr, QString());
+    for (const auto &p : pcr)
+        ui->comboBox_PCRList->addItem(p.Number + "--" + p.DeviceModel + "--" + p.SerialNumber);
+
+    QList<Tool::Struct_Electrometer> meters;
+    Tool::getElectrometer(meters, QString());
+    for (const auto &m : meters)
+        ui->comboBox_ElectrometerList->addItem(m.Number + "--" + m.DeviceModel + "--" + m.SerialNumber);
+
+    QList<Tool::Struct_Standardizer> probes;
+    Tool::getStandardizer(probes, QString());
+    for (const auto &s : probes)
+        ui->comboBox_StandardizerList->addItem(s.Number + "--" + s.Name);
+
+    QList<Tool::Struct_CyclicFile> cycles;
+    Tool::getCyclicFile(cycles, QString());
+    for (const auto &c : cycles) {
+        const QString item = c.Number + "--" + c.Name;
+        ui->comboBox_Uniformity->addItem(item);
+        ui->comboBox_Rate->addItem(item);
+        ui->comboBox_Linear->addItem(item);
+    }
+
+    QList<Tool::Struct_Layout> layouts;
+    Tool::getLayout(layouts, QString());
+    for (const auto &l : layouts)
+        ui->comboBox_Layout->addItem(l.Name);
+}
+
+void Calibration::ReadSettings()
+{
+    const QTime timeLong = QTime::fromString(
+        Tool::readSetting(QStringLiteral("Calibration/TimeLong")).toString(), TimeLongFormat);
+    if (timeLong.isValid())
+        ui->timeEdit_Long->setTime(timeLong);
+    ui->lineEdit_Interval->setText(Tool::readSetting(QStringLiteral("Calibration/Interval")).toString());
+    ui->lineEdit_AmbientTemperature->setText(
+        Tool::readSetting(QStringLiteral("Calibration/AmbientTemperature")).toString());
+    ui->lineEdit_AmbientHumidity->setText(
+        Tool::readSetting(QStringLiteral("Calibration/AmbientHumidity")).toString());
+    ui->lineEdit_AmbientPressure->setText(
+        Tool::readSetting(QStringLiteral("Calibration/AmbientPressure")).toString());
+}
+
+void Calibration::WriteSettings()
+{
+    Tool::writeSetting(QStringLiteral("Calibration/TimeLong"),
+                       ui->timeEdit_Long->time().toString(TimeLongFormat));
+    Tool::writeSetting(QStringLiteral("Calibration/Interval"), ui->lineEdit_Interval->text());
+    Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperature"),
+                       ui->lineEdit_AmbientTemperature->text());
+    Tool::writeSetting(QStringLiteral("Calibration/AmbientHumidity"),
+                       ui->lineEdit_AmbientHumidity->text());
+    Tool::writeSetting(QStringLiteral("Calibration/AmbientPressure"),
+                       ui->lineEdit_AmbientPressure->text());
+}
+
+void Calibration::pt_Uniformity_clicked()
+{
+    ui->comboBox_Uniformity->setEnabled(ui->checkBox_Uniformity->isChecked());
+}
+
+void Calibration::pt_Rate_clicked()
+{
+    ui->comboBox_Rate->setEnabled(ui->checkBox_Rate->isChecked());
+}
+
+int Calibration::CheckParameter(QString &Message)
+{
+    Message = tr("数据库获取错误！");
+    const QString projectName = ui->lineEdit_ProjectName->text();
+    const QString company = ui->lineEdit_Company->text();
+    const QString remarks = ui->lineEdit_ProjectRemarks->text();
+    const QString intervalText = ui->lineEdit_Interval->text();
+    const QString ambientTemperature = ui->lineEdit_AmbientTemperature->text();
+    const QString humidity = ui->lineEdit_AmbientHumidity->text();
+    const QString pressure = ui->lineEdit_AmbientPressure->text();
+    const QString calibrated = ui->lineEdit_Calibrated->text();
+    const QString checked = ui->lineEdit_Checked->text();
+    m_Interval = intervalText.toDouble();
+    m_Linear = ui->checkBox_Linear->isChecked();
+
+    // An empty key would select every row; an empty combo chooses nothing.
+    QList<Tool::Struct_PCRDevice> pcr;
+    const QString pcrKey = keyOf(ui->comboBox_PCRList->currentText());
+    if (pcrKey.isEmpty() || !Tool::getPCRDevice(pcr, pcrKey) || pcr.isEmpty())
+        return 101;
+
+    QList<Tool::Struct_Electrometer> meters;
+    const QString meterKey = keyOf(ui->comboBox_ElectrometerList->currentText());
+    if (meterKey.isEmpty() || !Tool::getElectrometer(meters, meterKey) || meters.isEmpty())
+        return 102;
+    m_Electrometer = meters.first();
+
+    const QString checkTime = QDateTime::currentDateTime().toString(RecordTimeFormat);
+
+    QList<Tool::Struct_Standardizer> probes;
+    const QString probeKey = keyOf(ui->comboBox_StandardizerList->currentText());
+    if (probeKey.isEmpty() || !Tool::getStandardizer(probes, probeKey) || probes.isEmpty())
+        return 103;
+    m_Standardizer = probes.first();
+
+    m_Rate = ui->checkBox_Rate->isChecked();
+    const QString rateName = nameOf(ui->comboBox_Rate->currentText());
+    m_Uniformity = ui->checkBox_Uniformity->isChecked();
+    const QString uniformityName = nameOf(ui->comboBox_Uniformity->currentText());
+
+    QList<Tool::Struct_Layout> layouts;
+    const QString layoutName = ui->comboBox_Layout->currentText();
+    if (layoutName.isEmpty() || !Tool::getLayout(layouts, layoutName) || layouts.isEmpty())
+        return 104;
+    const Tool::Struct_Layout &layout = layouts.first();
+    const Tool::Struct_PCRDevice &device = pcr.first();
+
+    QString ambientCelsius = ambientTemperature;
+    Tool::fahrenheitToCelsius(ambientCelsius, 2, false);
+
+    Tool::Struct_Calibration &r = m_Calibration;
+    r = Tool::Struct_Calibration();
+    r.CalibrationName = projectName;
+    r.Company = company;
+    r.ProjectRemarks = remarks;
+    r.CalibrationDate = checkTime;
+    r.Interval = intervalText;
+    r.AmbientTemperature = ambientCelsius;
+    r.AmbientHumidity = humidity;
+    r.AmbientPressure = pressure;
+    r.Calibrated = calibrated;
+    r.Checked = checked;
+    r.PCRDeviceName = device.DeviceName;
+    r.PCRDeviceModel = device.DeviceModel;
+    r.PCRSerialNumber = device.SerialNumber;
+    r.PCRManufacturer = device.Manufacturer;
+    r.PCRCertificateNumber = device.CertificateNumber;
+    r.ElectrometerName = m_Electrometer.DeviceName;
+    r.StandardizerName = m_Standardizer.Name;
+    r.NumberChannels = m_Standardizer.NumberChannels;
+    r.ChannelNumbers = m_Standardizer.ChannelNumbers;
+    r.Parameters = m_Standardizer.Parameters;
+    r.Uniformity = m_Uniformity ? uniformityName : QString();
+    r.Rate = m_Rate ? rateName : QString();
+    r.LayoutName = layout.Name;
+    r.LayoutPoints = layout.Points;
+
+    if (m_Standardizer.NumberChannels.toInt() != layout.PointCount.toInt()) {
+        Message = tr("布点图与标准器不符！");
+        return 1;
+    }
+    if (projectName.isEmpty()) {
+        Message = tr("项目名称不能为空！");
+        return 2;
+    }
+    // A name is taken by a stored run and also by samples of a run that was
+    // never finished (left between its phases): those would join the new run.
+    QList<Tool::Struct_Calibration> runs;
+    QList<Tool::Struct_CalibrationData> samples;
+    if (!Tool::getCalibration(runs, projectName)
+        || !Tool::queryCalibrationData(samples,
+                                       QStringLiteral("SELECT * FROM CalibrationData WHERE Name = ? LIMIT 1"),
+                                       {projectName}))
+        return 2;
+    if (!runs.isEmpty() || !samples.isEmpty()) {
+        Message = tr("项目名称重复！");
+        return 2;
+    }
+    if (company.isEmpty()) {
+        Message = tr("送检单位不能为空！");
+        return 3;
+    }
+    if (ambientTemperature.isEmpty()) {
+        Message = tr("环境温度不能为空！");
+        return 4;
+    }
+    if (humidity.isEmpty()) {
+        Message = tr("环境湿度不能为空！");
+        return 5;
+    }
+    if (pressure.isEmpty()) {
+        Message = tr("环境压力不能为空！");
+        return 6;
+    }
+    if (calibrated.isEmpty()) {
+        Message = tr("校准员不能为空！");
+        return 7;
+    }
+    if (checked.isEmpty()) {
+        Message = tr("核验员不能为空！");
+        return 8;
+    }
+    if (m_Interval < 0.3) {
+        Message = tr("采集间隔过短！");
+        return 9;
+    }
+    if (!m_Uniformity && !m_Rate) {
+        Message = tr("请设置校准项目！");
+        return 10;
+    }
+    return 0;
+}
+
+void Calibration::pt_StartUp_clicked()
+{
+    const QString text = ui->pushButton_StartUp->text();
+    if (text == m_ButtonTexts.at(TextStop)) {
+        askStop();
+        return;
+    }
+    // A new phase waits for the previous worker to be gone, so that nothing
+    // of an old run can reach the new one.
+    if (m_Worker)
+        return;
+    if (text == m_ButtonTexts.at(TextStart)) {
+        QString message;
+        if (CheckParameter(message) != 0) {
+            Dialogs::information(this, m_WarnTitle, message);
+            return;
+        }
+        ++m_Run;
+        m_Outcome = Outcome::Open;
+        startPhase();
+    } else if (text == m_ButtonTexts.at(TextContinue)) {
+        startPhase();
+    }
+}
+
+void Calibration::startPhase()
+{
+    m_StartTime = ui->dateTimeEdit_Time->dateTime();
+    m_TimeLong = ui->timeEdit_Long->time();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_StartTime < now)
+        m_StartTime = now;
+    setButton(TextStop);
+    Running = true;
+    m_Chart->setTimedSeries(m_TimeLong, m_StartTime, m_Standardizer.ChannelNames,
+                            Tool::TemperatureUnit);
+
+    SamplingJob job;
+    job.run = m_Run;
+    job.name = m_Calibration.CalibrationName;
+    job.model = QString::fromUtf8(m_Uniformity ? Tool::ModelUniformity : Tool::ModelRate);
+    job.interval = m_Interval;
+    job.duration = m_TimeLong;
+    job.start = m_StartTime;
+    job.meter = m_Electrometer;
+    job.probes = m_Standardizer;
+    job.unit = Tool::TemperatureUnit;
+    m_Worker = QThread::create([this, job] { therad_StartUp(job); });
+    connect(m_Worker, &QThread::finished, this, &Calibration::workerFinished);
+    m_Worker->start();
+    updateStartButton();
+
+    Tool::SaveAuditLog(AuditCalibration, QStringLiteral("开始校准。"));
+}
+
+void Calibration::therad_StartUp(const SamplingJob &job)
+{
+    PageEvents events(this, job, m_InfoTitle, m_WarnTitle);
+    CalibrationSampler sampler(*m_Collection, job, Running, events);
+    sampler.run();
+}
+
+void Calibration::workerFinished()
+{
+    if (!m_Worker)
+        return;
+    m_Worker->wait();
+    delete m_Worker;
+    m_Worker = nullptr;
+    updateStartButton();
+}
+
+void Calibration::askStop()
+{
+    // Stopping the uniformity phase of a two-phase run only ends the phase.
+    if (m_Rate && m_Uniformity) {
+        Running = false;
+        updateStartButton();
+        return;
+    }
+    // The worker goes on while the question is open; how its run ends is
+    // decided only after the answer, so the run is stored or discarded once.
+    m_AskingStop = true;
+    const auto answer = Dialogs::question(this, tr("保存"), tr("是否保存数据?"),
+                                          QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel);
+    m_AskingStop = false;
+    if (answer == QMessageBox::Save || answer == QMessageBox::No) {
+        Running = false;
+        setButton(TextStart);
+        updateStartButton();
+        finishRun(answer == QMessageBox::Save);
+    }
+    const QList<Deferred> deferred = m_Deferred;
+    m_Deferred.clear();
+    for (const Deferred &d : deferred)
+        SendOut_slots(d.run, d.code, d.arg1, d.arg2);
+}
+
+// Save or No, from the stop question or the communication-failure question.
+void Calibration::finishRun(bool save)
+{
+    if (m_Outcome != Outcome::Open)
+        return;
+    if (save) {
+        SaveCalibration();
+        Tool::SaveAuditLog(AuditCalibration, QStringLiteral("停止校准，保存数据。"));
+    } else {
+        m_Outcome = Outcome::Discarded;
+        m_Discarded.insert(m_Run);
+        Tool::deleteCalibrationData(m_Calibration.CalibrationName);
+        Tool::SaveAuditLog(AuditCalibration, QStringLiteral("停止校准，不保存数据。"));
+    }
+}
+
+void Calibration::SaveCalibration()
+{
+    if (m_Outcome != Outcome::Open)
+        return;
+    m_Outcome = Outcome::Stored;
+    if (!Tool::addCalibration(m_Calibration))
+        Dialogs::information(this, m_WarnTitle, tr("添加数据失败！"));
+    Tool::modifyPCRDeviceCalibrationDate(m_Calibration.PCRSerialNumber, m_Calibration.CalibrationDate);
+    if (m_Linear) {
+        m_CalibrationLinear = new CalibrationLinear;
+        m_CalibrationLinear->SetData(m_Calibration.CalibrationName);
+        m_CalibrationLinear->show();
+    }
+    Running = false;
+}
+
+void Calibration::SaveCalibrationData(const QString &Name, const QString &Model, const QDateTime &Time,
+                                      const QStringList &Values)
+{
+    Tool::Struct_CalibrationData row;
+    row.Name = Name;
+    row.Model = Model;
+    row.Time = Time.toString(SampleTimeFormat);
+    row.Data = Values.join(',');
+    if (!Tool::addCalibrationData(row))
+        qWarning().noquote() << QStringLiteral("添加数据失败！");
+}
+
+void Calibration::SampleOut_slots(qulonglong Run, QString Name, QString Model, QDateTime Time,
+                                  QStringList Values)
+{
+    if (m_Discarded.contains(Run))
+        return;
+    // Samples are stored in ℃ as the unit reports them; only the curve
+    // shows the display unit.
+    SaveCalibrationData(Name, Model, Time, Values);
+    if (Run != m_Run)
+        return;
+    QStringList shown = Values;
+    for (QString &v : shown)
+        Tool::celsiusToFahrenheit(v, 6, false);
+    m_Chart->appendData(Time, shown);
+}
+
+void Calibration::SendOut_slots(qulonglong Run, int Code, QString Arg1, QString Arg2)
+{
+    if (Run != m_Run)
+        return;
+    if (m_AskingStop) {
+        m_Deferred.append({Run, Code, Arg1, Arg2});
+        return;
+    }
+    const bool open = m_Outcome == Outcome::Open;
+    const bool firstOfTwo = m_Rate && m_Uniformity;
+    switch (Code) {
+    case CodeMessage:
+        if (open)
+            Dialogs::information(nullptr, Arg1, Arg2);
+        break;
+    case CodeCovered:
+        if (open && firstOfTwo) {
+            enterBetweenPhases();
+        } else {
+            SaveCalibration();
+            enterIdle();
+        }
+        break;
+    case CodeStopped:
+        if (open && firstOfTwo && Arg1.toInt() > 0)
+            enterBetweenPhases();
+        else
+            enterIdle();
+        break;
+    case CodeDeviceFailed:
+        enterIdle();
+        break;
+    case CodeCommFailure:
+        enterIdle();
+        if (open) {
+            const auto answer = Dialogs::question(this, tr("保存"), tr("通讯异常，是否保存数据?"),
+                                                  QMessageBox::Save | QMessageBox::No);
+            finishRun(answer == QMessageBox::Save);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Calibration::enterIdle()
+{
+    Running = false;
+    setButton(TextStart);
+    updateStartButton();
+}
+
+void Calibration::enterBetweenPhases()
+{
+    m_Uniformity = false;
+    Running = false;
+    setButton(TextContinue);
+    updateStartButton();
+}
+
+void Calibration::setButton(int index)
+{
+    ui->pushButton_StartUp->setText(m_ButtonTexts.at(index));
+}
+
+// The button waits for a stopped worker to be gone before it starts anew.
+void Calibration::updateStartButton()
+{
+    ui->pushButton_StartUp->setEnabled(m_MayStart && (Running || !m_Worker));
+}

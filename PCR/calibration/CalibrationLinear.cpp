@@ -1,0 +1,101 @@
+#include "CalibrationLinear.h"
+#include "ui_CalibrationLinear.h"
+
+#include "Dialogs.h"
+#include "Tool.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+namespace {
+
+void setUpTable(QTableWidget *table, const QStringList &headers)
+{
+    table->setColumnCount(headers.size());
+    table->setRowCount(2);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    // Typing starts an edit; a double-click does not.
+    table->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    const QStringList rows{QStringLiteral("U1"), QStringLiteral("U2")};
+    for (int r = 0; r < rows.size(); ++r) {
+        auto *item = new QTableWidgetItem(rows.at(r));
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        table->setItem(r, 0, item);
+    }
+}
+
+QString cellText(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+CalibrationLinear::CalibrationLinear(QWidget *parent)
+    : QWidget(parent), ui(new Ui_CalibrationLinear), m_InfoTitle(tr("提示"))
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    QStringList rawHeaders{tr("项目")};
+    for (int i = 1; i <= 10; ++i)
+        rawHeaders << QStringLiteral("    %1    ").arg(i);
+    setUpTable(ui->tableWidget_Data, rawHeaders);
+    setUpTable(ui->tableWidget_Data1,
+               {tr("    项目    "), tr("      标准值      "), tr("      测量值      "),
+                tr("      示值误差      "), tr("      不确定度      ")});
+
+    connect(ui->pushButton_Set, &QPushButton::clicked, this, &CalibrationLinear::pt_Set_clicked);
+}
+
+CalibrationLinear::~CalibrationLinear()
+{
+    delete ui;
+}
+
+void CalibrationLinear::SetData(QString Name)
+{
+    m_Name = Name;
+}
+
+int CalibrationLinear::SaveData()
+{
+    QStringList texts;
+    const QTableWidget *raw = ui->tableWidget_Data;
+    const QTableWidget *summary = ui->tableWidget_Data1;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 1; column <= 10; ++column)
+            texts << cellText(raw, row, column);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 1; column <= 4; ++column)
+            texts << cellText(summary, row, column);
+
+    for (const QString &text : texts) {
+        if (text.isEmpty()) {
+            Dialogs::information(this, m_InfoTitle, tr("请将数据填写完整！"));
+            return 1;
+        }
+    }
+    if (!Tool::modifyCalibrationLinear(m_Name, texts.join(','))) {
+        Dialogs::information(this, m_InfoTitle, tr("数据保存失败！"));
+        return 3;
+    }
+    return 0;
+}
+
+void CalibrationLinear::pt_Set_clicked()
+{
+    close();
+}
+
+void CalibrationLinear::closeEvent(QCloseEvent *event)
+{
+    if (SaveData() == 0)
+        event->accept();
+    else
+        event->ignore();
+}

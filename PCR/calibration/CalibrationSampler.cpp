@@ -1,0 +1,98 @@
+#include "CalibrationSampler.h"
+
+#include "SamplingSchedule.h"
+
+#include <QDebug>
+
+CalibrationSampler::CalibrationSampler(Collection &unit, const SamplingJob &job,
+                                       const std::atomic_bool &running, SamplingEvents &events)
+    : m_unit(unit), m_job(job), m_running(running), m_events(events)
+{
+}
+
+QList<Struct_Channel> CalibrationSampler::channelRecords(const Tool::Struct_Standardizer &probes,
+                                                         const QString &unit)
+{
+    const QStringList names = probes.ChannelNames.split(',');
+    const QStringList a = probes.B0_R0.split(',');
+    const QStringList b = probes.B1.split(',');
+    const QStringList c = probes.B2.split(',');
+    const QStringList d = probes.B3.split(',');
+    QList<Struct_Channel> records;
+    for (int i = 0; i < names.size(); ++i) {
+        Struct_Channel ch;
+        ch.Channel = names.at(i);
+        ch.SensorType = QStringLiteral("热敏电阻");
+        ch.SensorModel = QStringLiteral("R(T)");
+        ch.Wiring = QStringLiteral("二线制");
+        ch.Unit = unit;
+        ch.A = a.value(i);
+        ch.B = b.value(i);
+        ch.C = c.value(i);
+        ch.D = d.value(i);
+        ch.Gain = QStringLiteral("1");
+        ch.Offset = QStringLiteral("0");
+        records.append(ch);
+    }
+    return records;
+}
+
+bool CalibrationSampler::SetCollection()
+{
+    return m_unit.SetChannels(channelRecords(m_job.probes, m_job.unit));
+}
+
+bool CalibrationSampler::Collect(QStringList &values)
+{
+    if (!m_unit.ReadValues(values))
+        return false;
+    return values.size() == m_job.probes.NumberChannels.toInt();
+}
+
+void CalibrationSampler::finish(SamplingEnd end, int readings)
+{
+    m_events.ended(end, readings);
+}
+
+void CalibrationSampler::run()
+{
+    const RunClock clock;
+    const Tool::Struct_Electrometer &meter = m_job.meter;
+    if (!m_unit.Open(meter.SignalMode, meter.IP_COM, meter.Port_BaudRate)) {
+        qWarning().noquote() << QStringLiteral("串口打开失败!");
+        finish(SamplingEnd::OpenFailed, 0);
+        return;
+    }
+    if (!SetCollection()) {
+        m_unit.Close();
+        finish(SamplingEnd::SetupFailed, 0);
+        return;
+    }
+    if (!clock.sleepUntil(m_job.start, m_running)) {
+        m_unit.Close();
+        finish(SamplingEnd::Stopped, 0);
+        return;
+    }
+
+    qInfo().noquote() << QStringLiteral("开始采集");
+    const QDateTime start = clock.now();
+    m_events.samplingStarted(start);
+    const int count = SamplingSchedule::readingCount(m_job.duration, m_job.interval);
+    int readings = 0;
+    while (readings < count && m_running) {
+        const QDateTime due = start.addMSecs(SamplingSchedule::dueMs(readings, m_job.interval));
+        if (!clock.sleepUntil(due, m_running))
+            break;
+        const QDateTime taken = clock.now();
+        QStringList values;
+        if (!Collect(values)) {
+            m_unit.Close();
+            finish(SamplingEnd::CommFailure, readings);
+            return;
+        }
+        m_events.sample(readings, taken, values);
+        ++readings;
+    }
+    m_unit.Close();
+    finish(readings == count ? SamplingEnd::Covered : SamplingEnd::Stopped, readings);
+}

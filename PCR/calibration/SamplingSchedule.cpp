@@ -1,0 +1,66 @@
+#include "SamplingSchedule.h"
+
+#include "Tool.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+// A day of run time in under nine seconds: the fastest a schedule runs.
+constexpr double MinScale = 1e-4;
+}
+
+namespace SamplingSchedule {
+
+int readingCount(const QTime &duration, double intervalSeconds)
+{
+    if (intervalSeconds <= 0)
+        return 1;
+    const int seconds = duration.isValid() ? duration.msecsSinceStartOfDay() / 1000 : 0;
+    // The tolerance keeps 3 s / 0.3 s at 10 steps despite binary fractions.
+    const double steps = seconds / intervalSeconds + 1e-9;
+    return int(std::floor(steps)) + 1;
+}
+
+qint64 dueMs(int index, double intervalSeconds)
+{
+    return qint64(std::llround(double(index) * intervalSeconds * 1000.0));
+}
+
+} // namespace SamplingSchedule
+
+RunClock::RunClock() : RunClock(Tool::waitScale()) {}
+
+RunClock::RunClock(double scale)
+    : m_origin(QDateTime::currentDateTime()), m_scale(std::max(scale, MinScale))
+{
+    m_timer.start();
+}
+
+double RunClock::runMs() const
+{
+    return double(m_timer.nsecsElapsed()) / 1e6 / m_scale;
+}
+
+QDateTime RunClock::now() const
+{
+    return m_origin.addMSecs(qint64(runMs()));
+}
+
+bool RunClock::sleepUntil(const QDateTime &until, const std::atomic_bool &running) const
+{
+    const double target = double(m_origin.msecsTo(until));
+    for (;;) {
+        const double realLeftMs = (target - runMs()) * m_scale;
+        if (realLeftMs <= 0)
+            return true;
+        if (!running)
+            return false;
+        const double sliceMs = std::min(realLeftMs, 10.0);
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(sliceMs * 1000.0) + 1));
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Timing of one sampling phase: how many readings a duration takes, when each
+// one is due, and the clock that keeps the schedule.
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTime>
+
+#include <atomic>
+
+namespace SamplingSchedule {
+
+// One reading at the start, then one per interval until the duration is
+// covered: floor(seconds / interval) + 1. A null duration gives one reading.
+int readingCount(const QTime &duration, double intervalSeconds);
+
+// When reading index is due, in milliseconds after the start of sampling.
+// Computed from the index, never accumulated, so read times cannot drift.
+qint64 dueMs(int index, double intervalSeconds);
+
+} // namespace SamplingSchedule
+
+// Run time: the wall clock at construction advanced by a monotonic timer, so
+// that a clock adjustment during a run moves no reading. The test seam
+// Tool::waitScale() compresses run time: one run millisecond lasts `scale`
+// real milliseconds.
+class RunClock
+{
+public:
+    RunClock();
+    explicit RunClock(double scale);
+
+    QDateTime now() const;
+    // Sleeps until run time reaches `until`, in slices of at most 10 ms real
+    // time so that a stop request (running turning false) ends the wait at
+    // once. True when the time was reached, false when stopped first.
+    bool sleepUntil(const QDateTime &until, const std::atomic_bool &running) const;
+
+private:
+    double runMs() const;
+
+    QDateTime m_origin;
+    QElapsedTimer m_timer;
+    double m_scale;
+};

@@ -1,0 +1,219 @@
+// The sample-linearity window: the 28 texts in their stored order, and the
+// refusals that keep the window open.
+
+#include "CalibrationLinear.h"
+#include "Dialogs.h"
+#include "TestDatabase.h"
+#include "Tool.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+const QString RunName = QStringLiteral("项目一");
+
+// Cell text that names its place: table 0 or 1, row, column.
+QString cellName(int table, int row, int column)
+{
+    return QStringLiteral("t%1r%2c%3").arg(table).arg(row).arg(column);
+}
+
+QTableWidget *table(CalibrationLinear *w, int index)
+{
+    return w->findChild<QTableWidget *>(index == 0 ? QStringLiteral("tableWidget_Data")
+                                                   : QStringLiteral("tableWidget_Data1"));
+}
+
+void fillAll(CalibrationLinear *w)
+{
+    for (int t = 0; t < 2; ++t) {
+        QTableWidget *tw = table(w, t);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 1; c < tw->columnCount(); ++c)
+                tw->setItem(r, c, new QTableWidgetItem(cellName(t, r, c)));
+    }
+}
+
+QString storedLinear(const QString &name)
+{
+    QList<Tool::Struct_Calibration> runs;
+    Tool::getCalibration(runs, name);
+    return runs.isEmpty() ? QStringLiteral("<no run>") : runs.first().CalibrationLinear;
+}
+
+bool editorOpen(QTableWidget *tw)
+{
+    for (QLineEdit *editor : tw->viewport()->findChildren<QLineEdit *>())
+        if (editor->isVisible())
+            return true;
+    return false;
+}
+
+} // namespace
+
+class tst_CalibrationLinear : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tablesAreSetUp();
+    void storesTheTextsInOrder();
+    void emptyCellKeepsWindowOpen_data();
+    void emptyCellKeepsWindowOpen();
+    void textsAreStoredAsTyped();
+    void refusedUpdateKeepsWindowOpen();
+    void unstoredRunClosesWithoutEffect();
+    void typingEditsDoubleClickDoesNot();
+
+private:
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QPointer<CalibrationLinear> m_window;
+};
+
+void tst_CalibrationLinear::init()
+{
+    m_db.reset(new ScratchDatabase);
+    QVERIFY(m_db->isOpen());
+    m_dialogs.reset(new ScriptedDialogs);
+    Tool::Struct_Calibration run;
+    run.CalibrationName = RunName;
+    QVERIFY(Tool::addCalibration(run));
+    m_window = new CalibrationLinear;
+    m_window->SetData(RunName);
+    m_window->show();
+}
+
+void tst_CalibrationLinear::cleanup()
+{
+    if (m_window) {
+        m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete m_window;
+    }
+    m_dialogs.reset();
+    m_db.reset();
+}
+
+void tst_CalibrationLinear::tablesAreSetUp()
+{
+    QTableWidget *raw = table(m_window, 0);
+    QTableWidget *summary = table(m_window, 1);
+    QCOMPARE(raw->columnCount(), 11);
+    QCOMPARE(raw->horizontalHeaderItem(0)->text(), QStringLiteral("项目"));
+    QCOMPARE(raw->horizontalHeaderItem(1)->text(), QStringLiteral("    1    "));
+    QCOMPARE(raw->horizontalHeaderItem(10)->text(), QStringLiteral("    10    "));
+    const QStringList summaryHeaders{QStringLiteral("    项目    "), QStringLiteral("      标准值      "),
+                                     QStringLiteral("      测量值      "), QStringLiteral("      示值误差      "),
+                                     QStringLiteral("      不确定度      ")};
+    QCOMPARE(summary->columnCount(), 5);
+    for (int c = 0; c < 5; ++c)
+        QCOMPARE(summary->horizontalHeaderItem(c)->text(), summaryHeaders.at(c));
+    for (QTableWidget *tw : {raw, summary}) {
+        QCOMPARE(tw->rowCount(), 2);
+        QCOMPARE(tw->item(0, 0)->text(), QStringLiteral("U1"));
+        QCOMPARE(tw->item(1, 0)->text(), QStringLiteral("U2"));
+        QVERIFY(!(tw->item(0, 0)->flags() & Qt::ItemIsEditable));
+        QVERIFY(tw->horizontalHeader()->stretchLastSection());
+    }
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("样本线性校准"));
+}
+
+void tst_CalibrationLinear::storesTheTextsInOrder()
+{
+    fillAll(m_window);
+    QStringList expected;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 1; c <= 10; ++c)
+            expected << cellName(0, r, c);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 1; c <= 4; ++c)
+            expected << cellName(1, r, c);
+    m_window->pt_Set_clicked();
+    QCOMPARE(storedLinear(RunName), expected.join(','));
+    QCOMPARE(storedLinear(RunName).split(',').size(), 28);
+    QVERIFY(m_dialogs->seen.isEmpty());
+    QTRY_VERIFY(m_window.isNull());
+}
+
+void tst_CalibrationLinear::emptyCellKeepsWindowOpen_data()
+{
+    QTest::addColumn<int>("tableIndex");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("first raw cell") << 0 << 0 << 1;
+    QTest::newRow("last raw cell") << 0 << 1 << 10;
+    QTest::newRow("U1 standard value") << 1 << 0 << 1;
+    QTest::newRow("U2 uncertainty") << 1 << 1 << 4;
+}
+
+void tst_CalibrationLinear::emptyCellKeepsWindowOpen()
+{
+    QFETCH(int, tableIndex);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    fillAll(m_window);
+    table(m_window, tableIndex)->item(row, column)->setText(QString());
+    QCOMPARE(m_window->SaveData(), 1);
+    QVERIFY(!m_window->close());
+    QCoreApplication::processEvents();
+    QVERIFY(!m_window.isNull());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("请将数据填写完整！"), QStringLiteral("请将数据填写完整！")}));
+    QCOMPARE(m_dialogs->seen.first().title, QStringLiteral("提示"));
+    QCOMPARE(storedLinear(RunName), QString());
+}
+
+void tst_CalibrationLinear::textsAreStoredAsTyped()
+{
+    fillAll(m_window);
+    table(m_window, 0)->item(0, 1)->setText(QStringLiteral("   "));
+    table(m_window, 1)->item(1, 4)->setText(QStringLiteral("0.1,0.2"));
+    QCOMPARE(m_window->SaveData(), 0);
+    const QStringList stored = storedLinear(RunName).split(',');
+    QCOMPARE(stored.size(), 29);
+    QCOMPARE(stored.first(), QStringLiteral("   "));
+    QCOMPARE(stored.mid(27), (QStringList{QStringLiteral("0.1"), QStringLiteral("0.2")}));
+}
+
+void tst_CalibrationLinear::refusedUpdateKeepsWindowOpen()
+{
+    fillAll(m_window);
+    QSqlQuery(QStringLiteral("DROP TABLE Calibration"));
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据保存失败！"));
+    QCOMPARE(m_window->SaveData(), 3);
+    QVERIFY(!m_window.isNull());
+}
+
+void tst_CalibrationLinear::unstoredRunClosesWithoutEffect()
+{
+    fillAll(m_window);
+    m_window->SetData(QStringLiteral("未存储的项目"));
+    QVERIFY(m_window->close());
+    QTRY_VERIFY(m_window.isNull());
+    QCOMPARE(storedLinear(RunName), QString());
+    QCOMPARE(storedLinear(QStringLiteral("未存储的项目")), QStringLiteral("<no run>"));
+}
+
+void tst_CalibrationLinear::typingEditsDoubleClickDoesNot()
+{
+    QTableWidget *raw = table(m_window, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    raw->setCurrentCell(0, 3);
+    const QRect cell = raw->visualItemRect(raw->item(0, 0)).translated(raw->columnViewportPosition(3), 0);
+    QTest::mouseDClick(raw->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QVERIFY(!editorOpen(raw));
+    raw->setFocus();
+    raw->setCurrentCell(0, 3);
+    QTest::keyClick(raw, Qt::Key_7);
+    QVERIFY(editorOpen(raw));
+}
+
+QTEST_MAIN(tst_CalibrationLinear)
+#include "tst_calibrationlinear.moc"

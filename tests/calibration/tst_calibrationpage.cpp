@@ -1,0 +1,569 @@
+// The calibration page against a scripted acquisition unit: the form, the
+// settings, one- and two-phase runs, stop with its three answers, device
+// and communication failures, and the races between the stop question and
+// the end of a run.
+
+#include "Calibration.h"
+#include "CalibrationFixture.h"
+#include "CalibrationLinear.h"
+#include "ChartView.h"
+#include "FakeCollection.h"
+#include "TestDatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTimeEdit>
+#include <QtCharts/QLineSeries>
+#include <QtTest>
+
+#include <functional>
+
+using namespace CalibrationFixture;
+
+namespace {
+
+const QString Project = QStringLiteral("项目一");
+const QString StopQuestion = QStringLiteral("是否保存数据?");
+const QString CommQuestion = QStringLiteral("通讯异常，是否保存数据?");
+const QString Started = QStringLiteral("设备校准-校准|开始校准。");
+const QString StoppedSaved = QStringLiteral("设备校准-校准|停止校准，保存数据。");
+const QString StoppedDropped = QStringLiteral("设备校准-校准|停止校准，不保存数据。");
+
+int answerOf(const QString &name)
+{
+    if (name == "Save")
+        return QMessageBox::Save;
+    if (name == "No")
+        return QMessageBox::No;
+    return QMessageBox::Cancel;
+}
+
+QStringList models(const QList<Tool::Struct_CalibrationData> &rows)
+{
+    QStringList out;
+    for (const auto &r : rows)
+        out << r.Model;
+    return out;
+}
+
+} // namespace
+
+class tst_CalibrationPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void formIsFilledFromTheRegisters();
+    void startNeedsTheRight_data();
+    void startNeedsTheRight();
+    void settingsSurviveThePage();
+    void onePhaseRun_data();
+    void onePhaseRun();
+    void twoPhaseRun();
+    void stopQuestion_data();
+    void stopQuestion();
+    void stopEndsTheUniformityPhaseOnly();
+    void stopBeforeTheFirstReadingOfTwoPhases();
+    void communicationFailure_data();
+    void communicationFailure();
+    void deviceFailure_data();
+    void deviceFailure();
+    void runEndsWhileStopQuestionIsOpen_data();
+    void runEndsWhileStopQuestionIsOpen();
+    void lateSampleAfterNoIsDropped();
+    void failedRunInsertIsReported();
+    void fahrenheitSettingStoresCelsius();
+    void samplingWaitsForTheStartTime();
+    void pageClosesUnderARunningWorker();
+
+private:
+    void makePage(const Registers &r = Registers());
+    void waitForIdle();
+
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<HookedDialogs> m_dialogs;
+    std::unique_ptr<Calibration> m_page;
+    FakeCollection *m_unit = nullptr;
+};
+
+void tst_CalibrationPage::init()
+{
+    m_db.reset(new ScratchDatabase);
+    QVERIFY(m_db->isOpen());
+    m_dialogs.reset(new HookedDialogs);
+    logIn();
+    Tool::TemperatureUnit = QStringLiteral("℃");
+    Tool::setWaitScale(0.01);
+    Calibration::setCollectionFactory([this] { return m_unit = new FakeCollection; });
+}
+
+void tst_CalibrationPage::cleanup()
+{
+    m_page.reset();
+    m_unit = nullptr;
+    Calibration::setCollectionFactory(nullptr);
+    Tool::setWaitScale(1.0);
+    m_dialogs.reset();
+    m_db.reset();
+    QFile::remove(QStringLiteral("config.ini"));
+}
+
+void tst_CalibrationPage::makePage(const Registers &r)
+{
+    QVERIFY(addRegisters(r));
+    m_page.reset(new Calibration);
+    fillForm(*m_page, Project, QTime(0, 1, 0), QStringLiteral("5"));
+}
+
+void tst_CalibrationPage::waitForIdle()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), 20000);
+}
+
+void tst_CalibrationPage::formIsFilledFromTheRegisters()
+{
+    Tool::TemperatureUnit = QStringLiteral("℉");
+    QVERIFY(addRegisters());
+    Calibration page;
+    auto combo = [&page](const char *name) { return page.findChild<QComboBox *>(QLatin1String(name)); };
+    QCOMPARE(combo("comboBox_PCRList")->currentText(), QStringLiteral("P1--X-96--SN-1"));
+    QCOMPARE(combo("comboBox_ElectrometerList")->currentText(), QStringLiteral("E1--4306A--4306A00001"));
+    QCOMPARE(combo("comboBox_StandardizerList")->currentText(), QStringLiteral("S1--探头组一"));
+    QCOMPARE(combo("comboBox_Layout")->currentText(), QStringLiteral("L1"));
+    for (const char *name : {"comboBox_Uniformity", "comboBox_Rate", "comboBox_Linear"}) {
+        QCOMPARE(combo(name)->count(), 2);
+        QCOMPARE(combo(name)->itemText(1), QStringLiteral("C2--降温"));
+        QVERIFY(!combo(name)->isEnabled());
+    }
+    setChecked(page, QStringLiteral("checkBox_Uniformity"), true);
+    QVERIFY(combo("comboBox_Uniformity")->isEnabled());
+    setChecked(page, QStringLiteral("checkBox_Uniformity"), false);
+    QVERIFY(!combo("comboBox_Uniformity")->isEnabled());
+    setChecked(page, QStringLiteral("checkBox_Rate"), true);
+    QVERIFY(combo("comboBox_Rate")->isEnabled());
+    setChecked(page, QStringLiteral("checkBox_Linear"), true);
+    QVERIFY(!combo("comboBox_Linear")->isEnabled());
+    QCOMPARE(page.findChild<QLabel *>(QStringLiteral("label_AmbientTemperature_1"))->text(), QStringLiteral("℉"));
+    QCOMPARE(buttonText(page), QStringLiteral("开始"));
+    QVERIFY(!page.Running);
+    // No settings yet: the interval is empty, not the form's "1".
+    QCOMPARE(page.findChild<QLineEdit *>(QStringLiteral("lineEdit_Interval"))->text(), QString());
+}
+
+void tst_CalibrationPage::startNeedsTheRight_data()
+{
+    QTest::addColumn<bool>("mayStart");
+    QTest::newRow("granted") << true;
+    QTest::newRow("not granted") << false;
+}
+
+void tst_CalibrationPage::startNeedsTheRight()
+{
+    QFETCH(bool, mayStart);
+    logIn(mayStart);
+    makePage();
+    QCOMPARE(buttonEnabled(*m_page), mayStart);
+}
+
+void tst_CalibrationPage::settingsSurviveThePage()
+{
+    makePage();
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(1, 30, 5));
+    setText(*m_page, QStringLiteral("lineEdit_Interval"), QStringLiteral("0.5"));
+    setText(*m_page, QStringLiteral("lineEdit_AmbientTemperature"), QStringLiteral("-3.5"));
+    setText(*m_page, QStringLiteral("lineEdit_AmbientHumidity"), QStringLiteral("60"));
+    setText(*m_page, QStringLiteral("lineEdit_AmbientPressure"), QStringLiteral("990"));
+    m_page.reset();
+
+    QSettings ini(QStringLiteral("config.ini"), QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    QCOMPARE(ini.value(QStringLiteral("Calibration/TimeLong")).toString(), QStringLiteral("01时30分05秒"));
+    QCOMPARE(ini.value(QStringLiteral("Calibration/Interval")).toString(), QStringLiteral("0.5"));
+    QCOMPARE(ini.value(QStringLiteral("Calibration/AmbientTemperature")).toString(), QStringLiteral("-3.5"));
+
+    Calibration again;
+    QCOMPARE(again.findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->time(), QTime(1, 30, 5));
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("lineEdit_Interval"))->text(), QStringLiteral("0.5"));
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientHumidity"))->text(), QStringLiteral("60"));
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientPressure"))->text(), QStringLiteral("990"));
+}
+
+void tst_CalibrationPage::onePhaseRun_data()
+{
+    QTest::addColumn<bool>("uniformity");
+    QTest::addColumn<QString>("model");
+    QTest::newRow("uniformity") << true << QString::fromUtf8(Tool::ModelUniformity);
+    QTest::newRow("rate") << false << QString::fromUtf8(Tool::ModelRate);
+}
+
+void tst_CalibrationPage::onePhaseRun()
+{
+    QFETCH(bool, uniformity);
+    QFETCH(QString, model);
+    makePage();
+    setChecked(*m_page, QStringLiteral("checkBox_Uniformity"), uniformity);
+    setChecked(*m_page, QStringLiteral("checkBox_Rate"), !uniformity);
+    m_page->findChild<QComboBox *>(QStringLiteral("comboBox_Rate"))->setCurrentIndex(1);
+    press(*m_page);
+    QCOMPARE(buttonText(*m_page), QStringLiteral("停止"));
+    QVERIFY(m_page->Running);
+    QVERIFY(m_page->workerAlive());
+    waitForIdle();
+
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    QVERIFY(buttonEnabled(*m_page));
+    const auto rows = samples(Project);
+    QCOMPARE(rows.size(), 13);
+    QCOMPARE(models(rows), QStringList(QVector<QString>(13, model).toList()));
+    QCOMPARE(rows.first().Data, QStringLiteral("25.000000,25.000000,25.000000,25.000000"));
+    const auto stored = runs(Project);
+    QCOMPARE(stored.size(), 1);
+    const Tool::Struct_Calibration &run = stored.first();
+    QCOMPARE(run.Uniformity, uniformity ? QStringLiteral("升温") : QString());
+    QCOMPARE(run.Rate, uniformity ? QString() : QStringLiteral("降温"));
+    QCOMPARE(run.Interval, QStringLiteral("5"));
+    QCOMPARE(run.AmbientTemperature, QStringLiteral("23.5"));
+    QCOMPARE(run.PCRSerialNumber, QStringLiteral("SN-1"));
+    QCOMPARE(run.ElectrometerName, QStringLiteral("采集器一"));
+    QCOMPARE(run.NumberChannels, QStringLiteral("4"));
+    QCOMPARE(run.LayoutName, QStringLiteral("L1"));
+    QVERIFY(run.CalibrationLinear.isEmpty());
+    QList<Tool::Struct_PCRDevice> pcr;
+    Tool::getPCRDevice(pcr, QStringLiteral("P1"));
+    QCOMPARE(pcr.first().CalibrationDate, run.CalibrationDate);
+    QCOMPARE(auditDetails(), QStringList{Started});
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("校准停止!")});
+    QCOMPARE(m_dialogs->seen.first().title, QStringLiteral("提示"));
+    QCOMPARE(m_unit->closes.load(), 1);
+}
+
+void tst_CalibrationPage::twoPhaseRun()
+{
+    makePage();
+    setChecked(*m_page, QStringLiteral("checkBox_Rate"), true);
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(buttonText(*m_page), QStringLiteral("继续"));
+    QVERIFY(!m_page->Running);
+    QVERIFY(runs(Project).isEmpty());
+    QCOMPARE(samples(Project).size(), 13);
+
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 30));
+    setStart(*m_page, QDateTime::currentDateTime());
+    press(*m_page);
+    QCOMPARE(buttonText(*m_page), QStringLiteral("停止"));
+    waitForIdle();
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    QCOMPARE(runs(Project).size(), 1);
+    const QStringList tags = models(samples(Project));
+    QCOMPARE(tags.size(), 13 + 7);
+    QCOMPARE(tags.mid(0, 13), QStringList(QVector<QString>(13, QString::fromUtf8(Tool::ModelUniformity)).toList()));
+    QCOMPARE(tags.mid(13), QStringList(QVector<QString>(7, QString::fromUtf8(Tool::ModelRate)).toList()));
+    QCOMPARE(auditDetails(), (QStringList{Started, Started}));
+    QCOMPARE(m_unit->opens.load(), 2);
+}
+
+void tst_CalibrationPage::stopQuestion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Save") << "Save";
+    QTest::newRow("No") << "No";
+    QTest::newRow("Cancel") << "Cancel";
+}
+
+void tst_CalibrationPage::stopQuestion()
+{
+    QFETCH(QString, answer);
+    makePage();
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    press(*m_page);
+    QTRY_VERIFY(samples(Project).size() >= 3);
+    m_dialogs->pushButton(QMessageBox::StandardButton(answerOf(answer)));
+    press(*m_page);
+    QCOMPARE(m_dialogs->seen.last().title, QStringLiteral("保存"));
+    QCOMPARE(m_dialogs->lastText(), StopQuestion);
+
+    if (answer == "Cancel") {
+        QVERIFY(m_page->Running);
+        QCOMPARE(buttonText(*m_page), QStringLiteral("停止"));
+        const int before = samples(Project).size();
+        QTRY_VERIFY(samples(Project).size() > before);
+        QCOMPARE(auditDetails(), QStringList{Started});
+        m_dialogs->pushButton(QMessageBox::Save);
+        press(*m_page);
+    }
+    QVERIFY(!m_page->Running);
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    waitForIdle();
+    QVERIFY(buttonEnabled(*m_page));
+    if (answer == "No") {
+        QVERIFY(runs(Project).isEmpty());
+        QVERIFY(samples(Project).isEmpty());
+        QCOMPARE(auditDetails(), (QStringList{Started, StoppedDropped}));
+    } else {
+        QCOMPARE(runs(Project).size(), 1);
+        QVERIFY(samples(Project).size() >= 3);
+        QCOMPARE(auditDetails(), (QStringList{Started, StoppedSaved}));
+    }
+    QCOMPARE(m_dialogs->count(QStringLiteral("校准停止!")), 0);
+}
+
+void tst_CalibrationPage::stopEndsTheUniformityPhaseOnly()
+{
+    makePage();
+    setChecked(*m_page, QStringLiteral("checkBox_Rate"), true);
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    press(*m_page);
+    QTRY_VERIFY(samples(Project).size() >= 2);
+    press(*m_page);
+    QVERIFY(m_dialogs->seen.isEmpty());
+    waitForIdle();
+    QCOMPARE(buttonText(*m_page), QStringLiteral("继续"));
+    QVERIFY(runs(Project).isEmpty());
+
+    // The rate phase then runs to its end and the run is stored.
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 10));
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(runs(Project).size(), 1);
+    const QStringList tags = models(samples(Project));
+    QCOMPARE(tags.count(QString::fromUtf8(Tool::ModelRate)), 3);
+    QVERIFY(tags.count(QString::fromUtf8(Tool::ModelUniformity)) >= 2);
+}
+
+void tst_CalibrationPage::stopBeforeTheFirstReadingOfTwoPhases()
+{
+    makePage();
+    setChecked(*m_page, QStringLiteral("checkBox_Rate"), true);
+    setStart(*m_page, QDateTime::currentDateTime().addSecs(3600 * 5));
+    press(*m_page);
+    QTRY_COMPARE(m_unit->channels().size(), 4);
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    QVERIFY(m_dialogs->seen.isEmpty());
+    QVERIFY(samples(Project).isEmpty());
+    QCOMPARE(m_unit->closes.load(), 1);
+}
+
+void tst_CalibrationPage::communicationFailure_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Save") << "Save";
+    QTest::newRow("No") << "No";
+}
+
+void tst_CalibrationPage::communicationFailure()
+{
+    QFETCH(QString, answer);
+    makePage();
+    m_unit->failAtRead = 3;
+    m_dialogs->pushButton(QMessageBox::StandardButton(answerOf(answer)));
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(m_dialogs->texts(), QStringList{CommQuestion});
+    QCOMPARE(m_dialogs->seen.first().title, QStringLiteral("保存"));
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    QCOMPARE(m_unit->closes.load(), 1);
+    if (answer == "Save") {
+        QCOMPARE(runs(Project).size(), 1);
+        QCOMPARE(samples(Project).size(), 3);
+        QCOMPARE(auditDetails(), (QStringList{Started, StoppedSaved}));
+    } else {
+        QVERIFY(runs(Project).isEmpty());
+        QVERIFY(samples(Project).isEmpty());
+        QCOMPARE(auditDetails(), (QStringList{Started, StoppedDropped}));
+    }
+}
+
+void tst_CalibrationPage::deviceFailure_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open fails") << false << QStringLiteral("连接设备失败！");
+    QTest::newRow("channels refused") << true << QStringLiteral("测温仪异常，关闭！");
+}
+
+void tst_CalibrationPage::deviceFailure()
+{
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+    makePage();
+    m_unit->openResult = opens;
+    m_unit->setChannelsResult = false;
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(m_dialogs->texts(), QStringList{message});
+    QCOMPARE(m_dialogs->seen.first().title, QStringLiteral("警告"));
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    QVERIFY(runs(Project).isEmpty());
+    QCOMPARE(auditDetails(), QStringList{Started});
+}
+
+// The stop question stays open while the run reaches its end by itself: the
+// duration is covered, or a reading fails. The answer decides, and the run
+// is stored or discarded exactly once.
+void tst_CalibrationPage::runEndsWhileStopQuestionIsOpen_data()
+{
+    QTest::addColumn<QString>("ending");   // "covered" or "failure"
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("storedRuns");
+    QTest::addColumn<bool>("samplesKept");
+    QTest::addColumn<QStringList>("questions");
+    const QStringList stop{StopQuestion};
+    const QStringList stopThenComm{StopQuestion, CommQuestion};
+    QTest::newRow("covered, Save") << "covered" << "Save" << 1 << true << stop;
+    QTest::newRow("covered, No") << "covered" << "No" << 0 << false << stop;
+    QTest::newRow("covered, Cancel") << "covered" << "Cancel" << 1 << true
+                                     << (QStringList{StopQuestion, QStringLiteral("校准停止!")});
+    QTest::newRow("failure, Save") << "failure" << "Save" << 1 << true << stop;
+    QTest::newRow("failure, No") << "failure" << "No" << 0 << false << stop;
+    QTest::newRow("failure, Cancel then Save") << "failure" << "Cancel" << 1 << true << stopThenComm;
+}
+
+void tst_CalibrationPage::runEndsWhileStopQuestionIsOpen()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, answer);
+    QFETCH(int, storedRuns);
+    QFETCH(bool, samplesKept);
+    QFETCH(QStringList, questions);
+    makePage();
+    if (ending == "failure") {
+        m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+        m_unit->failAtRead = 4;
+    }
+    press(*m_page);
+    QTRY_VERIFY(samples(Project).size() >= 2);
+    m_dialogs->beforeQuestion = [this](const Dialogs::Request &) {
+        // The worker ends and its last events arrive while the box is open.
+        QTRY_COMPARE(m_unit->closes.load(), 1);
+        QTest::qWait(100);
+    };
+    m_dialogs->pushButton(QMessageBox::StandardButton(answerOf(answer)));
+    m_dialogs->pushButton(QMessageBox::Save);   // the failure question, if asked
+    press(*m_page);
+    waitForIdle();
+
+    QCOMPARE(runs(Project).size(), storedRuns);
+    QCOMPARE(!samples(Project).isEmpty(), samplesKept);
+    QCOMPARE(m_dialogs->texts(), questions);
+    const QStringList audit = auditDetails();
+    QCOMPARE(audit.count(StoppedSaved) + audit.count(StoppedDropped), answer == "Cancel" && ending == "covered" ? 0 : 1);
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    QVERIFY(buttonEnabled(*m_page));
+}
+
+// A reading in flight when No is answered arrives afterwards and must not
+// be stored; and the next run cannot start before that worker has ended.
+void tst_CalibrationPage::lateSampleAfterNoIsDropped()
+{
+    makePage();
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    m_unit->holdAtRead = 2;
+    press(*m_page);
+    QTRY_VERIFY(m_unit->holding);
+    m_dialogs->pushButton(QMessageBox::No);
+    press(*m_page);
+    QVERIFY(samples(Project).isEmpty());
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    QVERIFY(!buttonEnabled(*m_page));
+    QVERIFY(m_page->workerAlive());
+    press(*m_page);   // refused: the old worker is still reading
+    QCOMPARE(m_unit->opens.load(), 1);
+
+    m_unit->release();
+    waitForIdle();
+    QCoreApplication::processEvents();
+    QVERIFY(samples(Project).isEmpty());
+    QVERIFY(runs(Project).isEmpty());
+    QVERIFY(buttonEnabled(*m_page));
+    QCOMPARE(m_unit->reads.load(), 3);
+}
+
+void tst_CalibrationPage::failedRunInsertIsReported()
+{
+    makePage();
+    setChecked(*m_page, QStringLiteral("checkBox_Linear"), true);
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 10));
+    press(*m_page);
+    QSqlQuery(QStringLiteral("DROP TABLE Calibration"));
+    waitForIdle();
+    QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("校准停止!"), QStringLiteral("添加数据失败！")}));
+    QCOMPARE(m_dialogs->seen.last().title, QStringLiteral("警告"));
+    // The calibration date is still updated and the linearity window opens.
+    QList<Tool::Struct_PCRDevice> pcr;
+    Tool::getPCRDevice(pcr, QStringLiteral("P1"));
+    QVERIFY(!pcr.first().CalibrationDate.isEmpty());
+    CalibrationLinear *linear = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<CalibrationLinear *>(w))
+            linear = l;
+    QVERIFY(linear && linear->isVisible());
+    delete linear;
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+}
+
+void tst_CalibrationPage::fahrenheitSettingStoresCelsius()
+{
+    Tool::TemperatureUnit = QStringLiteral("℉");
+    makePage();
+    m_unit->values = QStringList{"25.123456", "98.600000", "-4.500000", "100.000000"};
+    setText(*m_page, QStringLiteral("lineEdit_AmbientTemperature"), QStringLiteral("77"));
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 0));
+    press(*m_page);
+    waitForIdle();
+    const auto rows = samples(Project);
+    QCOMPARE(rows.size(), 1);
+    // The unit reports ℃ whatever the setting: stored as read.
+    QCOMPARE(rows.first().Data, QStringLiteral("25.123456,98.600000,-4.500000,100.000000"));
+    QCOMPARE(runs(Project).first().AmbientTemperature, QStringLiteral("25.00"));
+    QCOMPARE(m_unit->channels().first().Unit, QStringLiteral("℉"));
+    // Only the curves show the display unit.
+    ChartView *chart = m_page->findChild<ChartView *>();
+    QCOMPARE(chart->curveCount(), 4);
+    QCOMPARE(chart->curve(0)->name(), QStringLiteral("CH101"));
+    const QList<double> shown{77.2222208, 209.48, 23.9, 212.0};
+    for (int i = 0; i < 4; ++i) {
+        const QVector<QPointF> points = chart->curvePoints(i);
+        QCOMPARE(points.size(), 1);
+        QVERIFY2(qAbs(points.first().y() - shown.at(i)) < 1e-5, qPrintable(QString::number(points.first().y())));
+    }
+}
+
+void tst_CalibrationPage::samplingWaitsForTheStartTime()
+{
+    makePage();
+    const QDateTime start = QDateTime::currentDateTime().addSecs(60);
+    setStart(*m_page, start);
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 10));
+    press(*m_page);
+    // Opened and configured at once, sampling only from the start time.
+    QTRY_COMPARE(m_unit->channels().size(), 4);
+    QCOMPARE(m_unit->reads.load(), 0);
+    waitForIdle();
+    const auto rows = samples(Project);
+    QCOMPARE(rows.size(), 3);
+    QVERIFY(QDateTime::fromString(rows.first().Time, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) >= start);
+}
+
+void tst_CalibrationPage::pageClosesUnderARunningWorker()
+{
+    makePage();
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    press(*m_page);
+    QTRY_VERIFY(samples(Project).size() >= 2);
+    m_page.reset();   // waits for the worker; nothing is left running
+    QCoreApplication::processEvents();
+    QVERIFY(runs(Project).isEmpty());
+}
+
+QTEST_MAIN(tst_CalibrationPage)
+#include "tst_calibrationpage.moc"

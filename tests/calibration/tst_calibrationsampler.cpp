@@ -1,0 +1,271 @@
+// The sampling of one phase against a scripted acquisition unit: reading
+// counts and times, the start-time wait, stops, failures and the channel
+// records sent to the unit.
+
+#include "CalibrationFixture.h"
+#include "CalibrationSampler.h"
+#include "FakeCollection.h"
+#include "SamplingSchedule.h"
+
+#include <QMutex>
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+struct Reading {
+    int index;
+    QDateTime time;
+    QStringList values;
+};
+
+class Recorder : public SamplingEvents
+{
+public:
+    void samplingStarted(const QDateTime &start) override
+    {
+        QMutexLocker lock(&mutex);
+        started = start;
+    }
+    void sample(int index, const QDateTime &time, const QStringList &values) override
+    {
+        QMutexLocker lock(&mutex);
+        readings.append({index, time, values});
+    }
+    void ended(SamplingEnd e, int count) override
+    {
+        QMutexLocker lock(&mutex);
+        end = e;
+        endCount = count;
+        ++endCalls;
+    }
+    int readingCount()
+    {
+        QMutexLocker lock(&mutex);
+        return readings.size();
+    }
+
+    QMutex mutex;
+    QDateTime started;
+    QList<Reading> readings;
+    SamplingEnd end = SamplingEnd::OpenFailed;
+    int endCount = -1;
+    int endCalls = 0;
+};
+
+SamplingJob job(const QTime &duration, double interval, const QDateTime &start = QDateTime::currentDateTime())
+{
+    SamplingJob j;
+    j.run = 7;
+    j.name = QStringLiteral("项目一");
+    j.model = QString::fromUtf8(Tool::ModelUniformity);
+    j.interval = interval;
+    j.duration = duration;
+    j.start = start;
+    j.meter.SignalMode = QStringLiteral("网络");
+    j.meter.IP_COM = QStringLiteral("127.0.0.1");
+    j.meter.Port_BaudRate = QStringLiteral("1");
+    j.probes = CalibrationFixture::probeFile(4);
+    j.unit = QStringLiteral("℃");
+    return j;
+}
+
+} // namespace
+
+
+
+class tst_CalibrationSampler : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { Tool::setWaitScale(1.0); }
+    void readingsFollowTheSchedule_data();
+    void readingsFollowTheSchedule();
+    void waitsForTheStartTime();
+    void stopWhileWaitingForStart();
+    void stopDuringSampling();
+    void failures_data();
+    void failures();
+    void channelRecords();
+};
+
+void tst_CalibrationSampler::readingsFollowTheSchedule_data()
+{
+    QTest::addColumn<QTime>("duration");
+    QTest::addColumn<double>("interval");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("readDelayMs");
+    QTest::addColumn<int>("count");
+    QTest::newRow("1 min at 5 s") << QTime(0, 1, 0) << 5.0 << 0.01 << 0 << 13;
+    QTest::newRow("zero duration") << QTime(0, 0, 0) << 1.0 << 1.0 << 0 << 1;
+    QTest::newRow("1 s at 0.3 s, real time") << QTime(0, 0, 1) << 0.3 << 1.0 << 0 << 4;
+    QTest::newRow("10 min at 7.5 s") << QTime(0, 10, 0) << 7.5 << 0.005 << 0 << 81;
+    // Reads that take 40 % of the interval must not push the schedule on.
+    QTest::newRow("slow reads do not drift") << QTime(0, 0, 3) << 0.3 << 1.0 << 120 << 11;
+}
+
+void tst_CalibrationSampler::readingsFollowTheSchedule()
+{
+    QFETCH(QTime, duration);
+    QFETCH(double, interval);
+    QFETCH(double, scale);
+    QFETCH(int, readDelayMs);
+    QFETCH(int, count);
+    Tool::setWaitScale(scale);
+    FakeCollection unit;
+    unit.readDelayMs = readDelayMs;
+    Recorder events;
+    std::atomic_bool running{true};
+    const SamplingJob j = job(duration, interval);
+    CalibrationSampler(unit, j, running, events).run();
+
+    QCOMPARE(events.endCalls, 1);
+    QCOMPARE(int(events.end), int(SamplingEnd::Covered));
+    QCOMPARE(events.endCount, count);
+    QCOMPARE(events.readings.size(), count);
+    QCOMPARE(unit.opens.load(), 1);
+    QCOMPARE(unit.closes.load(), 1);
+    QVERIFY(events.started >= j.start);
+    // Reading i is taken at start + i × interval, and its stored time is the
+    // time it was taken: never before it was due. Drift would make the
+    // lateness grow with i; the median stays within a fraction of the
+    // interval. (A single late wake-up on a busy machine is magnified by
+    // 1/scale, so no bound is put on any one reading.)
+    QList<qint64> lateness;
+    for (int i = 0; i < count; ++i) {
+        const Reading &r = events.readings.at(i);
+        QCOMPARE(r.index, i);
+        QCOMPARE(r.values, unit.values);
+        const qint64 late = events.started.msecsTo(r.time) - SamplingSchedule::dueMs(i, interval);
+        QVERIFY2(late >= 0, qPrintable(QStringLiteral("reading %1 is %2 ms early").arg(i).arg(-late)));
+        lateness << late;
+    }
+    std::sort(lateness.begin(), lateness.end());
+    const qint64 median = lateness.at(lateness.size() / 2);
+    QVERIFY2(median <= qint64(interval * 1000 * 0.3), qPrintable(QStringLiteral("median %1 ms late").arg(median)));
+}
+
+void tst_CalibrationSampler::waitsForTheStartTime()
+{
+    Tool::setWaitScale(0.01);
+    FakeCollection unit;
+    Recorder events;
+    std::atomic_bool running{true};
+    const QDateTime start = QDateTime::currentDateTime().addSecs(60);
+    CalibrationSampler(unit, job(QTime(0, 0, 10), 5.0, start), running, events).run();
+    QCOMPARE(events.readings.size(), 3);
+    QVERIFY(events.started >= start);
+    QVERIFY(events.readings.first().time >= start);
+    QCOMPARE(unit.channels().size(), 4);
+}
+
+void tst_CalibrationSampler::stopWhileWaitingForStart()
+{
+    FakeCollection unit;
+    Recorder events;
+    std::atomic_bool running{true};
+    std::thread worker([&] {
+        CalibrationSampler(unit, job(QTime(0, 1, 0), 1.0, QDateTime::currentDateTime().addSecs(3600)),
+                           running, events)
+            .run();
+    });
+    QTRY_COMPARE(unit.channels().size(), 4);
+    running = false;
+    worker.join();
+    QCOMPARE(int(events.end), int(SamplingEnd::Stopped));
+    QCOMPARE(events.endCount, 0);
+    QVERIFY(events.readings.isEmpty());
+    QVERIFY(!events.started.isValid());
+    QCOMPARE(unit.closes.load(), 1);
+}
+
+void tst_CalibrationSampler::stopDuringSampling()
+{
+    FakeCollection unit;
+    Recorder events;
+    std::atomic_bool running{true};
+    std::thread worker([&] { CalibrationSampler(unit, job(QTime(1, 0, 0), 0.3), running, events).run(); });
+    QTRY_VERIFY(events.readingCount() >= 3);
+    running = false;
+    worker.join();
+    QCOMPARE(int(events.end), int(SamplingEnd::Stopped));
+    QCOMPARE(events.endCount, events.readings.size());
+    QCOMPARE(events.endCalls, 1);
+    QCOMPARE(unit.closes.load(), 1);
+}
+
+void tst_CalibrationSampler::failures_data()
+{
+    QTest::addColumn<bool>("openResult");
+    QTest::addColumn<bool>("setChannelsResult");
+    QTest::addColumn<int>("failAtRead");
+    QTest::addColumn<int>("valueCount");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("readings");
+    QTest::addColumn<int>("closes");
+    QTest::newRow("open fails") << false << true << -1 << 4 << int(SamplingEnd::OpenFailed) << 0 << 0;
+    QTest::newRow("channels refused") << true << false << -1 << 4 << int(SamplingEnd::SetupFailed) << 0 << 1;
+    QTest::newRow("first read fails") << true << true << 0 << 4 << int(SamplingEnd::CommFailure) << 0 << 1;
+    QTest::newRow("third read fails") << true << true << 2 << 4 << int(SamplingEnd::CommFailure) << 2 << 1;
+    QTest::newRow("one value short") << true << true << -1 << 3 << int(SamplingEnd::CommFailure) << 0 << 1;
+    QTest::newRow("one value too many") << true << true << -1 << 5 << int(SamplingEnd::CommFailure) << 0 << 1;
+}
+
+void tst_CalibrationSampler::failures()
+{
+    QFETCH(bool, openResult);
+    QFETCH(bool, setChannelsResult);
+    QFETCH(int, failAtRead);
+    QFETCH(int, valueCount);
+    QFETCH(int, end);
+    QFETCH(int, readings);
+    QFETCH(int, closes);
+    Tool::setWaitScale(0.01);
+    FakeCollection unit;
+    unit.openResult = openResult;
+    unit.setChannelsResult = setChannelsResult;
+    unit.failAtRead = failAtRead;
+    unit.values = QVector<QString>(valueCount, QStringLiteral("30.000000")).toList();
+    Recorder events;
+    std::atomic_bool running{true};
+    CalibrationSampler(unit, job(QTime(0, 1, 0), 5.0), running, events).run();
+    QCOMPARE(events.endCalls, 1);
+    QCOMPARE(int(events.end), end);
+    QCOMPARE(events.endCount, readings);
+    QCOMPARE(events.readings.size(), readings);
+    QCOMPARE(unit.closes.load(), closes);
+}
+
+void tst_CalibrationSampler::channelRecords()
+{
+    Tool::Struct_Standardizer probes;
+    probes.ChannelNames = QStringLiteral("CH101,CH102,");
+    probes.B0_R0 = QStringLiteral("1.5,2.5,3.5");
+    probes.B1 = QStringLiteral("0.1,0.2,0.3");
+    probes.B2 = QStringLiteral("0.01,0.02,0.03");
+    probes.B3 = QStringLiteral("0.001,0.002,0.003");
+    const QList<Struct_Channel> records = CalibrationSampler::channelRecords(probes, QStringLiteral("℉"));
+    // Empty names are kept: one record per item.
+    QCOMPARE(records.size(), 3);
+    const QStringList expectedNames{QStringLiteral("CH101"), QStringLiteral("CH102"), QString()};
+    for (int i = 0; i < records.size(); ++i) {
+        const Struct_Channel &c = records.at(i);
+        QCOMPARE(c.Channel, expectedNames.at(i));
+        QCOMPARE(c.SensorType, QStringLiteral("热敏电阻"));
+        QCOMPARE(c.SensorModel, QStringLiteral("R(T)"));
+        QCOMPARE(c.Wiring, QStringLiteral("二线制"));
+        QCOMPARE(c.Unit, QStringLiteral("℉"));
+        QVERIFY(c.JunctionType.isEmpty() && c.JunctionTemp.isEmpty());
+        QCOMPARE(c.A, probes.B0_R0.split(',').at(i));
+        QCOMPARE(c.B, probes.B1.split(',').at(i));
+        QCOMPARE(c.C, probes.B2.split(',').at(i));
+        QCOMPARE(c.D, probes.B3.split(',').at(i));
+        QVERIFY(c.R0.isEmpty() && c.A4.isEmpty() && c.B4.isEmpty());
+        QCOMPARE(c.Gain, QStringLiteral("1"));
+        QCOMPARE(c.Offset, QStringLiteral("0"));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_CalibrationSampler)
+#include "tst_calibrationsampler.moc"

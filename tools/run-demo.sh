@@ -18,6 +18,7 @@ random_secret() {
   head -c 18 /dev/urandom | base64 | tr -d '/+='
 }
 
+sim_port=${PCR_DEMO_PORT:-5980}
 mkdir -p demo
 if [ ! -e demo/PCR.db3 ]; then
   password=${PCR_ADMIN_PASSWORD:-$(random_secret)}
@@ -30,6 +31,7 @@ if [ ! -e demo/PCR.db3 ]; then
       "$password" "$answer" > demo/ADMIN.txt
   )
   chmod 600 demo/ADMIN.txt
+  "$root/build/tools/pcr-demo/pcr-demo" --port "$sim_port" demo/PCR.db3
   echo "Demo database created. Log in with:"
 else
   echo "Using the existing demo database. Log in with:"
@@ -51,5 +53,20 @@ for qm in pcr_zh.qm pcr_en.qm; do
   fi
 done
 
+# The acquisition-unit simulator stands in for the instrument: 16 probes in a
+# block cycling 95 ℃ / 60 ℃ / 72 ℃, half a minute each, ramping at 3 ℃/s.
+"$root/build/tools/sim-4306a/sim-4306a" --host 127.0.0.1 --port "$sim_port" \
+  --profile "95:0.5,60:0.5,72:0.5" --start 25 --ramp 3 > demo/simulator.log 2>&1 &
+sim_pid=$!
+trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+
+cat <<EOT
+
+The demo records are ready: PCR instrument "演示PCR仪", measuring instrument
+"演示采集单元" (the simulator on 127.0.0.1:$sim_port), probe file "演示探头组" (16
+channels), cycle files "演示均匀度" and "演示升降温速率", placement map "演示布点图".
+On the toolbar choose 设备校准, pick them, tick the two calibration kinds, and start.
+EOT
+
 cd demo
-exec ../build/PCR/PCR
+../build/PCR/PCR

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRegExpValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 
 namespace {
@@ -108,6 +110,16 @@ Calibration::Calibration(QWidget *parent)
       m_ButtonTexts({tr("开始"), tr("停止"), tr("继续")})
 {
     ui->setupUi(this);
+    // On the smallest main window the settings column would be squeezed until
+    // its fields are unreadable; it scrolls instead.
+    auto *settingsScroll = new QScrollArea(this);
+    settingsScroll->setFrameShape(QFrame::NoFrame);
+    settingsScroll->setWidgetResizable(true);
+    settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    settingsScroll->setMaximumWidth(ui->groupBox_Calibration->maximumWidth()
+                                    + settingsScroll->verticalScrollBar()->sizeHint().width());
+    delete ui->horizontalLayout->replaceWidget(ui->groupBox_Calibration, settingsScroll);
+    settingsScroll->setWidget(ui->groupBox_Calibration);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(240, 240, 240));
@@ -166,8 +178,10 @@ void Calibration::InitWidget()
         new QRegExpValidator(QRegExp(QStringLiteral("[-0-9.]+$")), ui->lineEdit_AmbientTemperature));
     ui->lineEdit_AmbientHumidity->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("^([0-9]{1,2}|[1][0][0])$")), ui->lineEdit_AmbientHumidity));
+    // Up to 1100 mbar, the range of a laboratory barometer: a lab near sea
+    // level reads about 1013.
     ui->lineEdit_AmbientPressure->setValidator(new QRegExpValidator(
-        QRegExp(QStringLiteral("^([0-9]{1,3}|[1][0][0][0])$")), ui->lineEdit_AmbientPressure));
+        QRegExp(QStringLiteral("^([0-9]{1,3}|10[0-9]{2}|1100)$")), ui->lineEdit_AmbientPressure));
     ui->dateTimeEdit_Time->setMinimumDateTime(QDateTime::currentDateTime());
     ui->label_AmbientTemperature_1->setText(Tool::TemperatureUnit);
     ui->comboBox_Uniformity->setEnabled(false);

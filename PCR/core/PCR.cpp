@@ -8,10 +8,12 @@
 #include "Electrometer.h"
 #include "ExitHook.h"
 #include "Help.h"
+#include "Layout.h"
 #include "LogHandler.h"
 #include "Login.h"
 #include "PCRDevice.h"
 #include "PlaceholderPage.h"
+#include "Standardizer.h"
 #include "Tool.h"
 #include "WorkerHost.h"
 
@@ -26,7 +28,6 @@
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -206,6 +207,8 @@ QWidget *PCR::createPage(int index)
         return new PCRDevice(this);
     case 1:
         return new Electrometer(this);
+    case 2:
+        return new Layout(this);
     case 3:
         return new Calibration(this);
     default:
@@ -272,17 +275,6 @@ void PCR::wireSettingsPage(QWidget *page)
         connect(page, SIGNAL(sp_Language_signals(QString)), this, SLOT(sp_Language_slots(QString)));
 }
 
-void PCR::runPlaceholderDialog(const QString &title)
-{
-    QDialog dialog;
-    dialog.setWindowTitle(title);
-    dialog.resize(600, 400);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new PlaceholderPage(title, &dialog));
-    dialog.show();
-    dialog.exec();
-}
-
 void PCR::pt_Help_triggeed()
 {
     Help help;
@@ -299,7 +291,9 @@ void PCR::pt_CyclicFile_triggererd()
 
 void PCR::pt_Standardizer_triggererd()
 {
-    runPlaceholderDialog(tr("探头管理"));
+    Standardizer dialog;
+    dialog.show();
+    dialog.exec();
 }
 
 void PCR::pt_PCRDevice_triggererd()

@@ -75,7 +75,6 @@ private:
     QAction *pageAction(int index) const;
     void loadTranslation(const QString &language);
     void takeTexts();
-    void runPlaceholderDialog(const QString &title);
 
     std::unique_ptr<Ui::PCRClass> ui;
     QTranslator m_translator;

@@ -61,6 +61,8 @@ private slots:
     void cleanup();
 
     void formIsFilledFromTheRegisters();
+    void ambientPressureField_data();
+    void ambientPressureField();
     void startNeedsTheRight_data();
     void startNeedsTheRight();
     void settingsSurviveThePage();
@@ -155,6 +157,30 @@ void tst_CalibrationPage::formIsFilledFromTheRegisters()
     QVERIFY(!page.Running);
     // No settings yet: the interval is empty, not the form's "1".
     QCOMPARE(page.findChild<QLineEdit *>(QStringLiteral("lineEdit_Interval"))->text(), QString());
+}
+
+void tst_CalibrationPage::ambientPressureField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("zero") << "0" << true;
+    QTest::newRow("mountain lab") << "850" << true;
+    QTest::newRow("sea level") << "1013" << true;
+    QTest::newRow("top of the range") << "1100" << true;
+    QTest::newRow("above the range") << "1101" << false;
+    QTest::newRow("five digits") << "10130" << false;
+    QTest::newRow("negative") << "-5" << false;
+    QTest::newRow("decimal") << "1013.2" << false;
+}
+
+void tst_CalibrationPage::ambientPressureField()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    Calibration page;
+    auto *field = page.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientPressure"));
+    int pos = 0;
+    QCOMPARE(field->validator()->validate(typed, pos) == QValidator::Acceptable, accepted);
 }
 
 void tst_CalibrationPage::startNeedsTheRight_data()

@@ -1,0 +1,158 @@
+// Fills a database made by pcr-initdb with the records of a first calibration
+// run against the acquisition-unit simulator: a PCR instrument, a measuring
+// instrument on 127.0.0.1, a 16-channel probe file, a uniformity and a rate
+// cycle file and a 4 x 4 placement map. Records already there are kept.
+
+#include "LayoutGrid.h"
+#include "Tool.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+QString repeated(const QString &item, int count)
+{
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items << item;
+    return items.join(',');
+}
+
+QString numbered(const QString &prefix, int first, int count)
+{
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items << prefix + QString::number(first + i);
+    return items.join(',');
+}
+
+// The simulator's default thermistor: 10 kΩ at 25 ℃, β = 3950 K, written as
+// ln R = B0 + B1/T.
+Tool::Struct_Standardizer probeFile(int channels)
+{
+    const double beta = 3950.0;
+    Tool::Struct_Standardizer s;
+    s.Number = "T-001";
+    s.Name = "演示探头组";
+    s.NumberChannels = QString::number(channels);
+    s.TimeDate = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    s.ChannelNames = numbered("CH", 101, channels);
+    s.ChannelNumbers = numbered("", 101, channels);
+    s.SensorTypes = repeated("热敏电阻-2W", channels);
+    s.SensorModels = repeated("R(T)", channels);
+    s.Parameters = repeated("0", channels);
+    s.Gains = repeated("1", channels);
+    s.Offsets = repeated("0", channels);
+    s.B0_R0 = repeated(QString::number(std::log(10000.0) - beta / 298.15, 'f', 6), channels);
+    s.B1 = repeated(QString::number(beta, 'f', 1), channels);
+    s.B2 = repeated("0", channels);
+    s.B3 = repeated("0", channels);
+    return s;
+}
+
+Tool::Struct_CyclicFile cycleFile(const QString &number, const QString &name, const QStringList &temperatures,
+                                  const QStringList &minutes)
+{
+    Tool::Struct_CyclicFile c;
+    c.Number = number;
+    c.Name = name;
+    c.StepCount = QString::number(temperatures.size());
+    c.TimeDate = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    QStringList steps;
+    for (int i = 1; i <= temperatures.size(); ++i)
+        steps << QString::number(i);
+    c.Steps = steps.join(',');
+    c.Temperatures = temperatures.join(',');
+    c.Times = minutes.join(',');
+    return c;
+}
+
+Tool::Struct_Layout placementMap()
+{
+    LayoutGrid grid;
+    grid.draw(4, 4);
+    for (const LayoutGrid::Well &well : grid.wells())
+        grid.toggleAt(well.centre.x, well.centre.y);
+    Tool::Struct_Layout l;
+    l.Name = "演示布点图";
+    l.PointCount = QString::number(grid.pointCount());
+    l.Points = grid.points();
+    l.Image = LayoutGrid::encodePicture(grid.image());
+    return l;
+}
+
+bool report(bool ok, const char *what)
+{
+    std::printf("%s: %s\n", what, ok ? "added" : "kept (already there or refused)");
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);   // the placement-map picture needs a GUI application
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Adds the demo records to a PCR.db3 made by pcr-initdb.");
+    parser.addHelpOption();
+    QCommandLineOption portOption("port", "TCP port of the acquisition-unit simulator.", "port", "5980");
+    parser.addOption(portOption);
+    parser.addPositionalArgument("database", "The database file (default ./PCR.db3).");
+    parser.process(app);
+    const QString path = parser.positionalArguments().value(0, "PCR.db3");
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "%s does not exist; make it with pcr-initdb first.\n", qPrintable(path));
+        return 1;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+
+    Tool::Struct_PCRDevice pcr;
+    pcr.Number = "PCR-001";
+    pcr.DeviceName = "演示PCR仪";
+    pcr.DeviceModel = "TC-96";
+    pcr.SerialNumber = "SN-2026-001";
+    pcr.Manufacturer = "演示制造单位";
+    pcr.CalibrationMode = "标准";
+    pcr.CalibrationCycle = "12";
+    pcr.CertificateNumber = "CERT-001";
+    report(Tool::addPCRDevice(pcr), "PCR instrument PCR-001");
+
+    Tool::Struct_Electrometer meter;
+    meter.Number = "M-001";
+    meter.DeviceName = "演示采集单元";
+    meter.DeviceModel = "4306A";
+    meter.Manufacturer = "演示制造单位";
+    meter.SerialNumber = "";
+    meter.CalibrationState = "正常";
+    meter.CertificateNumber = "MCERT-001";
+    meter.CalibrationCycle = QDate::currentDate().addYears(1).toString("yyyy-MM-dd");
+    meter.Uncertain = "0.05";
+    meter.SignalMode = "网络";
+    meter.IP_COM = "127.0.0.1";
+    meter.Port_BaudRate = parser.value(portOption);
+    report(Tool::addElectrometer(meter), "measuring instrument M-001 (127.0.0.1)");
+
+    report(Tool::addStandardizer(probeFile(16)), "probe file T-001 (16 channels)");
+    report(Tool::addCyclicFile(cycleFile("C-001", "演示均匀度", {"95", "60", "72"}, {"0.5", "0.5", "0.5"})),
+           "uniformity cycle file C-001");
+    report(Tool::addCyclicFile(cycleFile("C-002", "演示升降温速率", {"95", "55"}, {"0.5", "0.5"})),
+           "rate cycle file C-002");
+    report(Tool::addLayout(placementMap()), "placement map (4 x 4)");
+    return 0;
+}

@@ -9,3 +9,17 @@ public:
     virtual ~WorkerHost() = default;
     virtual bool workerAlive() const = 0;
 };
+
+// Workers that are started and detached (the connection tests) outlive the
+// dialog that started them by design. They count themselves here so that the
+// program waits for them before it tears down what they still use.
+namespace DetachedWorkers {
+
+void begin();   // in the starting thread, before the worker starts
+void end();     // by the worker, as its very last step
+int alive();
+// Runs the event loop (so that the workers' queued driver calls and deferred
+// deletions are served) until none is alive; false when the time ran out.
+bool waitForAll(int timeoutMs);
+
+} // namespace DetachedWorkers

@@ -2,6 +2,7 @@
 #include "LogHandler.h"
 #include "PCR.h"
 #include "Resources.h"
+#include "WorkerHost.h"
 
 #include <QApplication>
 
@@ -17,5 +18,9 @@ int main(int argc, char *argv[])
     if (ExitHook::pending())
         return ExitHook::status();
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // A connection test may still be waiting on a dead instrument; let it
+    // finish before the drivers and the application go away.
+    DetachedWorkers::waitForAll(60000);
+    return status;
 }

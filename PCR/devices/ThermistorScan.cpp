@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FieldTank.h"
 #include "Tool.h"
+#include "WorkerHost.h"
 
 #include <thread>
 
@@ -170,6 +171,7 @@ void ThermistorScan::pt_Scan_clicked()
     ui->pushButton_Scan->setEnabled(false);
     // The worker gets a copy of the record: the caller's may be gone before
     // the test ends.
+    DetachedWorkers::begin();
     std::thread(&ThermistorScan::therad_Test, m_test, *m_record).detach();
 }
 
@@ -194,6 +196,7 @@ void ThermistorScan::therad_Test(std::shared_ptr<ThermistorScanTest> test, Devic
     }
     test->running = false;
     emit test->finished(QString::fromUtf8(text));
+    DetachedWorkers::end();
 }
 
 void ThermistorScan::testFinished(QString text)

@@ -245,6 +245,7 @@ void Electrometer::pt_Scan_clicked()
     }
     ui->pushButton_Scan->setEnabled(false);
     m_scan->running = true;
+    DetachedWorkers::begin();
     std::thread(&Electrometer::therad_Scan, m_scan, mode, address, port).detach();
 }
 
@@ -273,6 +274,7 @@ void Electrometer::therad_Scan(std::shared_ptr<ElectrometerScan> scan, QString m
     }
     scan->running = false;
     emit scan->finished(QString::fromUtf8(title), QString::fromUtf8(text), serialNumber);
+    DetachedWorkers::end();
 }
 
 void Electrometer::scanFinished(QString title, QString text, QString serialNumber)

@@ -8,6 +8,7 @@
 #include "SimBath.h"
 #include "TestSupport.h"
 #include "ThermistorScan.h"
+#include "WorkerHost.h"
 #include "Tool.h"
 
 #include <QComboBox>
@@ -318,9 +319,13 @@ void TestThermistorScan::closedDuringTest()
     dialog.reset();
     record.reset();
     QCOMPARE(m_fluke->tcpClients(), 1);
+    // The program's exit waits for it.
+    QCOMPARE(DetachedWorkers::alive(), 1);
 
     // The worker ends on its own, closes the link and lets the driver go;
     // nobody is left to tell.
+    QVERIFY(DetachedWorkers::waitForAll(TestTimeoutMs));
+    QCOMPARE(DetachedWorkers::alive(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_fluke->tcpClients(), 0, TestTimeoutMs);
     QTest::qWait(200);
     QCOMPARE(m_dialogs->seen.size(), 0);

@@ -60,6 +60,7 @@ private slots:
     void refusesToOverwrite();
     void refusesWithoutPassword_data();
     void refusesWithoutPassword();
+    void passwordTakenAsTheLoginReadsIt();
 
 private:
     void openCreated(const QString &file);
@@ -206,6 +207,7 @@ void TestInitDb::refusesWithoutPassword_data()
     QTest::newRow("no password") << QString() << "a";
     QTest::newRow("empty password") << "" << "a";
     QTest::newRow("no answer") << "pw" << QString();
+    QTest::newRow("blank password") << "   " << "a";
 }
 
 void TestInitDb::refusesWithoutPassword()
@@ -216,6 +218,19 @@ void TestInitDb::refusesWithoutPassword()
     QVERIFY(runTool({}, password, answer) != 0);
     QVERIFY(!QFile::exists(dir.file("PCR.db3")));
     QVERIFY(!QFile::exists(dir.file("PCR.db3.part")));
+}
+
+// The login trims the typed password, so blanks around the one given here
+// must not make the first administrator unable to log in.
+void TestInitDb::passwordTakenAsTheLoginReadsIt()
+{
+    ScratchDir dir;
+    QCOMPARE(runTool({}, " Adm1n-pw \t"), 0);
+    openCreated(dir.file("PCR.db3"));
+    QSqlQuery query(QSqlDatabase::database(Connection));
+    QVERIFY(query.exec("SELECT Password FROM UesrManagement"));
+    QVERIFY(query.next());
+    QVERIFY(Tool::checkPassword("Adm1n-pw", query.value(0).toString()));
 }
 
 QTEST_GUILESS_MAIN(TestInitDb)

@@ -178,7 +178,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const QString password = secretFromEnvironment("PCR_ADMIN_PASSWORD", "Administrator password: ", true);
+    // The login trims what is typed; a password stored with blanks around it
+    // could never be entered.
+    const QString password =
+        secretFromEnvironment("PCR_ADMIN_PASSWORD", "Administrator password: ", true).trimmed();
     if (password.isEmpty()) {
         printError(QStringLiteral("no password given"));
         return 2;

@@ -127,17 +127,12 @@ int Electrometer::GetData(Tool::Struct_Electrometer &record)
         record.Port_BaudRate = ui->comboBox_BaudRate->currentText();
     }
 
-    const struct {
-        QComboBox *combo;
-        const char *list;
-        QString value;
-    } remembered[] = {{ui->comboBox_DeviceName, ListDeviceName, record.DeviceName},
-                      {ui->comboBox_DeviceModel, ListDeviceModel, record.DeviceModel},
-                      {ui->comboBox_Manufacturer, ListManufacturer, record.Manufacturer}};
-    for (const auto &r : remembered) {
-        if (!RegisterTable::remember(r.combo, QString::fromUtf8(r.list), r.value))
-            Dialogs::information(nullptr, m_warningTitle, tr("添加数据失败！"));
-    }
+    const int notRemembered = RegisterTable::rememberAll(
+        {{ui->comboBox_DeviceName, ListDeviceName, record.DeviceName},
+         {ui->comboBox_DeviceModel, ListDeviceModel, record.DeviceModel},
+         {ui->comboBox_Manufacturer, ListManufacturer, record.Manufacturer}});
+    for (int i = 0; i < notRemembered; ++i)
+        Dialogs::information(nullptr, m_warningTitle, tr("添加数据失败！"));
 
     if (record.Number.isEmpty())
         return 1;

@@ -90,6 +90,16 @@ bool RegisterTable::remember(QComboBox *combo, const QString &listName, const QS
     return stored;
 }
 
+int RegisterTable::rememberAll(const QList<Remembered> &values)
+{
+    int failed = 0;
+    for (const Remembered &r : values) {
+        if (!remember(r.combo, QString::fromUtf8(r.listName), r.value))
+            ++failed;
+    }
+    return failed;
+}
+
 RegisterTable::DeleteResult RegisterTable::confirmDelete(const Delete &request)
 {
     if (request.refuseEmptyKey && request.key.isEmpty()) {

@@ -51,6 +51,13 @@ public:
     // list and puts the value back as its current text. False when the value
     // could not be stored (the combo is refilled all the same).
     static bool remember(QComboBox *combo, const QString &listName, const QString &value);
+    struct Remembered {
+        QComboBox *combo;
+        const char *listName;   // UTF-8
+        QString value;
+    };
+    // remember() for each; returns how many values could not be stored.
+    static int rememberAll(const QList<Remembered> &values);
 
     enum class DeleteResult { NothingSelected, Declined, Deleted, Failed };
 

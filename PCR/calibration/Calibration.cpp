@@ -1,10 +1,10 @@
-#include "Calibration.h"
+#include "calibration/Calibration.h"
 #include "ui_Calibration.h"
 
-#include "CalibrationLinear.h"
-#include "ChartView.h"
-#include "Collection4306A.h"
-#include "Dialogs.h"
+#include "calibration/CalibrationLinear.h"
+#include "calibration/ChartView.h"
+#include "devices/Collection4306A.h"
+#include "core/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -3,9 +3,9 @@
 // checks the set-up, starts one sampling worker per phase, stores every
 // sample the worker hands over, and stores the run when it ends.
 
-#include "CalibrationSampler.h"
-#include "Tool.h"
-#include "WorkerHost.h"
+#include "calibration/CalibrationSampler.h"
+#include "core/Tool.h"
+#include "core/WorkerHost.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "CalibrationLinear.h"
+#include "calibration/CalibrationLinear.h"
 #include "ui_CalibrationLinear.h"
 
-#include "Dialogs.h"
-#include "Tool.h"
+#include "core/Dialogs.h"
+#include "core/Tool.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
-#include "CalibrationSampler.h"
+#include "calibration/CalibrationSampler.h"
 
-#include "SamplingSchedule.h"
+#include "calibration/SamplingSchedule.h"
 
 #include <QDebug>
 

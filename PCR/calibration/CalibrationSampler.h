@@ -5,8 +5,8 @@
 // covered or the run is stopped. The sampler touches no widget, chart or
 // database; it reports through SamplingEvents.
 
-#include "Device.h"
-#include "Tool.h"
+#include "devices/Device.h"
+#include "core/Tool.h"
 
 #include <QDateTime>
 #include <QList>

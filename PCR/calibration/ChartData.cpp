@@ -1,4 +1,4 @@
-#include "ChartData.h"
+#include "calibration/ChartData.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
-#include "ChartTaggingLine.h"
+#include "calibration/ChartTaggingLine.h"
 
-#include "ChartView.h"
-#include "MyGraphicsLineItem.h"
+#include "calibration/ChartView.h"
+#include "calibration/MyGraphicsLineItem.h"
 
 #include <QFont>
 #include <QGraphicsSimpleTextItem>

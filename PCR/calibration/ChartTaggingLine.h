@@ -10,7 +10,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "ChartData.h"
+#include "calibration/ChartData.h"
 
 class QGraphicsSimpleTextItem;
 class ChartView;

@@ -1,7 +1,7 @@
-#include "ChartView.h"
+#include "calibration/ChartView.h"
 
-#include "ChartTaggingLine.h"
-#include "MyGraphicsLineItem.h"
+#include "calibration/ChartTaggingLine.h"
+#include "calibration/MyGraphicsLineItem.h"
 
 #include <QBrush>
 #include <QDebug>

@@ -21,7 +21,7 @@
 #include <array>
 #include <vector>
 
-#include "ChartData.h"
+#include "calibration/ChartData.h"
 
 class ChartTaggingLine;
 namespace QtCharts {

@@ -1,4 +1,4 @@
-#include "MyGraphicsLineItem.h"
+#include "calibration/MyGraphicsLineItem.h"
 
 #include <QGraphicsSceneMouseEvent>
 

@@ -1,6 +1,6 @@
-#include "SamplingSchedule.h"
+#include "calibration/SamplingSchedule.h"
 
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QtMath>
 

@@ -1,4 +1,4 @@
-#include "ExitHook.h"
+#include "core/ExitHook.h"
 
 #include <QCoreApplication>
 

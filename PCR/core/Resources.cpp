@@ -1,4 +1,4 @@
-#include "Resources.h"
+#include "core/Resources.h"
 
 #include <QtGlobal>
 

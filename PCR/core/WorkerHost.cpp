@@ -1,4 +1,4 @@
-#include "WorkerHost.h"
+#include "core/WorkerHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

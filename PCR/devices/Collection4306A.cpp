@@ -1,4 +1,4 @@
-#include "Collection4306A.h"
+#include "devices/Collection4306A.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 // line or TCP. Frames travel as hex text through Read/Write; the exchanges
 // inside the driver check every reply against the request it answers.
 
-#include "Device.h"
-#include "DeviceLink.h"
-#include "Protocol4306A.h"
+#include "devices/Device.h"
+#include "devices/DeviceLink.h"
+#include "devices/Protocol4306A.h"
 
 #include <atomic>
 #include <functional>

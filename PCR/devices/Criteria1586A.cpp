@@ -1,6 +1,6 @@
-#include "Criteria1586A.h"
+#include "devices/Criteria1586A.h"
 
-#include "Fluke1586AProtocol.h"
+#include "devices/Fluke1586AProtocol.h"
 
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");

@@ -2,8 +2,8 @@
 // Fluke 1586A precision temperature scanner as temperature standard, over a
 // serial line or TCP, driven with SCPI text lines.
 
-#include "Device.h"
-#include "DeviceLink.h"
+#include "devices/Device.h"
+#include "devices/DeviceLink.h"
 
 class Criteria1586A : public Criteria
 {

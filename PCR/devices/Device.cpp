@@ -1,4 +1,4 @@
-#include "Device.h"
+#include "devices/Device.h"
 
 #include <QElapsedTimer>
 

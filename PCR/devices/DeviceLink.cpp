@@ -1,6 +1,6 @@
-#include "DeviceLink.h"
+#include "devices/DeviceLink.h"
 
-#include "Device.h"
+#include "devices/Device.h"
 
 #include <QMutexLocker>
 #include <QSerialPort>

@@ -1,6 +1,6 @@
-#include "FieldTank.h"
+#include "devices/FieldTank.h"
 
-#include "FieldTankProtocol.h"
+#include "devices/FieldTankProtocol.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // point with read-back, and the ITS-90 coefficients of its own reference
 // thermometer.
 
-#include "Device.h"
-#include "DeviceLink.h"
+#include "devices/Device.h"
+#include "devices/DeviceLink.h"
 
 class FieldTank : public Field
 {

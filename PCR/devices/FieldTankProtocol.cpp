@@ -1,4 +1,4 @@
-#include "FieldTankProtocol.h"
+#include "devices/FieldTankProtocol.h"
 
 #include <cmath>
 

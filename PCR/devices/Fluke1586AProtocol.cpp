@@ -1,4 +1,4 @@
-#include "Fluke1586AProtocol.h"
+#include "devices/Fluke1586AProtocol.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // configure one channel, and the reply parsers. Lines are given without their
 // CR LF ending.
 
-#include "Device.h"
+#include "devices/Device.h"
 
 #include <QByteArray>
 #include <QList>

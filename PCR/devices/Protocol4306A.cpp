@@ -1,4 +1,4 @@
-#include "Protocol4306A.h"
+#include "devices/Protocol4306A.h"
 
 #include <algorithm>
 #include <cstring>

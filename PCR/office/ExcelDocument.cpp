@@ -1,4 +1,4 @@
-#include "ExcelDocument.h"
+#include "office/ExcelDocument.h"
 
 QString ExcelDocument::columnName(int column)
 {

@@ -1,9 +1,9 @@
-#include "CyclicFile.h"
+#include "registers/CyclicFile.h"
 #include "ui_CyclicFile.h"
 
-#include "CyclicFileAdd.h"
-#include "CyclicFileDisplay.h"
-#include "Tool.h"
+#include "registers/CyclicFileAdd.h"
+#include "registers/CyclicFileDisplay.h"
+#include "core/Tool.h"
 
 CyclicFile::CyclicFile(QWidget *parent) : QDialog(parent), ui(new Ui::CyclicFile)
 {

@@ -2,7 +2,7 @@
 // The list of cycle files (the temperature programmes a PCR instrument runs
 // during a calibration), with Add, Delete and a viewer on double-click.
 
-#include "RegisterTable.h"
+#include "registers/RegisterTable.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "CyclicFileAdd.h"
+#include "registers/CyclicFileAdd.h"
 #include "ui_CyclicFileAdd.h"
 
-#include "Dialogs.h"
-#include "Tool.h"
+#include "core/Dialogs.h"
+#include "core/Tool.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // Editor in which a new cycle file is composed step by step and stored.
 // Temperatures are typed in the display unit and stored in ℃.
 
-#include "RegisterTable.h"
+#include "registers/RegisterTable.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "CyclicFileDisplay.h"
+#include "registers/CyclicFileDisplay.h"
 #include "ui_CyclicFileDisplay.h"
 
 CyclicFileDisplay::CyclicFileDisplay(QWidget *parent) : QDialog(parent), ui(new Ui::CyclicFileDisplay)

@@ -1,8 +1,8 @@
 #pragma once
 // Read-only view of one cycle file and its steps.
 
-#include "RegisterTable.h"
-#include "Tool.h"
+#include "registers/RegisterTable.h"
+#include "core/Tool.h"
 
 #include <QDialog>
 

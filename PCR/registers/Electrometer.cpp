@@ -1,7 +1,7 @@
-#include "Electrometer.h"
+#include "registers/Electrometer.h"
 #include "ui_Electrometer.h"
 
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QDateTime>
 

@@ -2,10 +2,10 @@
 // Page 1: the register of the measuring instruments (acquisition units) with
 // their connection settings, and the connection test on a worker thread.
 
-#include "Collection4306A.h"
-#include "RegisterTable.h"
-#include "Tool.h"
-#include "WorkerHost.h"
+#include "devices/Collection4306A.h"
+#include "registers/RegisterTable.h"
+#include "core/Tool.h"
+#include "core/WorkerHost.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "Layout.h"
+#include "registers/Layout.h"
 #include "ui_Layout.h"
 
-#include "LayoutAdd.h"
-#include "LayoutGrid.h"
-#include "RegisterTable.h"
-#include "Tool.h"
+#include "registers/LayoutAdd.h"
+#include "registers/LayoutGrid.h"
+#include "registers/RegisterTable.h"
+#include "core/Tool.h"
 
 Layout::Layout(QWidget *parent) : QWidget(parent), ui(new Ui::Layout), m_Info(tr("提示")), m_Warning(tr("警告"))
 {

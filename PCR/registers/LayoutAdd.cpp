@@ -1,8 +1,8 @@
-#include "LayoutAdd.h"
+#include "registers/LayoutAdd.h"
 #include "ui_LayoutAdd.h"
 
-#include "Dialogs.h"
-#include "Tool.h"
+#include "core/Dialogs.h"
+#include "core/Tool.h"
 
 #include <QApplication>
 #include <QTimer>

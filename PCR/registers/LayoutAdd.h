@@ -2,7 +2,7 @@
 // Placement-map editor: draws the heating block's well grid in the OpenCV
 // window "Layout", where clicks select wells, and stores the map.
 
-#include "LayoutGrid.h"
+#include "registers/LayoutGrid.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "LayoutGrid.h"
+#include "registers/LayoutGrid.h"
 
-#include "ExcelDocument.h"
+#include "office/ExcelDocument.h"
 
 #include <QByteArray>
 #include <QDataStream>

@@ -1,8 +1,8 @@
-#include "PCRDevice.h"
+#include "registers/PCRDevice.h"
 #include "ui_PCRDevice.h"
 
-#include "Dialogs.h"
-#include "Recalibration.h"
+#include "core/Dialogs.h"
+#include "registers/Recalibration.h"
 
 #include <QDateTime>
 #include <QRegularExpressionValidator>

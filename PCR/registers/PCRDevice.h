@@ -1,8 +1,8 @@
 #pragma once
 // Page 0: the register of the PCR instruments with their calibration state.
 
-#include "RegisterTable.h"
-#include "Tool.h"
+#include "registers/RegisterTable.h"
+#include "core/Tool.h"
 
 #include <QStringList>
 #include <QWidget>

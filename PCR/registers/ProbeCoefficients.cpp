@@ -1,4 +1,4 @@
-#include "ProbeCoefficients.h"
+#include "registers/ProbeCoefficients.h"
 
 #include <QSettings>
 #include <QtMath>

@@ -1,4 +1,4 @@
-#include "Recalibration.h"
+#include "registers/Recalibration.h"
 
 namespace Recalibration {
 

@@ -1,7 +1,7 @@
-#include "RegisterTable.h"
+#include "registers/RegisterTable.h"
 
-#include "Dialogs.h"
-#include "Tool.h"
+#include "core/Dialogs.h"
+#include "core/Tool.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

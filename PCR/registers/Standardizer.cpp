@@ -1,10 +1,10 @@
-#include "Standardizer.h"
+#include "registers/Standardizer.h"
 #include "ui_Standardizer.h"
 
-#include "RegisterTable.h"
-#include "StandardizerAdd.h"
-#include "StandardizerDisplay.h"
-#include "Tool.h"
+#include "registers/RegisterTable.h"
+#include "registers/StandardizerAdd.h"
+#include "registers/StandardizerDisplay.h"
+#include "core/Tool.h"
 
 Standardizer::Standardizer(QWidget *parent)
     : QDialog(parent), ui(new Ui::Standardizer), m_Info(tr("提示")), m_Warning(tr("警告"))

@@ -1,12 +1,12 @@
-#include "StandardizerAdd.h"
+#include "registers/StandardizerAdd.h"
 #include "ui_StandardizerAdd.h"
 
-#include "Collection4306A.h"
-#include "Dialogs.h"
-#include "ProbeCoefficients.h"
-#include "RegisterTable.h"
-#include "ThermistorScan.h"
-#include "Tool.h"
+#include "devices/Collection4306A.h"
+#include "core/Dialogs.h"
+#include "registers/ProbeCoefficients.h"
+#include "registers/RegisterTable.h"
+#include "registers/ThermistorScan.h"
+#include "core/Tool.h"
 
 #include <QDateTime>
 #include <QHeaderView>

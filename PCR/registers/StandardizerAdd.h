@@ -3,8 +3,8 @@
 // coefficients from a probe-coefficient file or from the acquisition unit,
 // and stores it.
 
-#include "DeviceParameter.h"
-#include "WorkerHost.h"
+#include "devices/DeviceParameter.h"
+#include "core/WorkerHost.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "StandardizerDisplay.h"
+#include "registers/StandardizerDisplay.h"
 #include "ui_StandardizerDisplay.h"
 
-#include "Dialogs.h"
-#include "ProbeCoefficients.h"
-#include "RegisterTable.h"
+#include "core/Dialogs.h"
+#include "registers/ProbeCoefficients.h"
+#include "registers/RegisterTable.h"
 
 StandardizerDisplay::StandardizerDisplay(QWidget *parent) : QDialog(parent), ui(new Ui::StandardizerDisplay)
 {

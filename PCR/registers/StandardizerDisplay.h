@@ -2,7 +2,7 @@
 // Viewer of one probe file with its coefficient table and the export of the
 // coefficients to a probe-coefficient file.
 
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "CalibrationFixture.h"
 
-#include "Calibration.h"
+#include "calibration/Calibration.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // calibration page set up ready to start.
 
 #include "TestSupport.h"
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,7 +3,7 @@
 // index, take a given time, or wait until released. For the paths a real
 // unit cannot be made to take on cue.
 
-#include "Device.h"
+#include "devices/Device.h"
 
 #include <QMutex>
 #include <QThread>

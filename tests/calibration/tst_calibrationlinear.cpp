@@ -1,10 +1,10 @@
 // The sample-linearity window: the 28 texts in their stored order, and the
 // refusals that keep the window open.
 
-#include "CalibrationLinear.h"
-#include "Dialogs.h"
+#include "calibration/CalibrationLinear.h"
+#include "core/Dialogs.h"
 #include "TestDatabase.h"
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -3,10 +3,10 @@
 // and communication failures, and the races between the stop question and
 // the end of a run.
 
-#include "Calibration.h"
+#include "calibration/Calibration.h"
 #include "CalibrationFixture.h"
-#include "CalibrationLinear.h"
-#include "ChartView.h"
+#include "calibration/CalibrationLinear.h"
+#include "calibration/ChartView.h"
 #include "FakeCollection.h"
 #include "TestDatabase.h"
 

@@ -2,9 +2,9 @@
 // with sample linearity against the simulated acquisition unit over TCP,
 // then the run record, every sample and the linearity result in PCR.db3.
 
-#include "Calibration.h"
+#include "calibration/Calibration.h"
 #include "CalibrationFixture.h"
-#include "CalibrationLinear.h"
+#include "calibration/CalibrationLinear.h"
 #include "Sim4306A.h"
 #include "TestDatabase.h"
 

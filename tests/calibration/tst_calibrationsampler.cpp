@@ -3,9 +3,9 @@
 // records sent to the unit.
 
 #include "CalibrationFixture.h"
-#include "CalibrationSampler.h"
+#include "calibration/CalibrationSampler.h"
 #include "FakeCollection.h"
-#include "SamplingSchedule.h"
+#include "calibration/SamplingSchedule.h"
 
 #include <QMutex>
 #include <QtTest>

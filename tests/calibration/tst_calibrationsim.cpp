@@ -2,9 +2,9 @@
 // unit over TCP, with the real driver: reading counts and times, values,
 // stop with its three answers and communication failures.
 
-#include "Calibration.h"
+#include "calibration/Calibration.h"
 #include "CalibrationFixture.h"
-#include "SamplingSchedule.h"
+#include "calibration/SamplingSchedule.h"
 #include "Sim4306A.h"
 #include "TestDatabase.h"
 

@@ -1,7 +1,7 @@
 // The pre-start check of the calibration page: every code with its message,
 // in the order the steps run.
 
-#include "Calibration.h"
+#include "calibration/Calibration.h"
 #include "CalibrationFixture.h"
 #include "FakeCollection.h"
 #include "TestDatabase.h"

@@ -1,7 +1,7 @@
 // Reading counts and due times of a sampling phase, and the run clock that
 // keeps them.
 
-#include "SamplingSchedule.h"
+#include "calibration/SamplingSchedule.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

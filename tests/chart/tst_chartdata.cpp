@@ -1,5 +1,5 @@
 // Home range, marker visibility, wheel zoom and mapping of the chart, without a window.
-#include "ChartData.h"
+#include "calibration/ChartData.h"
 
 #include <QtTest>
 

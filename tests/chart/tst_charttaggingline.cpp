@@ -1,7 +1,7 @@
 // Marker lines dragged with the mouse, and their lifetimes.
-#include "ChartTaggingLine.h"
-#include "ChartView.h"
-#include "MyGraphicsLineItem.h"
+#include "calibration/ChartTaggingLine.h"
+#include "calibration/ChartView.h"
+#include "calibration/MyGraphicsLineItem.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>

@@ -1,8 +1,8 @@
 // The measurement chart as the pages use it: set-ups, live samples, ranges,
 // pan, zoom and marker lines, on an offscreen window.
-#include "ChartTaggingLine.h"
-#include "ChartView.h"
-#include "MyGraphicsLineItem.h"
+#include "calibration/ChartTaggingLine.h"
+#include "calibration/ChartView.h"
+#include "calibration/MyGraphicsLineItem.h"
 
 #include <QGraphicsSimpleTextItem>
 #include <QTranslator>

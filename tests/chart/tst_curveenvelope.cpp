@@ -1,5 +1,5 @@
 // The per-curve envelope: every point kept, a bounded set drawn, cheap appends.
-#include "ChartData.h"
+#include "calibration/ChartData.h"
 
 #include <QtTest>
 

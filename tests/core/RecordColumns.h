@@ -3,7 +3,7 @@
 // The tests compare the database (PRAGMA table_info) and the table access
 // functions against these lists.
 
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "RecordColumns.h"
 #include "TestDatabase.h"
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

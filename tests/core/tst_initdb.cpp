@@ -3,7 +3,7 @@
 
 #include "RecordColumns.h"
 #include "TestSupport.h"
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QFile>
 #include <QProcess>

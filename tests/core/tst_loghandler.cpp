@@ -1,7 +1,7 @@
 // The daily log: line format, one file per day, whole lines from many
 // threads, no deadlock on a message raised while writing, and the clean-up.
 
-#include "LogHandler.h"
+#include "core/LogHandler.h"
 #include "TestSupport.h"
 
 #include <QFile>

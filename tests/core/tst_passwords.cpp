@@ -1,9 +1,9 @@
 // Stored passwords and security answers: Argon2id strings, plain values from
 // an older database, and no clear text in the database file or the log.
 
-#include "LogHandler.h"
+#include "core/LogHandler.h"
 #include "TestDatabase.h"
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QDate>
 #include <QFile>

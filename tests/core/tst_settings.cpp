@@ -1,7 +1,7 @@
 // Settings file, unit conversions, the serial-port list and the delay.
 
 #include "TestSupport.h"
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QElapsedTimer>
 #include <QFile>

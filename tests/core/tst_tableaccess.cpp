@@ -2,9 +2,9 @@
 // failures, uniqueness, selections and the debug text of each statement.
 
 #include "RecordColumns.h"
-#include "Schema.h"
+#include "core/Schema.h"
 #include "TestDatabase.h"
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

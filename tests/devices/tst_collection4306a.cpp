@@ -2,7 +2,7 @@
 // over a pseudo-terminal, with every operation called from a worker thread
 // while this (GUI) thread runs the event loop that carries the link.
 
-#include "Collection4306A.h"
+#include "devices/Collection4306A.h"
 #include "Sim4306A.h"
 #include "WorkerRun.h"
 

@@ -2,7 +2,7 @@
 // a false result (never a wrong value, never a crash), and the driver works
 // again once the unit behaves. These tests wait out the read time-outs.
 
-#include "Collection4306A.h"
+#include "devices/Collection4306A.h"
 #include "Sim4306A.h"
 #include "WorkerRun.h"
 

@@ -1,7 +1,7 @@
 // Opens of the acquisition-unit driver that cannot succeed: each waits out
 // the full open time and leaves the driver closed.
 
-#include "Collection4306A.h"
+#include "devices/Collection4306A.h"
 #include "WorkerRun.h"
 
 #include <QTcpServer>

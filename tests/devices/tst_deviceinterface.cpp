@@ -1,6 +1,6 @@
 // Device helpers and the bath adapter (a Criteria bound to a bath).
 
-#include "Device.h"
+#include "devices/Device.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The shared serial/TCP link: framing into the reply queue, opens that are
 // given up, peers that go away, and deletion while connected.
 
-#include "DeviceLink.h"
+#include "devices/DeviceLink.h"
 #include "Sim4306A.h"
 
 #include <QSerialPort>

@@ -1,7 +1,7 @@
 // The sim-4306a program as scripts and demo runs use it: started as a child
 // process, announcing its TCP port and pseudo-terminal, steered on stdin.
 
-#include "Collection4306A.h"
+#include "devices/Collection4306A.h"
 #include "WorkerRun.h"
 
 #include <QProcess>

@@ -3,7 +3,7 @@
 // "*RST" and "RATE FAST", without line ends). Shared by the protocol test and
 // the end-to-end test against the simulator's record.
 
-#include "Device.h"
+#include "devices/Device.h"
 
 #include <QStringList>
 #include <QTest>

@@ -2,7 +2,7 @@
 // pseudo-terminal.
 
 #include "ChannelCases.h"
-#include "Criteria1586A.h"
+#include "devices/Criteria1586A.h"
 #include "Sim1586A.h"
 #include "WorkerCall.h"
 

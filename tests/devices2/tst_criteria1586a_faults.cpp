@@ -1,7 +1,7 @@
 // Criteria1586A against a misbehaving simulator: these wait out the driver's
 // time-outs.
 
-#include "Criteria1586A.h"
+#include "devices/Criteria1586A.h"
 #include "Sim1586A.h"
 #include "WorkerCall.h"
 

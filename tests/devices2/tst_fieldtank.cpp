@@ -1,7 +1,7 @@
 // FieldTank end to end against the bath simulator over a pseudo-terminal,
 // and the bath adapter Criteria.
 
-#include "FieldTank.h"
+#include "devices/FieldTank.h"
 #include "SimBath.h"
 #include "WorkerCall.h"
 

@@ -1,6 +1,6 @@
 // FieldTank against a misbehaving bath: these wait out the driver's time-outs.
 
-#include "FieldTank.h"
+#include "devices/FieldTank.h"
 #include "SimBath.h"
 #include "WorkerCall.h"
 

@@ -1,6 +1,6 @@
 // Framing, parsing and number formats of the bath, without I/O.
 
-#include "FieldTankProtocol.h"
+#include "devices/FieldTankProtocol.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The simulator programs as a demo runs them: links printed on stdout, the
 // record file, control lines on stdin.
 
-#include "Criteria1586A.h"
-#include "FieldTank.h"
+#include "devices/Criteria1586A.h"
+#include "devices/FieldTank.h"
 #include "TestSupport.h"
 #include "WorkerCall.h"
 

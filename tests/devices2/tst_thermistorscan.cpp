@@ -2,14 +2,14 @@
 // back into the caller's record, and the connection test against the
 // simulators, also when the dialog goes away during a test.
 
-#include "DeviceParameter.h"
+#include "devices/DeviceParameter.h"
 #include "Sim1586A.h"
 #include "Sim4306A.h"
 #include "SimBath.h"
 #include "TestSupport.h"
-#include "ThermistorScan.h"
-#include "WorkerHost.h"
-#include "Tool.h"
+#include "registers/ThermistorScan.h"
+#include "core/WorkerHost.h"
+#include "core/Tool.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The connection dialog's test when nothing answers the open: it waits out
 // the driver's open time-out.
 
-#include "DeviceParameter.h"
+#include "devices/DeviceParameter.h"
 #include "TestSupport.h"
-#include "ThermistorScan.h"
-#include "Tool.h"
+#include "registers/ThermistorScan.h"
+#include "core/Tool.h"
 
 #include <QPushButton>
 #include <QTcpServer>

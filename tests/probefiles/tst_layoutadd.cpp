@@ -2,7 +2,7 @@
 // display): drawing, selecting wells by real clicks, the window's lifetime,
 // the count checks and saving.
 
-#include "LayoutAdd.h"
+#include "registers/LayoutAdd.h"
 #include "ProbeFixture.h"
 #include "TestDatabase.h"
 

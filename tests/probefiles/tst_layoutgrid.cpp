@@ -1,5 +1,5 @@
-#include "ExcelDocument.h"
-#include "LayoutGrid.h"
+#include "office/ExcelDocument.h"
+#include "registers/LayoutGrid.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -1,9 +1,9 @@
 // The placement-map list page: list, current map, picture, view, delete,
 // a map saved in the editor, and resizing.
 
-#include "Layout.h"
-#include "LayoutAdd.h"
-#include "LayoutGrid.h"
+#include "registers/Layout.h"
+#include "registers/LayoutAdd.h"
+#include "registers/LayoutGrid.h"
 #include "ProbeFixture.h"
 #include "TestDatabase.h"
 

@@ -2,8 +2,8 @@
 // through the dialog with scripted message boxes.
 
 #include "ProbeFixture.h"
-#include "Standardizer.h"
-#include "StandardizerDisplay.h"
+#include "registers/Standardizer.h"
+#include "registers/StandardizerDisplay.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>

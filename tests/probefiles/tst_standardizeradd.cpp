@@ -1,9 +1,9 @@
 // The probe-file editor without the acquisition unit: channel table, checks
 // and stored record, coefficient import and the in-place cell editor.
 
-#include "ProbeCoefficients.h"
+#include "registers/ProbeCoefficients.h"
 #include "ProbeFixture.h"
-#include "StandardizerAdd.h"
+#include "registers/StandardizerAdd.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>

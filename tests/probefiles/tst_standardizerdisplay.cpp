@@ -1,9 +1,9 @@
 // The probe-file viewer: coefficient table from stored lists of any shape,
 // and the export to a probe-coefficient file.
 
-#include "ProbeCoefficients.h"
+#include "registers/ProbeCoefficients.h"
 #include "ProbeFixture.h"
-#include "StandardizerDisplay.h"
+#include "registers/StandardizerDisplay.h"
 #include "TestSupport.h"
 
 #include <QDir>

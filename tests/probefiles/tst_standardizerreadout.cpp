@@ -4,7 +4,7 @@
 
 #include "ProbeFixture.h"
 #include "Sim4306A.h"
-#include "StandardizerAdd.h"
+#include "registers/StandardizerAdd.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the register tests.
 
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // The cycle-file list (view, delete, the editor it opens) and the viewer's
 // step table, also for damaged records.
 
-#include "CyclicFile.h"
-#include "CyclicFileDisplay.h"
+#include "registers/CyclicFile.h"
+#include "registers/CyclicFileDisplay.h"
 #include "RegisterFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"

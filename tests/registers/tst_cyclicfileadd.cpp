@@ -1,7 +1,7 @@
 // The cycle-file editor: step editing sequences, saving with the unit
 // conversion, and the refusal of a repeated number or name.
 
-#include "CyclicFileAdd.h"
+#include "registers/CyclicFileAdd.h"
 #include "RegisterFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"

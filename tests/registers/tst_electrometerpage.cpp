@@ -1,7 +1,7 @@
 // The measuring-instrument page's connection settings: the two modes, the
 // serial-port list and showing a stored instrument's settings.
 
-#include "Electrometer.h"
+#include "registers/Electrometer.h"
 #include "RegisterFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"

@@ -2,7 +2,7 @@
 // acquisition unit, over TCP and a pseudo-terminal, and what happens when the
 // page goes away while a test runs.
 
-#include "Electrometer.h"
+#include "registers/Electrometer.h"
 #include "RegisterFixture.h"
 #include "Sim4306A.h"
 #include "TestDatabase.h"

@@ -1,7 +1,7 @@
 // The PCR-instrument page's derived state and re-calibration date, and what
 // it keeps of a calibration run's date.
 
-#include "PCRDevice.h"
+#include "registers/PCRDevice.h"
 #include "RegisterFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"

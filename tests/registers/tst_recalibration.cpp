@@ -1,6 +1,6 @@
 // Re-calibration date and calibration state of a PCR instrument.
 
-#include "Recalibration.h"
+#include "registers/Recalibration.h"
 
 #include <QtTest>
 

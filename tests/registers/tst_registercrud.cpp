@@ -3,8 +3,8 @@
 // entries (also those of failed database operations), table rows and the
 // remembered combo values.
 
-#include "Electrometer.h"
-#include "PCRDevice.h"
+#include "registers/Electrometer.h"
+#include "registers/PCRDevice.h"
 #include "RegisterFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"

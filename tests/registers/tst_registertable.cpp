@@ -2,7 +2,7 @@
 // table's selected key.
 
 #include "RegisterFixture.h"
-#include "RegisterTable.h"
+#include "registers/RegisterTable.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 

@@ -3,10 +3,10 @@
 // user rows, raw column edits, translations in the working folder, and a
 // robot that answers the start-up login dialog.
 
-#include "Login.h"
-#include "PCR.h"
+#include "app/Login.h"
+#include "app/PCR.h"
 #include "TestDatabase.h"
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // The automatic backup on the main window's timer, read with an injected
 // clock, and closing and reopening the database around a restore.
 
-#include "Clock.h"
-#include "ExitHook.h"
-#include "PCR.h"
-#include "Resources.h"
-#include "Schema.h"
+#include "core/Clock.h"
+#include "core/ExitHook.h"
+#include "app/PCR.h"
+#include "core/Resources.h"
+#include "core/Schema.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "Tool.h"
+#include "core/Tool.h"
 #include "UiSupport.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // The about box: its form, and the help viewers it starts as child
 // processes and ends when it closes.
 
-#include "Help.h"
-#include "Resources.h"
+#include "app/Help.h"
+#include "core/Resources.h"
 #include "TestSupport.h"
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QFile>
 #include <QLabel>

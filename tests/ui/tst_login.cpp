@@ -2,12 +2,12 @@
 // the plain-password upgrade, the forgotten-password flow and ending the
 // program from the dialog.
 
-#include "Clock.h"
-#include "ExitHook.h"
-#include "Login.h"
+#include "core/Clock.h"
+#include "core/ExitHook.h"
+#include "app/Login.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "Tool.h"
+#include "core/Tool.h"
 #include "UiSupport.h"
 
 #include <QComboBox>

@@ -2,14 +2,14 @@
 // worker runs, the dialog actions, the settings page's signals, the language
 // switch and the exit confirmation.
 
-#include "ExitHook.h"
-#include "PCR.h"
-#include "Resources.h"
+#include "core/ExitHook.h"
+#include "app/PCR.h"
+#include "core/Resources.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "Tool.h"
+#include "core/Tool.h"
 #include "UiSupport.h"
-#include "WorkerHost.h"
+#include "core/WorkerHost.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,11 +7,11 @@
 // status that tells the two apart. Windows of the child process are found
 // and closed through the X protocol (xcb), so no extra tool is needed.
 
-#include "ExitHook.h"
-#include "PCR.h"
-#include "Resources.h"
+#include "core/ExitHook.h"
+#include "app/PCR.h"
+#include "core/Resources.h"
 #include "TestSupport.h"
-#include "Tool.h"
+#include "core/Tool.h"
 #include "UiSupport.h"
 
 #include <QAction>

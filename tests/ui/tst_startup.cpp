@@ -2,12 +2,12 @@
 // that is not accepted, and a successful start with its first page, status
 // bar, toolbar, timers, translation and log clean-up.
 
-#include "ExitHook.h"
-#include "PCR.h"
-#include "Resources.h"
+#include "core/ExitHook.h"
+#include "app/PCR.h"
+#include "core/Resources.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "Tool.h"
+#include "core/Tool.h"
 #include "UiSupport.h"
 
 #include <QAction>

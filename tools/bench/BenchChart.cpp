@@ -1,6 +1,6 @@
 // The chart: cost of one live sample on a chart that already holds a day.
 #include "Bench.h"
-#include "ChartView.h"
+#include "calibration/ChartView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,11 +7,11 @@
 
 #include "Bench.h"
 
-#include "CalibrationSampler.h"
-#include "Collection4306A.h"
-#include "SamplingSchedule.h"
-#include "Schema.h"
-#include "Tool.h"
+#include "calibration/CalibrationSampler.h"
+#include "devices/Collection4306A.h"
+#include "calibration/SamplingSchedule.h"
+#include "core/Schema.h"
+#include "core/Tool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

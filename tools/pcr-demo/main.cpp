@@ -3,8 +3,8 @@
 // instrument on 127.0.0.1, a 16-channel probe file, a uniformity and a rate
 // cycle file and a 4 x 4 placement map. Records already there are kept.
 
-#include "LayoutGrid.h"
-#include "Tool.h"
+#include "registers/LayoutGrid.h"
+#include "core/Tool.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // PCR_ADMIN_PASSWORD / PCR_ADMIN_ANSWER or are asked for without echo; they
 // are stored only as Argon2id hashes. An existing file is never touched.
 
-#include "Schema.h"
-#include "Tool.h"
+#include "core/Schema.h"
+#include "core/Tool.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "Login.h"
+#include "app/Login.h"
 #include "ui_Login.h"
 
-#include "Clock.h"
-#include "Dialogs.h"
-#include "ExitHook.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/ExitHook.h"
 
 #include <QCloseEvent>
 #include <QDebug>

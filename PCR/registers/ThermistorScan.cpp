@@ -1,12 +1,12 @@
-#include "ThermistorScan.h"
+#include "registers/ThermistorScan.h"
 #include "ui_ThermistorScan.h"
 
-#include "Collection4306A.h"
-#include "Criteria1586A.h"
-#include "Dialogs.h"
-#include "FieldTank.h"
-#include "Tool.h"
-#include "WorkerHost.h"
+#include "devices/Collection4306A.h"
+#include "devices/Criteria1586A.h"
+#include "core/Dialogs.h"
+#include "devices/FieldTank.h"
+#include "core/Tool.h"
+#include "core/WorkerHost.h"
 
 #include <thread>
 

@@ -1,8 +1,8 @@
-#include "ExitHook.h"
-#include "LogHandler.h"
-#include "PCR.h"
-#include "Resources.h"
-#include "WorkerHost.h"
+#include "core/ExitHook.h"
+#include "core/LogHandler.h"
+#include "app/PCR.h"
+#include "core/Resources.h"
+#include "core/WorkerHost.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 // counts wrong passwords and locks at the third, and lets a user with the
 // right security answer set a new password.
 
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 // The connection dialog "通讯": edits how one instrument is connected and
 // tests the connection on a worker thread.
 
-#include "Device.h"
-#include "DeviceParameter.h"
+#include "devices/Device.h"
+#include "devices/DeviceParameter.h"
 
 #include <QDialog>
 #include <QStringList>

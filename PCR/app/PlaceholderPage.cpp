@@ -1,4 +1,4 @@
-#include "PlaceholderPage.h"
+#include "app/PlaceholderPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
-#include "Help.h"
+#include "app/Help.h"
 #include "ui_Help.h"
 
-#include "Tool.h"
+#include "core/Tool.h"
 
 #include <QProcess>
 

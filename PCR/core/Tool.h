@@ -215,6 +215,9 @@ bool queryUesrManagement(QList<Struct_UesrManagement> &list, QString statement, 
 QString hashPassword(const QString &plain);
 bool isHashedPassword(const QString &stored);
 bool checkPassword(QString typed, QString stored);
+// Test programs only: the cheapest Argon2id parameters, so that suites that
+// hash thousands of times stay fast. Checking accepts either strength.
+void setFastPasswordHashingForTests(bool fast);
 
 // ---------------------------------------------------------------------------
 // Current user, audit log, rights.

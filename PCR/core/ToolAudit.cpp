@@ -11,24 +11,48 @@ Struct_UesrManagement CurrentUser;
 namespace {
 
 struct AuditCode {
-    int code;
+    Audit::Code code;
     const char *text;
 };
 
 const AuditCode auditCodes[] = {
-    {1, "系统设置-手动备份"},     {2, "系统设置-自动备份"},     {3, "系统设置-手动恢复"},
-    {4, "系统设置-修改路径"},     {5, "系统设置-公司名称"},     {6, "系统设置-语言切换"},
-    {7, "系统设置-温度单位"},     {8, "系统设置-温度精度"},     {9, "系统设置-导出格式"},
-    {11, "PCR设备管理-添加"},     {12, "PCR设备管理-修改"},     {13, "PCR设备管理-删除"},
-    {14, "PCR设备管理-查看"},     {21, "测温仪管理-添加"},      {22, "测温仪管理-修改"},
-    {23, "测温仪管理-删除"},      {24, "测温仪管理-查看"},      {25, "测温仪管理-通信设置"},
-    {31, "探头文件管理-添加"},    {32, "探头文件管理-删除"},    {33, "探头文件管理-查看"},
-    {41, "循环文件管理-添加"},    {42, "循环文件管理-删除"},    {43, "循环文件管理-查看"},
-    {51, "布点图管理-添加"},      {52, "布点图管理-删除"},      {53, "布点图管理-查看"},
-    {61, "设备校准-校准"},        {62, "设备校准-数据删除"},    {71, "数据导出-校准报告"},
-    {72, "数据导出-校准记录"},    {73, "数据导出-原始记录"},    {81, "用户管理-添加"},
-    {82, "用户管理-修改"},        {83, "用户管理-删除"},        {84, "用户管理-登录"},
-    {91, "审计日志-下载"},
+    {Audit::ManualBackup, "系统设置-手动备份"},
+    {Audit::AutoBackup, "系统设置-自动备份"},
+    {Audit::ManualRestore, "系统设置-手动恢复"},
+    {Audit::BackupPathChange, "系统设置-修改路径"},
+    {Audit::CompanyNameChange, "系统设置-公司名称"},
+    {Audit::LanguageChange, "系统设置-语言切换"},
+    {Audit::TemperatureUnitChange, "系统设置-温度单位"},
+    {Audit::TemperatureAccuracyChange, "系统设置-温度精度"},
+    {Audit::ExportFormatChange, "系统设置-导出格式"},
+    {Audit::PCRDeviceAdd, "PCR设备管理-添加"},
+    {Audit::PCRDeviceModify, "PCR设备管理-修改"},
+    {Audit::PCRDeviceDelete, "PCR设备管理-删除"},
+    {Audit::PCRDeviceView, "PCR设备管理-查看"},
+    {Audit::ElectrometerAdd, "测温仪管理-添加"},
+    {Audit::ElectrometerModify, "测温仪管理-修改"},
+    {Audit::ElectrometerDelete, "测温仪管理-删除"},
+    {Audit::ElectrometerView, "测温仪管理-查看"},
+    {Audit::ElectrometerScan, "测温仪管理-通信设置"},
+    {Audit::StandardizerAdd, "探头文件管理-添加"},
+    {Audit::StandardizerDelete, "探头文件管理-删除"},
+    {Audit::StandardizerView, "探头文件管理-查看"},
+    {Audit::CyclicFileAdd, "循环文件管理-添加"},
+    {Audit::CyclicFileDelete, "循环文件管理-删除"},
+    {Audit::CyclicFileView, "循环文件管理-查看"},
+    {Audit::LayoutAdd, "布点图管理-添加"},
+    {Audit::LayoutDelete, "布点图管理-删除"},
+    {Audit::LayoutView, "布点图管理-查看"},
+    {Audit::Calibrate, "设备校准-校准"},
+    {Audit::CalibrationDataDelete, "设备校准-数据删除"},
+    {Audit::ExportCertificate, "数据导出-校准报告"},
+    {Audit::ExportRecord, "数据导出-校准记录"},
+    {Audit::ExportRawData, "数据导出-原始记录"},
+    {Audit::UserAdd, "用户管理-添加"},
+    {Audit::UserModify, "用户管理-修改"},
+    {Audit::UserDelete, "用户管理-删除"},
+    {Audit::UserLogin, "用户管理-登录"},
+    {Audit::AuditLogDownload, "审计日志-下载"},
 };
 
 } // namespace

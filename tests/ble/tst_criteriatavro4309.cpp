@@ -5,6 +5,8 @@
 
 #include "TavroFixture.h"
 
+#include "devices/QtBleBackend.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -53,6 +55,7 @@ private slots:
     void destroyInEachState_data();
     void destroyInEachState();
     void writeReadAndIdentity();
+    void qtBackendWithoutController();
 
 private:
     void addStates();
@@ -448,6 +451,31 @@ void TestCriteriaTavro4309::writeReadAndIdentity()
     QVERIFY(onWorker([&] { return rig.driver->Write("AA55"); }));
     QTRY_COMPARE(rig.fake->written(), QStringList{"aa55"});
     QVERIFY(!rig.driver->Read(data));
+}
+
+void TestCriteriaTavro4309::qtBackendWithoutController()
+{
+    // Nothing here reaches for an adapter: every operation finds no
+    // controller or service and says so; Close and destruction touch none.
+    auto *backend = new QtBleBackend;
+    const QBluetoothUuid write = CriteriaTavro4309::writeServiceUuid();
+    QVERIFY(!backend->connectToDevice("TAVRO 4309A"));
+    QVERIFY(!backend->discoverServiceDetails(write));
+    BleBackend::Properties properties;
+    QVERIFY(!backend->characteristic(write, CriteriaTavro4309::writeCharacteristicUuid(), properties));
+    QVERIFY(!backend->writeCharacteristic(write, CriteriaTavro4309::writeCharacteristicUuid(), "\x01"));
+    QVERIFY(!backend->writeClientConfiguration(CriteriaTavro4309::notifyServiceUuid(),
+                                               CriteriaTavro4309::notifyCharacteristicUuid(), "\x01\x00"));
+    backend->discoverServices();
+    backend->disconnectFromDevice(200);
+    backend->disconnectFromDevice(0);
+
+    auto driver = std::make_unique<CriteriaTavro4309>(backend);
+    QVERIFY(!onWorker([&] { return driver->Close(); }));
+    QVERIFY(!onWorker([&] { return driver->Write("0405010000"); }));
+    QVERIFY(!driver->IsOpen());
+    driver.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestCriteriaTavro4309)

@@ -6,6 +6,7 @@
 #include "devices/Criteria1586A.h"
 #include "devices/CriteriaTavro4309.h"
 #include "core/Dialogs.h"
+#include "devices/LinkMode.h"
 #include "devices/FieldTank.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-const char *const ModeSerial = "串口";
-const char *const ModeNetwork = "网络";
-const char *const ModeBluetooth = "蓝牙";
 
 // IP address offered before one is stored, unless config.ini names another.
 const char *const DefaultIPKey = "Device/DefaultIP";
@@ -36,11 +34,11 @@ struct DeviceKind {
 const QList<DeviceKind> &deviceKinds()
 {
     static const QList<DeviceKind> kinds = {
-        {"油槽", {ModeSerial}, []() -> Device * { return new FieldTank; }},
-        {"油槽-R", {ModeSerial}, []() -> Device * { return new FieldTank; }},
-        {"4306A", {ModeSerial, ModeNetwork}, []() -> Device * { return new Collection4306A; }},
-        {"Fluke 1586A", {ModeSerial, ModeNetwork}, []() -> Device * { return new Criteria1586A; }},
-        {"TAVRO 4309A", {ModeBluetooth}, []() -> Device * { return new CriteriaTavro4309; }},
+        {"油槽", {LinkMode::Serial}, []() -> Device * { return new FieldTank; }},
+        {"油槽-R", {LinkMode::Serial}, []() -> Device * { return new FieldTank; }},
+        {"4306A", {LinkMode::Serial, LinkMode::Network}, []() -> Device * { return new Collection4306A; }},
+        {"Fluke 1586A", {LinkMode::Serial, LinkMode::Network}, []() -> Device * { return new Criteria1586A; }},
+        {"TAVRO 4309A", {LinkMode::Bluetooth}, []() -> Device * { return new CriteriaTavro4309; }},
     };
     return kinds;
 }
@@ -90,7 +88,7 @@ void ThermistorScan::SetDevice(DeviceParameter &record)
         modes = kind->modes;
         // A Bluetooth LE device needs an adapter; without one there is no
         // driver, and a test says why.
-        m_noAdapter = modes == QStringList{QString::fromUtf8(ModeBluetooth)} && !BleBackend::adapterPresent();
+        m_noAdapter = modes == QStringList{QString::fromUtf8(LinkMode::Bluetooth)} && !BleBackend::adapterPresent();
         if (kind->make && !m_noAdapter) {
             m_test = std::shared_ptr<ThermistorScanTest>(new ThermistorScanTest(kind->make()),
                                                          [](ThermistorScanTest *test) { test->deleteLater(); });
@@ -101,22 +99,22 @@ void ThermistorScan::SetDevice(DeviceParameter &record)
     ui->comboBox_Communication->addItems(modes);
     selectText(ui->comboBox_Communication, record.Mode);
 
-    if (record.Mode == QString::fromUtf8(ModeNetwork)) {
+    if (record.Mode == QString::fromUtf8(LinkMode::Network)) {
         ui->lineEdit_Com->setText(record.IP);
         ui->lineEdit_BaudRate->setText(record.Port);
-    } else if (record.Mode == QString::fromUtf8(ModeSerial)) {
+    } else if (record.Mode == QString::fromUtf8(LinkMode::Serial)) {
         selectText(ui->comboBox_Com, record.IP);
         selectText(ui->comboBox_BaudRate, record.Port);
-    } else if (record.Mode == QString::fromUtf8(ModeBluetooth)) {
+    } else if (record.Mode == QString::fromUtf8(LinkMode::Bluetooth)) {
         selectText(ui->comboBox_Com, record.IP);
     }
 }
 
 void ThermistorScan::cb_Communication_clicked(QString mode)
 {
-    const bool serial = mode == QString::fromUtf8(ModeSerial);
-    const bool network = mode == QString::fromUtf8(ModeNetwork);
-    const bool bluetooth = mode == QString::fromUtf8(ModeBluetooth);
+    const bool serial = mode == QString::fromUtf8(LinkMode::Serial);
+    const bool network = mode == QString::fromUtf8(LinkMode::Network);
+    const bool bluetooth = mode == QString::fromUtf8(LinkMode::Bluetooth);
     if (!serial && !network && !bluetooth)
         return;
 
@@ -150,7 +148,7 @@ void ThermistorScan::startDiscovery()
 {
     // The stored name stays offered (and chosen) while the discovery runs
     // and also when the thermometer is not in reach right now.
-    if (m_stored.Mode == QString::fromUtf8(ModeBluetooth) && !m_stored.IP.isEmpty())
+    if (m_stored.Mode == QString::fromUtf8(LinkMode::Bluetooth) && !m_stored.IP.isEmpty())
         ui->comboBox_Com->addItem(m_stored.IP);
     m_discovery.reset();
     if (m_noAdapter)
@@ -163,7 +161,7 @@ void ThermistorScan::startDiscovery()
 void ThermistorScan::deviceDiscoveryFinished(QStringList names)
 {
     m_discovered = names;
-    if (ui->comboBox_Communication->currentText() != QString::fromUtf8(ModeBluetooth))
+    if (ui->comboBox_Communication->currentText() != QString::fromUtf8(LinkMode::Bluetooth))
         return;
     for (const QString &name : qAsConst(names))
         if (ui->comboBox_Com->findText(name) < 0)
@@ -176,13 +174,13 @@ void ThermistorScan::writeBack()
         return;
     const QString mode = ui->comboBox_Communication->currentText();
     m_record->Mode = mode;
-    if (mode == QString::fromUtf8(ModeNetwork)) {
+    if (mode == QString::fromUtf8(LinkMode::Network)) {
         m_record->IP = ui->lineEdit_Com->text();
         m_record->Port = ui->lineEdit_BaudRate->text();
-    } else if (mode == QString::fromUtf8(ModeSerial)) {
+    } else if (mode == QString::fromUtf8(LinkMode::Serial)) {
         m_record->IP = ui->comboBox_Com->currentText();
         m_record->Port = ui->comboBox_BaudRate->currentText();
-    } else if (mode == QString::fromUtf8(ModeBluetooth)) {
+    } else if (mode == QString::fromUtf8(LinkMode::Bluetooth)) {
         m_record->IP = ui->comboBox_Com->currentText();
         m_record->Port.clear();
     }
@@ -216,7 +214,7 @@ void ThermistorScan::therad_Test(std::shared_ptr<ThermistorScanTest> test, Devic
 {
     Device *driver = test->driver.get();
     bool ok = driver->Open(record.Mode, record.IP, record.Port);
-    if (record.Mode == QString::fromUtf8(ModeBluetooth)) {
+    if (record.Mode == QString::fromUtf8(LinkMode::Bluetooth)) {
         // The Bluetooth LE driver connects one step per call.
         for (int i = 0; i < BluetoothOpenRetries && !ok; ++i) {
             Tool::Delay(BluetoothRetryMs);

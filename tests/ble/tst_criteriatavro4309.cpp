@@ -56,6 +56,7 @@ private slots:
     void destroyInEachState();
     void writeReadAndIdentity();
     void qtBackendWithoutController();
+    void demoThermometerDelivers();
 
 private:
     void addStates();
@@ -476,6 +477,23 @@ void TestCriteriaTavro4309::qtBackendWithoutController()
     QVERIFY(!driver->IsOpen());
     driver.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestCriteriaTavro4309::demoThermometerDelivers()
+{
+    // What a new user sees with the fake selected: a standard near 25 ℃ that
+    // stays within a few thousandths, so the bath stabilisation accepts it.
+    const FakeBleScript demo = FakeBleBackend::demoScript();
+    TavroRig rig(demo);
+    QVERIFY(rig.pollOpen(3) > 0);
+    QVERIFY(rig.startMeasuring());
+    QVERIFY(rig.driver->IsOpen());
+    double value = 0;
+    QVERIFY(rig.read(value));
+    QVERIFY2(demo.temperatures.contains(value), qPrintable(QString::number(value)));
+    QVERIFY(std::abs(value - 25.0) < 0.01);
+    QVERIFY(onWorker([&] { return rig.driver->Close(); }));
+    QTRY_VERIFY(!rig.fake->hasController());
 }
 
 QTEST_MAIN(TestCriteriaTavro4309)

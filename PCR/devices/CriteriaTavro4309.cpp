@@ -416,7 +416,12 @@ void CriteriaTavro4309::ReadData_slots(QBluetoothUuid characteristic, QByteArray
         m_lastAt.start();
         m_frames += quint64(values.size());
     }
+    const int droppedTotal = m_assembler.dropped();
     lock.unlock();
-    if (dropped)
-        qCWarning(lcDevice).noquote() << "TAVRO 4309A: dropped a damaged or incomplete frame";
+    // Once a minute at most: a thermometer that also sends other frames
+    // must not fill the log.
+    if (dropped && (!m_dropLogged.isValid() || m_dropLogged.elapsed() >= 60000)) {
+        m_dropLogged.start();
+        qCWarning(lcDevice).noquote() << "TAVRO 4309A: damaged or incomplete frames dropped:" << droppedTotal;
+    }
 }

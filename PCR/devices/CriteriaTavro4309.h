@@ -114,4 +114,5 @@ private:
     bool m_subscribed = false;
     bool m_writable = false;
     QStringList m_discovered;
+    QElapsedTimer m_dropLogged;
 };

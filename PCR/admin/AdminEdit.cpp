@@ -84,7 +84,7 @@ int AdminEdit::GetData()
     m_user.Rights = m_keepLevel ? m_storedLevel : ui->comboBox_Rights->currentText();
     m_user.State = ui->comboBox_State->currentText();
     m_user.ExpirationDate = ui->lineEdit_ExpirationDate->text();
-    if (m_user.State == QLatin1String("正常"))
+    if (m_user.State == QStringLiteral("正常"))
         m_user.ErrorsNumber = QStringLiteral("0");
     m_user.Problem = ui->comboBox_Problem->currentText();
     m_user.Answer = ui->lineEdit_Answer->text();

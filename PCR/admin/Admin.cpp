@@ -159,7 +159,7 @@ void Admin::pt_Delete_clicked()
             Dialogs::information(this, m_warning, tr("删除数据库失败!"));
     }
     UpdateTable();
-    Tool::SaveAuditLog(83, QStringLiteral("删除用户：") + names.join(QLatin1Char(',')));
+    Tool::SaveAuditLog(Tool::Audit::UserDelete, QStringLiteral("删除用户：") + names.join(QLatin1Char(',')));
 }
 
 void Admin::pt_Add_clicked()

@@ -92,7 +92,7 @@ void AdminAdd::pt_OK_clicked()
         return;
     }
     Dialogs::information(this, m_information, tr("添加数据成功!"));
-    Tool::SaveAuditLog(81, QStringLiteral("添加用户：") + m_user.Name);
+    Tool::SaveAuditLog(Tool::Audit::UserAdd, QStringLiteral("添加用户：") + m_user.Name);
     accept();
 }
 

@@ -133,7 +133,7 @@ void AdminEdit::pt_OK_clicked()
         return;
     }
     Dialogs::information(this, m_information, tr("数据修改成功!"));
-    Tool::SaveAuditLog(82, QStringLiteral("修改用户：") + m_user.Name);
+    Tool::SaveAuditLog(Tool::Audit::UserModify, QStringLiteral("修改用户：") + m_user.Name);
     accept();
 }
 

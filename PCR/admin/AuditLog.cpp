@@ -119,6 +119,6 @@ void AuditLog::pt_Download_clicked()
         Dialogs::warning(this, m_information, tr("数据导出失败！"));
         return;
     }
-    Tool::SaveAuditLog(91, QStringLiteral("下载审计日志。"));
+    Tool::SaveAuditLog(Tool::Audit::AuditLogDownload, QStringLiteral("下载审计日志。"));
     Dialogs::warning(this, m_information, tr("数据导出成功！"));
 }

@@ -110,7 +110,7 @@ void SystemSet::pt_AutoBackup_clicked()
     }
     Tool::writeSetting(QStringLiteral("Backups/AutoBackup"), on);
     Tool::writeSetting(QStringLiteral("Backups/BackupsCycle"), cycle);
-    Tool::SaveAuditLog(2, on ? QStringLiteral("自动数据备份开。") : QStringLiteral("自动数据备份关。"));
+    Tool::SaveAuditLog(Tool::Audit::AutoBackup, on ? QStringLiteral("自动数据备份开。") : QStringLiteral("自动数据备份关。"));
 }
 
 void SystemSet::pt_Backups_clicked()
@@ -134,7 +134,7 @@ void SystemSet::pt_Backups_clicked()
     }
     Tool::writeSetting(QStringLiteral("Backups/BackupTime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     Dialogs::information(this, m_information, tr("备份成功！"));
-    Tool::SaveAuditLog(1, QStringLiteral("手动数据备份。"));
+    Tool::SaveAuditLog(Tool::Audit::ManualBackup, QStringLiteral("手动数据备份。"));
 }
 
 void SystemSet::pt_Select_clicked()
@@ -145,7 +145,7 @@ void SystemSet::pt_Select_clicked()
     ui->lineEdit_BackupPath->setText(folder);
     Tool::writeSetting(QStringLiteral("Backups/BackupPath"), folder);
     m_backupPath = folder;
-    Tool::SaveAuditLog(4, QStringLiteral("修改备份保存路径。"));
+    Tool::SaveAuditLog(Tool::Audit::BackupPathChange, QStringLiteral("修改备份保存路径。"));
 }
 
 void SystemSet::pt_Recovery_clicked()
@@ -173,7 +173,7 @@ void SystemSet::pt_Recovery_clicked()
     switch (error) {
     case Backup::Error::None:
         Dialogs::information(this, m_information, tr("恢复成功！"));
-        Tool::SaveAuditLog(3, QStringLiteral("手动恢复数据。"));
+        Tool::SaveAuditLog(Tool::Audit::ManualRestore, QStringLiteral("手动恢复数据。"));
         return;
     case Backup::Error::NotReadable:
         Dialogs::information(this, m_information, tr("恢复失败：无法读取所选文件！"));
@@ -202,15 +202,15 @@ void SystemSet::pt_Set_clicked()
     const QString format = ui->comboBox_Format->currentText();
 
     if (company != Tool::CorporateName)
-        Tool::SaveAuditLog(5, QStringLiteral("修改公司名称。"));
+        Tool::SaveAuditLog(Tool::Audit::CompanyNameChange, QStringLiteral("修改公司名称。"));
     if (decimals != Tool::TemperatureAccuracy)
-        Tool::SaveAuditLog(8, QStringLiteral("修改温度精度。"));
+        Tool::SaveAuditLog(Tool::Audit::TemperatureAccuracyChange, QStringLiteral("修改温度精度。"));
     if (unit != Tool::TemperatureUnit)
-        Tool::SaveAuditLog(7, QStringLiteral("修改温度单位。"));
+        Tool::SaveAuditLog(Tool::Audit::TemperatureUnitChange, QStringLiteral("修改温度单位。"));
     if (language != Tool::Language)
-        Tool::SaveAuditLog(6, QStringLiteral("修改语言设置。"));
+        Tool::SaveAuditLog(Tool::Audit::LanguageChange, QStringLiteral("修改语言设置。"));
     if (format != Tool::Format)
-        Tool::SaveAuditLog(9, QStringLiteral("修改导出格式。"));
+        Tool::SaveAuditLog(Tool::Audit::ExportFormatChange, QStringLiteral("修改导出格式。"));
 
     Tool::CorporateName = company;
     Tool::TemperatureAccuracy = decimals;

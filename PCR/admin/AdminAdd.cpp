@@ -1,7 +1,6 @@
 #include "admin/AdminAdd.h"
 #include "ui_AdminAdd.h"
 
-
 #include "admin/UserRules.h"
 #include "core/Dialogs.h"
 

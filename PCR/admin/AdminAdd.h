@@ -2,13 +2,12 @@
 // Creates a user: name, password, security question and answer, level with
 // its default rights (adjustable in the rights editor), expiry and remarks.
 
+#include "admin/Jurisdiction.h"
 #include "core/Tool.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
-
-#include "admin/Jurisdiction.h"
 
 namespace Ui {
 class AdminAdd;

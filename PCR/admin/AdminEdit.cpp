@@ -1,7 +1,6 @@
 #include "admin/AdminEdit.h"
 #include "ui_AdminEdit.h"
 
-
 #include "admin/UserRules.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"

@@ -4,13 +4,12 @@
 // would lock the system out: lowering one's own level, or leaving no active
 // administrator.
 
+#include "admin/Jurisdiction.h"
 #include "core/Tool.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
-
-#include "admin/Jurisdiction.h"
 
 namespace Ui {
 class AdminEdit;

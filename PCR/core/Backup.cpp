@@ -120,9 +120,10 @@ QString fileName(const QString &folder, const QDateTime &time)
 
 QString safetyCopyName(const QString &database, const QDateTime &time)
 {
-    const QFileInfo info(database);
-    return info.dir().filePath(QStringLiteral("PCR_before_restore_")
-                               + time.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) + QStringLiteral(".db3"));
+    const QString name = QStringLiteral("PCR_before_restore_") + time.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"))
+                         + QStringLiteral(".db3");
+    const QString folder = QFileInfo(database).path();
+    return folder == QLatin1String(".") ? name : folder + QLatin1Char('/') + name;
 }
 
 Error copyDatabase(const QString &source, const QString &target)

@@ -233,8 +233,8 @@ void TestUserRules::deleteGuard()
     QFETCH(QStringList, names);
     QFETCH(int, refusal);
     QList<Tool::Struct_UesrManagement> users{user("me", "管理员")};
-    for (const QString &spec : others) {
-        const QStringList parts = spec.split(':');
+    for (const QString &other : others) {
+        const QStringList parts = other.split(':');
         users << user(parts[0], parts[1], parts.value(2, "正常"));
     }
     QCOMPARE(int(UserRules::checkDelete(users, names, "me", kNow)), refusal);

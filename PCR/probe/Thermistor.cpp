@@ -377,7 +377,7 @@ bool Thermistor::getParameter(ProbeRunKind kind)
         progress.temperatures.clear();
         break;
     }
-    m_Progress.store(kind);
+    m_Progress.store();
     return true;
 }
 

@@ -130,11 +130,11 @@ bool ThermistorManual::GetDevice()
     if (m_CollectionParameter.Name == QLatin1String("4306A"))
         m_Collection = factory.collection ? factory.collection() : new Collection4306A;
     const QString name = m_CriteriaParameter.Name;
-    if (factory.criteria && name != QLatin1String("手动")) {
+    if (factory.criteria && name != QStringLiteral("手动")) {
         m_Criteria = factory.criteria(name, m_Field);
     } else if (name == QLatin1String("Fluke 1586A")) {
         m_Criteria = new Criteria1586A;
-    } else if (name == QLatin1String("油槽-R")) {
+    } else if (name == QStringLiteral("油槽-R")) {
         m_Criteria = m_Field ? new Criteria(m_Field) : nullptr;
     } else if (name == QLatin1String("TAVRO 4309A")) {
 #ifdef PCR_HAVE_TAVRO
@@ -198,7 +198,7 @@ void ThermistorManual::pt_Open_clicked()
 
 void ThermistorManual::therad_Open()
 {
-    const bool bathStandard = m_CriteriaParameter.Name == QLatin1String("油槽-R");
+    const bool bathStandard = m_CriteriaParameter.Name == QStringLiteral("油槽-R");
     QString message;
     if (!m_Collection->Open(m_CollectionParameter.Mode, m_CollectionParameter.IP, m_CollectionParameter.Port)) {
         message = QStringLiteral("采集设备打开失败!");
@@ -255,7 +255,7 @@ void ThermistorManual::Opened_slots(bool ok, QString message)
 void ThermistorManual::therad_Close()
 {
     m_Collection->Close();
-    if (m_CriteriaParameter.Name == QLatin1String("油槽-R"))
+    if (m_CriteriaParameter.Name == QStringLiteral("油槽-R"))
         m_Field->Close();
     if (m_Criteria)
         m_Criteria->Close();

@@ -63,6 +63,8 @@ private slots:
     void refusals();
     void fitRefusesDataError();
     void progressSurvivesAKill();
+    void leavingARunningPageJoinsItsWorker();
+    void manualRefusedWhileRunning();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -321,6 +323,35 @@ void tst_ThermistorPage::progressSurvivesAKill()
     QCOMPARE(m_dialogs->seen.first().text, QStringLiteral("有未完成的校准，是否继续?"));
     QCOMPARE(m_bench->setPointsSent, (QList<double>{40, 50}));
     QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+}
+
+void tst_ThermistorPage::leavingARunningPageJoinsItsWorker()
+{
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", FourPoints);
+    child<QLineEdit>(m_page.get(), "lineEdit_Index")->setText("0");   // never stable
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench->standardReads > 3, Timeout);
+    QVERIFY(m_page->workerAlive());
+    // The main window refuses to leave a running page; if the page goes all
+    // the same, it stops and waits for its worker before its drivers go.
+    m_page.reset();
+    QCOMPARE(ThermistorSettings::load().setPoints.mid(0, 4), FourPoints);
+}
+
+void tst_ThermistorPage::manualRefusedWhileRunning()
+{
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", FourPoints);
+    child<QLineEdit>(m_page.get(), "lineEdit_Index")->setText("0");
+    calibrationButton(m_page.get())->click();
+    child<QPushButton>(m_page.get(), "pushButton_ManualCalibration")->click();
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("设备正在运行中！"));
+    verificationButton(m_page.get())->click();   // nothing while the other runs
+    QCOMPARE(verificationButton(m_page.get())->text(), QStringLiteral("验证"));
+    calibrationButton(m_page.get())->click();    // "暂停"
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("手动终止!"));
 }
 
 namespace {

@@ -230,6 +230,16 @@ void ThermistorManual::therad_Open()
         else
             emit PlainTextEdit_signals(tr("标准器设置成功！"));
     }
+    if (!message.isEmpty()) {
+        // Whatever did open is closed again, so that the next "连接" starts
+        // from the beginning instead of failing at the first open link.
+        if (m_Criteria && m_Criteria->IsOpen())
+            m_Criteria->Close();
+        if (bathStandard && m_Field->IsOpen())
+            m_Field->Close();
+        if (m_Collection->IsOpen())
+            m_Collection->Close();
+    }
     emit Opened_signals(message.isEmpty(), message);
 }
 

@@ -53,7 +53,7 @@ public:
     explicit FakeField(std::shared_ptr<FakeBench> bench) : m_bench(std::move(bench)) {}
     bool Open(QString, QString, QString) override
     {
-        if (m_bench->failBathOpen)
+        if (m_bench->failBathOpen || m_open)
             return false;
         m_open = true;
         m_bench->bathOpened = true;
@@ -135,7 +135,7 @@ public:
     explicit FakeCollection(std::shared_ptr<FakeBench> bench) : m_bench(std::move(bench)) {}
     bool Open(QString, QString, QString) override
     {
-        if (m_bench->failCollectionOpen)
+        if (m_bench->failCollectionOpen || m_open)   // as the drivers: an open link is not opened again
             return false;
         m_open = true;
         return true;

@@ -62,6 +62,7 @@ private slots:
     void automaticPointsShowAndContinue();
     void noProbeFile();
     void oneReadingAtATime();
+    void failedConnectCanBeRepeated();
 
 private:
     void connectDialog(ThermistorManual &d);
@@ -238,6 +239,21 @@ void tst_ThermistorManual::oneReadingAtATime()
     QCOMPARE(m_bench->standardReads, 1);
     QCOMPARE(d.progress().calibration.done(), 1);
     QVERIFY(d.close());
+}
+
+void tst_ThermistorManual::failedConnectCanBeRepeated()
+{
+    writeSettings("Fluke 1586A", "探头A");
+    m_bench->standardOpenFailures = 1;
+    ThermistorManual d;
+    d.SetMode(false);
+    child<QPushButton>(&d, "pushButton_Open")->click();
+    QTRY_VERIFY(!d.workerAlive());
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("温度标准打开失败!"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_Open")->text(), QStringLiteral("连接"));
+    QVERIFY(child<QPushButton>(&d, "pushButton_Open")->isEnabled());
+    connectDialog(d);
+    QVERIFY(pointButton(&d, 1)->isEnabled());
 }
 
 QTEST_MAIN(tst_ThermistorManual)

@@ -72,7 +72,9 @@ void tst_ProbeSim::calibrateThenVerify()
     QVERIFY(Tool::addStandardizer(betaProbes(channels)));
     {
         ThermistorSettings s;
-        s.field = {"油槽", "串口", bath.ptyPath(), "9600"};
+        // Through a fixed name, as the demo reaches the bath simulator.
+        QVERIFY(QFile::link(bath.ptyPath(), db.file("bath.tty")));
+        s.field = {"油槽", "串口", db.file("bath.tty"), "9600"};
         s.criteria = {"Fluke 1586A", "网络", "127.0.0.1", QString::number(reference.tcpPort())};
         s.collection = {"4306A", "网络", "127.0.0.1", QString::number(unit.tcpPort())};
         s.delay = "0";

@@ -153,7 +153,11 @@ bool ThermistorManual::GetDevice()
 
 bool ThermistorManual::SetCollection(bool Resistance)
 {
-    return !m_ProbeChannels.isEmpty() && m_Collection->SetChannels(m_ProbeChannels) && Resistance == !m_Verification;
+    // The records were built from the probe file when "连接" was pressed.
+    QList<Struct_Channel> records = m_ProbeChannels;
+    for (Struct_Channel &record : records)
+        record.Unit = Resistance ? QStringLiteral("Ohm") : QStringLiteral("℃");
+    return !records.isEmpty() && m_Collection->SetChannels(records);
 }
 
 bool ThermistorManual::startWorker(std::function<void()> body)
@@ -357,7 +361,6 @@ void ThermistorManual::Collected_slots(int index, QString temperature, QStringLi
         } else {
             progress.append(temperature, values);
         }
-        progress.points[index] = values;
         m_Progress.store(kind());
         qDebug() << "通道数据：" << progress.temperatures;
         qDebug() << "通道数据：" << values;

@@ -20,6 +20,7 @@
 #include "registers/Standardizer.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
+#include "probe/Thermistor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,7 +62,7 @@ const PageEntry kPages[] = {
     {&Ui::PCRClass::Action_Admin, "Admin", QT_TRANSLATE_NOOP("PCR", "用户管理"), make<Admin>},
     {&Ui::PCRClass::Action_AuditLog, "AuditLog", QT_TRANSLATE_NOOP("PCR", "审计日志"), make<AuditLog>},
     {&Ui::PCRClass::Action_SystemSet, "SystemSet", QT_TRANSLATE_NOOP("PCR", "系统设置"), make<SystemSet>},
-    {&Ui::PCRClass::Action_StandardizerCalibration, "Standardizer", QT_TRANSLATE_NOOP("PCR", "探头校准"), nullptr},
+    {&Ui::PCRClass::Action_StandardizerCalibration, "Standardizer", QT_TRANSLATE_NOOP("PCR", "探头校准"), make<Thermistor>},
 };
 
 const int kPageCount = int(std::size(kPages));

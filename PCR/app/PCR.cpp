@@ -358,7 +358,7 @@ void PCR::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    Tool::SaveAuditLog(84, QStringLiteral("退出软件。"));
+    Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("退出软件。"));
     event->accept();
 }
 

@@ -18,7 +18,6 @@ namespace {
 const char *const TimeLongFormat = "HH时mm分ss秒";
 const char *const RecordTimeFormat = "yyyy-MM-dd hh:mm:ss";
 const char *const SampleTimeFormat = "yyyy-MM-dd hh:mm:ss.zzz";
-const int AuditCalibration = 61;
 
 std::function<Collection *()> &collectionFactory()
 {
@@ -445,7 +444,7 @@ void Calibration::startPhase()
     m_Worker->start();
     updateStartButton();
 
-    Tool::SaveAuditLog(AuditCalibration, QStringLiteral("开始校准。"));
+    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
 }
 
 void Calibration::therad_StartUp(const SamplingJob &job)
@@ -498,12 +497,12 @@ void Calibration::finishRun(bool save)
         return;
     if (save) {
         SaveCalibration();
-        Tool::SaveAuditLog(AuditCalibration, QStringLiteral("停止校准，保存数据。"));
+        Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
     } else {
         m_Outcome = Outcome::Discarded;
         m_Discarded.insert(m_Run);
         Tool::deleteCalibrationData(m_Calibration.CalibrationName);
-        Tool::SaveAuditLog(AuditCalibration, QStringLiteral("停止校准，不保存数据。"));
+        Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，不保存数据。"));
     }
 }
 

@@ -154,7 +154,7 @@ void Electrometer::pt_Add_clicked()
         UpdateTable();
     else
         Dialogs::information(nullptr, m_warningTitle, QStringLiteral("添加数据失败！\n编号或名称重复。"));
-    Tool::SaveAuditLog(21, QStringLiteral("测温仪添加：") + record.DeviceName);
+    Tool::SaveAuditLog(Tool::Audit::ElectrometerAdd, QStringLiteral("测温仪添加：") + record.DeviceName);
 }
 
 void Electrometer::pt_Modify_clicked()
@@ -168,7 +168,7 @@ void Electrometer::pt_Modify_clicked()
         UpdateTable();
     else
         Dialogs::information(nullptr, m_warningTitle, tr("修改数据失败!"));
-    Tool::SaveAuditLog(22, QStringLiteral("测温仪修改：") + record.DeviceName);
+    Tool::SaveAuditLog(Tool::Audit::ElectrometerModify, QStringLiteral("测温仪修改：") + record.DeviceName);
 }
 
 void Electrometer::pt_Delete_clicked()
@@ -181,7 +181,7 @@ void Electrometer::pt_Delete_clicked()
     request.questionText = tr("是否删除编号") + m_shownNumber + QStringLiteral("?");
     request.failureTitle = m_warningTitle;
     request.failureText = tr("删除数据库失败!");
-    request.auditCode = 23;
+    request.auditCode = Tool::Audit::ElectrometerDelete;
     request.auditDetail = QStringLiteral("测温仪删除编号为：") + m_shownNumber;
     request.remove = [](const QString &number) { return Tool::deleteElectrometer(number); };
     request.refresh = [this] { UpdateTable(); };
@@ -222,7 +222,7 @@ void Electrometer::pt_TableWidget_clicked(int, int)
     }
 
     m_shownNumber = number;
-    Tool::SaveAuditLog(24, QStringLiteral("测温仪查看：") + e.DeviceName);
+    Tool::SaveAuditLog(Tool::Audit::ElectrometerView, QStringLiteral("测温仪查看：") + e.DeviceName);
 }
 
 void Electrometer::pt_Scan_clicked()

@@ -95,7 +95,7 @@ struct CertificateRow {
 QList<CertificateRow> certificateRows(const ReportInput &in)
 {
     QList<CertificateRow> rows;
-    for (const QList<double> &r : in.table) {
+    for (const Export::UniformityRow &r : in.table) {
         CertificateRow c;
         if (r.size() >= 3) {
             const double set = r.first();
@@ -135,7 +135,7 @@ QString ReportFill::fixed(double value, int decimals)
     return text;
 }
 
-QString ReportFill::uncertainty(const QList<double> &row, int decimals)
+QString ReportFill::uncertainty(const Export::UniformityRow &row, int decimals)
 {
     const int a = row.size() - 3;
     if (a < 2)
@@ -286,7 +286,7 @@ ReportPlan ReportFill::recordExcel(const ReportInput &in)
     for (int k = 0; k < n - 1; ++k)
         plan << insertRow(10, 10);
     for (int i = 0; i < n; ++i) {
-        const QList<double> &row = in.table.at(i);
+        const Export::UniformityRow &row = in.table.at(i);
         for (int j = 0; j <= p && j < row.size(); ++j)
             plan << cell(10 + i, 1 + j, fixed(row.at(j), in.decimals));
     }
@@ -343,7 +343,7 @@ ReportPlan ReportFill::recordWord(const ReportInput &in)
     // at its own first cell.
     plan << gotoBookmark(QStringLiteral("Form3"));
     for (int i = 0; i < n; ++i) {
-        const QList<double> &row = in.table.at(i);
+        const Export::UniformityRow &row = in.table.at(i);
         for (int j = 0; j <= p; ++j) {
             plan << type(j < row.size() ? fixed(row.at(j), in.decimals) : QString());
             if (j < p || i + 1 < n)

@@ -4,6 +4,7 @@
 // the placement rules are tested on their own; the export runner replays a
 // plan on an ExcelDocument or a WordDocument.
 
+#include "calibration/ExportTypes.h"
 #include "core/Tool.h"
 
 #include <QList>
@@ -43,8 +44,7 @@ using ReportPlan = QVector<ReportStep>;
 // Everything a writer fills in: the analysed run and the settings it is written with.
 struct ReportInput {
     Tool::Struct_Calibration run;
-    // Rows [set temperature, mean of probe 1 … a, spread, overall mean], sorted.
-    QList<QList<double>> table;
+    Export::UniformityTable table;
     QStringList rates;  // the 8 rate texts, or 8 empty texts
     QString unit;       // "℃" or "℉"
     int decimals = 2;
@@ -57,6 +57,11 @@ public:
     // room for this many wells.
     static constexpr int RecordWells = 15;
 
+    // Writer results beyond Export::WriterCode: a request the office refused,
+    // a missing bookmark or a file not written; a placement map with more
+    // wells than the original record has room for.
+    enum { WriterOfficeFailed = 4, WriterTooManyWells = 5 };
+
     // Appends spaces until the display width (2 for a CJK ideograph, 1 for
     // anything else) reaches width; wider texts are returned unchanged.
     static QString padToWidth(const QString &text, int width);
@@ -68,7 +73,7 @@ public:
     // Expanded uncertainty (k = 2) of one uniformity row: twice the standard
     // deviation of its probe means. Empty when the row has fewer than two
     // probes, where no deviation exists.
-    static QString uncertainty(const QList<double> &row, int decimals);
+    static QString uncertainty(const Export::UniformityRow &row, int decimals);
 
     // A well "r:c" gives the row letters of r and the column number c (shown as
     // a subscript). A point that is not two positive integers joined by ":"

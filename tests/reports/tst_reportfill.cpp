@@ -111,7 +111,7 @@ ReportInput sampleInput(int rows)
     const double sets[] = {60, 72, 95};
     for (int i = 0; i < rows; ++i) {
         const double t = sets[i % 3];
-        in.table << QList<double>{t, t + 0.1, t - 0.1, t, 0.5 + i, t};
+        in.table << Export::UniformityRow{t, t + 0.1, t - 0.1, t, 0.5 + i, t};
     }
     for (int i = 0; i < 8; ++i)
         in.rates << QStringLiteral("R%1").arg(i);
@@ -177,20 +177,20 @@ void tst_ReportFill::padToWidth()
 
 void tst_ReportFill::uncertainty_data()
 {
-    QTest::addColumn<QList<double>>("row");
+    QTest::addColumn<Export::UniformityRow>("row");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("95.1 94.9 95.0") << QList<double>{95, 95.1, 94.9, 95.0, 0.2, 95.0} << 2
+    QTest::newRow("95.1 94.9 95.0") << Export::UniformityRow{95, 95.1, 94.9, 95.0, 0.2, 95.0} << 2
                                     << QStringLiteral("0.20");
-    QTest::newRow("one decimal") << QList<double>{95, 95.1, 94.9, 95.0, 0.2, 95.0} << 1
+    QTest::newRow("one decimal") << Export::UniformityRow{95, 95.1, 94.9, 95.0, 0.2, 95.0} << 1
                                  << QStringLiteral("0.2");
-    QTest::newRow("equal means") << QList<double>{60, 60, 60, 0, 60} << 2 << QStringLiteral("0.00");
-    QTest::newRow("one probe has no deviation") << QList<double>{60, 60.1, 0, 60.1} << 2 << QString();
+    QTest::newRow("equal means") << Export::UniformityRow{60, 60, 60, 0, 60} << 2 << QStringLiteral("0.00");
+    QTest::newRow("one probe has no deviation") << Export::UniformityRow{60, 60.1, 0, 60.1} << 2 << QString();
 }
 
 void tst_ReportFill::uncertainty()
 {
-    QFETCH(QList<double>, row);
+    QFETCH(Export::UniformityRow, row);
     QFETCH(int, decimals);
     QFETCH(QString, expected);
     QCOMPARE(ReportFill::uncertainty(row, decimals), expected);
@@ -199,7 +199,7 @@ void tst_ReportFill::uncertainty()
 void tst_ReportFill::deviation()
 {
     ReportInput in = sampleInput(0);
-    in.table << QList<double>{95.00, 94.8, 94.9, 94.91, 0.3, 94.87};
+    in.table << Export::UniformityRow{95.00, 94.8, 94.9, 94.91, 0.3, 94.87};
     const Cells cells = cellsOf(ReportFill::certificateExcel(in));
     QCOMPARE(cells.value(qMakePair(4, 3)), QStringLiteral("0.13"));
     QCOMPARE(ReportFill::fixed(-0.001, 2), QStringLiteral("0.00"));
@@ -365,7 +365,7 @@ void tst_ReportFill::excelRecordRows()
     // have no column.
     const ReportInput in = sampleInput(rows);
     for (int i = 0; i < rows; ++i) {
-        const QList<double> &row = in.table.at(i);
+        const Export::UniformityRow &row = in.table.at(i);
         for (int j = 0; j <= 3; ++j)
             QCOMPARE(cells.value(qMakePair(10 + i, 1 + j)), QString::number(row.at(j), 'f', 2));
         QVERIFY(!cells.contains(qMakePair(10 + i, 5)));
@@ -475,7 +475,7 @@ void tst_ReportFill::wordRecordRowsDoNotDrift()
         points << QStringLiteral("%1:%2").arg(1 + w / 12).arg(1 + w % 12);
     in.run.LayoutPoints = points.join(QLatin1Char(','));
     for (int i = 0; i < rows; ++i) {
-        QList<double> row{double(10 * (i + 1))};
+        Export::UniformityRow row{double(10 * (i + 1))};
         for (int w = 0; w < wells; ++w)
             row << 10 * (i + 1) + (w + 1) / 100.0;
         row << 0.1 << 10 * (i + 1);

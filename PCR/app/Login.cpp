@@ -72,13 +72,13 @@ void Login::Login_Clicked()
                 qDebug().noquote() << "修改数据失败！";
         }
         Tool::CurrentUser.ErrorsNumber = "0";
-        Tool::SaveAuditLog(84, QStringLiteral("用户登录。"));
+        Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("用户登录。"));
         accept();
         return;
     }
 
     countFailure(user);
-    Tool::SaveAuditLog(84, QStringLiteral("用户密码错误。"));
+    Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("用户密码错误。"));
     warn(tr("密码错误,连续3次密码错误用户将会锁定!"));
 }
 
@@ -102,7 +102,7 @@ void Login::Forget_Clicked()
     // counts like a wrong password, so answers cannot be guessed freely.
     if (user.Answer.isEmpty() || !Tool::checkPassword(answer, user.Answer)) {
         countFailure(user);
-        Tool::SaveAuditLog(84, QStringLiteral("密保问题回答错误。"));
+        Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("密保问题回答错误。"));
         warn(tr("答案错误!"));
         return;
     }
@@ -120,7 +120,7 @@ void Login::Forget_Clicked()
         warn(tr("修改密码失败!"));
         return;
     }
-    Tool::SaveAuditLog(82, QStringLiteral("重置密码：") + user.Name);
+    Tool::SaveAuditLog(Tool::Audit::UserModify, QStringLiteral("重置密码：") + user.Name);
     Dialogs::information(nullptr, m_information, tr("密码修改成功!"));
 }
 

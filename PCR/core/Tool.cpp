@@ -1,31 +1,10 @@
 #include "core/Tool.h"
+#include "core/ToolInternal.h"
 
-#include <QDateTime>
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QSerialPortInfo>
-#include <QSettings>
 #include <QSqlQuery>
 
-#include <sodium.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <mutex>
-#include <thread>
-#include <vector>
-
 namespace Tool {
-
-Struct_UesrManagement CurrentUser;
-
-QString CorporateName;
-QString Language;
-QString TemperatureUnit;
-int TemperatureAccuracy = 0;
-QString Format;
 
 namespace {
 
@@ -169,7 +148,9 @@ void logStatement(const char *text, const QSqlQuery &query)
     qDebug().noquote() << QString::fromUtf8(text) + query.lastQuery();
 }
 
-bool execute(const QString &statement, const QVariantList &values, const char *successText = nullptr)
+} // namespace
+
+bool detail::execute(const QString &statement, const QVariantList &values, const char *successText)
 {
     QSqlQuery query;
     if (!run(query, statement, values))
@@ -178,6 +159,10 @@ bool execute(const QString &statement, const QVariantList &values, const char *s
         logStatement(successText, query);
     return true;
 }
+
+namespace {
+
+using detail::execute;
 
 template <typename T>
 QString columnList(const Table<T> &table)
@@ -321,74 +306,6 @@ QString storedForm(const QString &value)
         return value;
     return hashPassword(value);
 }
-
-void ensureSodium()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (sodium_init() < 0)
-            qFatal("libsodium could not be initialised");
-    });
-}
-
-struct AuditCode {
-    int code;
-    const char *text;
-};
-
-const AuditCode auditCodes[] = {
-    {1, "系统设置-手动备份"},     {2, "系统设置-自动备份"},     {3, "系统设置-手动恢复"},
-    {4, "系统设置-修改路径"},     {5, "系统设置-公司名称"},     {6, "系统设置-语言切换"},
-    {7, "系统设置-温度单位"},     {8, "系统设置-温度精度"},     {9, "系统设置-导出格式"},
-    {11, "PCR设备管理-添加"},     {12, "PCR设备管理-修改"},     {13, "PCR设备管理-删除"},
-    {14, "PCR设备管理-查看"},     {21, "测温仪管理-添加"},      {22, "测温仪管理-修改"},
-    {23, "测温仪管理-删除"},      {24, "测温仪管理-查看"},      {25, "测温仪管理-通信设置"},
-    {31, "探头文件管理-添加"},    {32, "探头文件管理-删除"},    {33, "探头文件管理-查看"},
-    {41, "循环文件管理-添加"},    {42, "循环文件管理-删除"},    {43, "循环文件管理-查看"},
-    {51, "布点图管理-添加"},      {52, "布点图管理-删除"},      {53, "布点图管理-查看"},
-    {61, "设备校准-校准"},        {62, "设备校准-数据删除"},    {71, "数据导出-校准报告"},
-    {72, "数据导出-校准记录"},    {73, "数据导出-原始记录"},    {81, "用户管理-添加"},
-    {82, "用户管理-修改"},        {83, "用户管理-删除"},        {84, "用户管理-登录"},
-    {91, "审计日志-下载"},
-};
-
-const QString &settingsFile()
-{
-    static const QString name = QStringLiteral("config.ini");
-    return name;
-}
-
-QString normalisedKey(const QString &key)
-{
-    QString k = key;
-    while (k.startsWith(QLatin1Char('/')))
-        k.remove(0, 1);
-    return k;
-}
-
-bool isFahrenheit()
-{
-    return TemperatureUnit == QStringLiteral("℉");
-}
-
-// Replaces value with the converted number; a text that is no number stays.
-void convert(QString &value, int decimals, double (*formula)(double))
-{
-    if (value.isEmpty())
-        return;
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    if (!ok)
-        return;
-    QString result = QString::number(formula(v), 'f', std::max(0, decimals));
-    // A tiny negative that rounds to zero is shown as zero, not "-0.0".
-    if (result.startsWith(QLatin1Char('-')) && result.toDouble() == 0.0)
-        result.remove(0, 1);
-    value = result;
-}
-
-std::function<QStringList()> g_serialPortProvider;
-std::atomic<double> g_waitScale{1.0};
 
 } // namespace
 
@@ -668,220 +585,6 @@ bool queryCyclicFile(QList<Struct_CyclicFile> &list, QString statement, QVariant
 bool queryUesrManagement(QList<Struct_UesrManagement> &list, QString statement, QVariantList values)
 {
     return selectInto(list, statement, values, "查询UesrManagement失败！", userFromRow);
-}
-
-// ---------------------------------------------------------------------------
-// Passwords.
-
-QString hashPassword(const QString &plain)
-{
-    ensureSodium();
-    const QByteArray bytes = plain.toUtf8();
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return QString();
-    return QString::fromLatin1(out);
-}
-
-bool isHashedPassword(const QString &stored)
-{
-    if (!stored.startsWith(QLatin1String("$argon2")))
-        return false;
-    ensureSodium();
-    // -1 means the text is not a well-formed Argon2 string.
-    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
-}
-
-bool checkPassword(QString typed, QString stored)
-{
-    // An empty stored value (no answer was ever set) matches nothing.
-    if (stored.isEmpty())
-        return false;
-    if (!isHashedPassword(stored))
-        return typed == stored;
-    const QByteArray bytes = typed.toUtf8();
-    return crypto_pwhash_str_verify(stored.toLatin1().constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size())) == 0;
-}
-
-// ---------------------------------------------------------------------------
-// Audit log and rights.
-
-QString getAuditLogType(int code)
-{
-    for (const AuditCode &entry : auditCodes) {
-        if (entry.code == code)
-            return QString::fromUtf8(entry.text);
-    }
-    return QString("");
-}
-
-void SaveAuditLog(int code, QString details)
-{
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    if (!execute(QStringLiteral("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)"),
-                 {time, CurrentUser.Name, getAuditLogType(code), details}))
-        qDebug().noquote() << QStringLiteral("添加数据失败！");
-}
-
-const QList<RightEntry> &rightsList()
-{
-    using T = Struct_UesrManagement;
-    static const QList<RightEntry> rights{
-        {"数据库备份", "SQLBackups", &T::SQLBackups},
-        {"公司名称", "CompanyName", &T::CompanyName},
-        {"系统设置", "SystemSet", &T::SystemSet},
-        {"PCR设备添加", "PCRDeviceAdd", &T::PCRDeviceAdd},
-        {"PCR设备修改", "PCRDeviceModify", &T::PCRDeviceModify},
-        {"PCR设备删除", "PCRDeviceDelete", &T::PCRDeviceDelete},
-        {"测温仪添加", "ElectrometerAdd", &T::ElectrometerAdd},
-        {"测温仪修改", "ElectrometerModify", &T::ElectrometerModify},
-        {"测温仪删除", "ElectrometerDelete", &T::ElectrometerDelete},
-        {"通信设置", "ElectrometerScan", &T::ElectrometerScan},
-        {"探头添加", "StandardizerAdd", &T::StandardizerAdd},
-        {"探头删除", "StandardizerDelete", &T::StandardizerDelete},
-        {"循环文件添加", "CyclicFileAdd", &T::CyclicFileAdd},
-        {"循环文件删除", "CyclicFileDelete", &T::CyclicFileDelete},
-        {"布点图添加", "LayoutAdd", &T::LayoutAdd},
-        {"布点图删除", "LayoutDelete", &T::LayoutDelete},
-        {"开始校准", "CalibrationStartUp", &T::CalibrationStartUp},
-        {"数据删除", "DeleteData", &T::DeleteData},
-        {"校准报告导出", "CalibrationReport", &T::CalibrationReport},
-        {"原始记录导出", "OriginalRecord", &T::OriginalRecord},
-        {"自定义导出", "Custom", &T::Custom},
-        {"用户添加", "AdminAdd", &T::AdminAdd},
-        {"用户删除", "AdminDelete", &T::AdminDelete},
-        {"日志下载", "LogDownload", &T::LogDownload},
-        {"导出格式", "Format", &T::Format},
-    };
-    return rights;
-}
-
-bool getRights(QString label)
-{
-    for (const RightEntry &right : rightsList()) {
-        if (label == QString::fromUtf8(right.label))
-            return CurrentUser.*(right.flag);
-    }
-    return false;
-}
-
-// ---------------------------------------------------------------------------
-// Settings.
-
-QVariant readSetting(const QString &key)
-{
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    return settings.value(normalisedKey(key));
-}
-
-void writeSetting(const QString &key, const QVariant &value)
-{
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    settings.setValue(normalisedKey(key), value);
-}
-
-void readSystemSet()
-{
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    settings.beginGroup(QStringLiteral("SystemSet"));
-    CorporateName = settings.value(QStringLiteral("CorporateName")).toString();
-    Language = settings.value(QStringLiteral("Language")).toString();
-    TemperatureUnit = settings.value(QStringLiteral("TemperatureUnit")).toString();
-    TemperatureAccuracy = settings.value(QStringLiteral("TemperatureAccuracy")).toInt();
-    Format = settings.value(QStringLiteral("Format")).toString();
-}
-
-void writeSystemSet()
-{
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    settings.beginGroup(QStringLiteral("SystemSet"));
-    settings.setValue(QStringLiteral("CorporateName"), CorporateName);
-    settings.setValue(QStringLiteral("Language"), Language);
-    settings.setValue(QStringLiteral("TemperatureUnit"), TemperatureUnit);
-    settings.setValue(QStringLiteral("TemperatureAccuracy"), TemperatureAccuracy);
-    settings.setValue(QStringLiteral("Format"), Format);
-}
-
-// ---------------------------------------------------------------------------
-// Unit conversions. Only "℉" means Fahrenheit; any other unit setting (an
-// empty one from a missing key too) is ℃ in both directions, so display and
-// entry always agree.
-
-void celsiusToFahrenheit(QString &value, int decimals, bool difference)
-{
-    if (!isFahrenheit())
-        return;
-    convert(value, decimals, difference ? +[](double v) { return v * 9.0 / 5.0; }
-                                        : +[](double v) { return v * 9.0 / 5.0 + 32.0; });
-}
-
-void fahrenheitToCelsius(QString &value, int decimals, bool difference)
-{
-    if (!isFahrenheit())
-        return;
-    convert(value, decimals, difference ? +[](double v) { return v * 5.0 / 9.0; }
-                                        : +[](double v) { return (v - 32.0) * 5.0 / 9.0; });
-}
-
-// ---------------------------------------------------------------------------
-// Serial ports and waits.
-
-QStringList getSerialPortNames()
-{
-    QStringList names;
-    if (g_serialPortProvider) {
-        names = g_serialPortProvider();
-    } else {
-        for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
-            names << port.portName();
-    }
-    // Links the system does not enumerate, such as the pseudo-terminal of an
-    // instrument simulator or a USB adapter behind a symlink, are listed by
-    // path in config.ini (SerialPorts/Extra, comma-separated); those present
-    // are offered too.
-    const QStringList extra = readSetting(QStringLiteral("SerialPorts/Extra")).toString().split(',', Qt::SkipEmptyParts);
-    for (QString path : extra) {
-        path = path.trimmed();
-        if (!path.isEmpty() && !names.contains(path) && QFileInfo::exists(path))
-            names << path;
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void setSerialPortProvider(std::function<QStringList()> provider)
-{
-    g_serialPortProvider = std::move(provider);
-}
-
-void Delay(unsigned int msec)
-{
-    const qint64 target = qint64(double(msec) * 1e6 * waitScale());
-    if (target <= 0)
-        return;
-    // Sleep in short slices so the caller neither burns a core nor oversleeps.
-    constexpr qint64 sliceNs = 5 * 1000 * 1000;
-    QElapsedTimer timer;
-    timer.start();
-    for (qint64 left = target; left > 0; left = target - timer.nsecsElapsed())
-        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, sliceNs)));
-}
-
-void setWaitScale(double scale)
-{
-    g_waitScale.store(scale < 0.0 ? 0.0 : scale);
-}
-
-double waitScale()
-{
-    return g_waitScale.load();
 }
 
 } // namespace Tool

@@ -215,11 +215,58 @@ bool queryUesrManagement(QList<Struct_UesrManagement> &list, QString statement, 
 QString hashPassword(const QString &plain);
 bool isHashedPassword(const QString &stored);
 bool checkPassword(QString typed, QString stored);
+// Test programs only: the cheapest Argon2id parameters, so that suites that
+// hash thousands of times stay fast. Checking accepts either strength.
+void setFastPasswordHashingForTests(bool fast);
 
 // ---------------------------------------------------------------------------
 // Current user, audit log, rights.
 
 extern Struct_UesrManagement CurrentUser;
+
+// Operation codes of the audit log; each has its fixed text (getAuditLogType).
+namespace Audit {
+enum Code : int {
+    ManualBackup = 1,
+    AutoBackup = 2,
+    ManualRestore = 3,
+    BackupPathChange = 4,
+    CompanyNameChange = 5,
+    LanguageChange = 6,
+    TemperatureUnitChange = 7,
+    TemperatureAccuracyChange = 8,
+    ExportFormatChange = 9,
+    PCRDeviceAdd = 11,
+    PCRDeviceModify = 12,
+    PCRDeviceDelete = 13,
+    PCRDeviceView = 14,
+    ElectrometerAdd = 21,
+    ElectrometerModify = 22,
+    ElectrometerDelete = 23,
+    ElectrometerView = 24,
+    ElectrometerScan = 25,
+    StandardizerAdd = 31,
+    StandardizerDelete = 32,
+    StandardizerView = 33,
+    CyclicFileAdd = 41,
+    CyclicFileDelete = 42,
+    CyclicFileView = 43,
+    LayoutAdd = 51,
+    LayoutDelete = 52,
+    LayoutView = 53,
+    Calibrate = 61,
+    CalibrationDataDelete = 62,
+    ExportCertificate = 71,
+    ExportRecord = 72,
+    ExportRawData = 73,
+    UserAdd = 81,
+    UserModify = 82,
+    UserDelete = 83,
+    UserLogin = 84,
+    AuditLogDownload = 91,
+};
+} // namespace Audit
+
 
 QString getAuditLogType(int code);
 void SaveAuditLog(int code, QString details);

@@ -1,8 +1,11 @@
 #include "office/ExcelDocument.h"
 #include "office/OfficeCall.h"
 
+#include <QPair>
 #include <QStringList>
+#include <QVector>
 
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -17,6 +20,7 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -55,20 +59,28 @@ void formatRun(const Reference<text::XText> &text, int start, int length, const 
     if (start > 0)
         cursor->goRight(sal_Int16(start), false);
     cursor->goRight(sal_Int16(length), true);
-    Reference<beans::XPropertySet> properties(cursor, UNO_QUERY_THROW);
+    // One request per run: every change of a cell's text is written back
+    // into the sheet on its own.
+    QVector<QPair<const char *, uno::Any>> values;
+    if (format.subscript >= 0) {
+        values.append({"CharEscapement", uno::Any(sal_Int16(format.subscript ? subscriptEscapement : 0))});
+        values.append({"CharEscapementHeight", uno::Any(sal_Int8(format.subscript ? subscriptHeight : 100))});
+    }
     if (!format.font.isEmpty()) {
         const uno::Any name(OfficeCall::str(format.font));
-        properties->setPropertyValue("CharFontName", name);
+        values.append({"CharFontName", name});
         // Chinese characters are drawn with the Asian font of the run.
         if (format.font != QLatin1String("Symbol"))
-            properties->setPropertyValue("CharFontNameAsian", name);
+            values.append({"CharFontNameAsian", name});
     }
-    if (format.subscript >= 0) {
-        properties->setPropertyValue("CharEscapement",
-                                     uno::Any(sal_Int16(format.subscript ? subscriptEscapement : 0)));
-        properties->setPropertyValue("CharEscapementHeight",
-                                     uno::Any(sal_Int8(format.subscript ? subscriptHeight : 100)));
+    uno::Sequence<rtl::OUString> names(values.size());   // sorted, as the request wants
+    uno::Sequence<uno::Any> anys(values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        names[i] = rtl::OUString::createFromAscii(values.at(i).first);
+        anys[i] = values.at(i).second;
     }
+    Reference<beans::XMultiPropertySet> properties(cursor, UNO_QUERY_THROW);
+    properties->setPropertyValues(names, anys);
 }
 
 } // namespace
@@ -122,6 +134,14 @@ struct ExcelDocument::Private {
     Reference<text::XText> cellText(int row, int column) const
     {
         return Reference<text::XText>(cell(row, column), UNO_QUERY_THROW);
+    }
+
+    int lastUsedColumn() const
+    {
+        Reference<sheet::XUsedAreaCursor> cursor(sheet->createCursor(), UNO_QUERY_THROW);
+        cursor->gotoEndOfUsedArea(false);
+        Reference<sheet::XCellRangeAddressable> end(cursor, UNO_QUERY_THROW);
+        return end->getRangeAddress().EndColumn;
     }
 
     void drop()
@@ -179,17 +199,21 @@ void ExcelDocument::insertRow(int row, int /*column*/)
         Reference<table::XTableRows> rows = lines->getRows();
         rows->insertByIndex(row - 1, 1);
         // The new row is formatted like the row it pushed down (borders,
-        // fonts, merged areas, height), as a row added to that table.
-        Reference<sheet::XCellRangeAddressable> pushed(rows->getByIndex(row), UNO_QUERY_THROW);
+        // fonts, merged areas, height), as a row added to that table. Only
+        // the columns in use: whole rows are slow to copy.
+        const int last = d->lastUsedColumn();
+        Reference<sheet::XCellRangeAddressable> pushed(
+            d->sheet->getCellRangeByPosition(0, row, last, row), UNO_QUERY_THROW);
+        const table::CellRangeAddress source = pushed->getRangeAddress();
         Reference<sheet::XCellRangeMovement> movement(d->sheet, UNO_QUERY_THROW);
-        movement->copyRange(table::CellAddress(pushed->getRangeAddress().Sheet, 0, row - 1),
-                            pushed->getRangeAddress());
-        Reference<sheet::XSheetOperation> added(rows->getByIndex(row - 1), UNO_QUERY_THROW);
+        movement->copyRange(table::CellAddress(source.Sheet, 0, row - 1), source);
+        Reference<sheet::XSheetOperation> added(
+            d->sheet->getCellRangeByPosition(0, row - 1, last, row - 1), UNO_QUERY_THROW);
         added->clearContents(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME
                              | sheet::CellFlags::STRING | sheet::CellFlags::ANNOTATION
                              | sheet::CellFlags::FORMULA);
-        Reference<beans::XPropertySet> pushedRow(pushed, UNO_QUERY_THROW);
-        Reference<beans::XPropertySet> addedRow(added, UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> pushedRow(rows->getByIndex(row), UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> addedRow(rows->getByIndex(row - 1), UNO_QUERY_THROW);
         addedRow->setPropertyValue("Height", pushedRow->getPropertyValue("Height"));
     });
 }

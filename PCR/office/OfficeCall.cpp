@@ -13,6 +13,7 @@
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -82,6 +83,16 @@ int OfficeCall::loadTemplate(const QString &path, Reference<lang::XComponent> &d
         warn("template not opened", path);
         return 3;
     }
+    // The hidden document still has a view that lays itself out after every
+    // change; held until the document is stored, it is laid out once.
+    try {
+        OfficeCall call;
+        Reference<frame::XModel> model(document, uno::UNO_QUERY);
+        if (model.is())
+            model->lockControllers();
+    } catch (const uno::Exception &e) {
+        warn("layout not held", qstr(e.Message));
+    }
     return 0;
 }
 
@@ -100,11 +111,17 @@ bool OfficeCall::store(const Reference<lang::XComponent> &document, const QStrin
     QFile::remove(scratch);
     try {
         OfficeCall call;
+        Reference<frame::XModel> model(document, uno::UNO_QUERY);
+        const bool held = model.is() && model->hasControllersLocked();
+        if (held)
+            model->unlockControllers();
         Reference<frame::XStorable> storable(document, uno::UNO_QUERY_THROW);
         uno::Sequence<beans::PropertyValue> args(2);
         args[0] = property("FilterName", uno::Any(str(filter)));
         args[1] = property("Overwrite", uno::Any(true));
         storable->storeToURL(fileUrl(scratch), args);
+        if (held)
+            model->lockControllers();
     } catch (const uno::Exception &e) {
         warn("document not saved", path + QStringLiteral(": ") + qstr(e.Message));
         QFile::remove(scratch);

@@ -2,6 +2,7 @@
 #include "office/OfficeCall.h"
 
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -210,8 +211,7 @@ struct WordDocument::Private {
         if (!cell.is())
             throw container::NoSuchElementException("no such table cell", {});
         text.set(cell, UNO_QUERY_THROW);
-        cursor = text->createTextCursor();
-        cursor->gotoStart(false);
+        cursor = text->createTextCursor();   // at the start of the cell's text
         row = r;
         column = c;
         atRowEnd = false;
@@ -279,14 +279,19 @@ struct WordDocument::Private {
         needSelection();
         if (atRowEnd)
             throw lang::IllegalArgumentException("typing at the end of a table row", {}, 0);
+        // The cursor then spans the inserted text.
         text->insertString(cursor.get(), OfficeCall::str(value), true);
         cursor->collapseToEnd();
         if (typing != Inherit && !value.isEmpty()) {
             cursor->goLeft(sal_Int16(value.size()), true);
-            Reference<beans::XPropertySet> properties(cursor, UNO_QUERY_THROW);
             const bool subscript = typing == Subscript;
-            properties->setPropertyValue("CharEscapement", uno::Any(sal_Int16(subscript ? subscriptEscapement : 0)));
-            properties->setPropertyValue("CharEscapementHeight", uno::Any(sal_Int8(subscript ? subscriptHeight : 100)));
+            uno::Sequence<rtl::OUString> names(2);
+            names[0] = "CharEscapement";
+            names[1] = "CharEscapementHeight";
+            uno::Sequence<uno::Any> values(2);
+            values[0] <<= sal_Int16(subscript ? subscriptEscapement : 0);
+            values[1] <<= sal_Int8(subscript ? subscriptHeight : 100);
+            Reference<beans::XMultiPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValues(names, values);
             cursor->collapseToEnd();
         }
     }
@@ -366,12 +371,14 @@ bool WordDocument::setBookmarkText(const QString &prefix, const QStringList &val
         for (int i = 0; i < values.size(); ++i) {
             const QString name = prefix + QString::number(i + 1);
             const rtl::OUString key = OfficeCall::str(name);
-            if (!marks->hasByName(key)) {
+            Reference<text::XTextContent> mark;
+            try {
+                mark.set(marks->getByName(key), UNO_QUERY_THROW);
+            } catch (const container::NoSuchElementException &) {
                 OfficeCall::warn("missing bookmark", name);
                 missing = true;
                 return;
             }
-            Reference<text::XTextContent> mark(marks->getByName(key), UNO_QUERY_THROW);
             Reference<text::XTextRange> anchor = mark->getAnchor();
             Reference<text::XText> text = anchor->getText();
             Reference<text::XTextCursor> cursor = text->createTextCursorByRange(anchor);

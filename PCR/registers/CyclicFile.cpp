@@ -58,7 +58,7 @@ void CyclicFile::pt_Delete_clicked()
     request.questionText = tr("是否删除编号") + m_shownNumber + QStringLiteral("?");
     request.failureTitle = m_warningTitle;
     request.failureText = tr("删除数据库失败!");
-    request.auditCode = 42;
+    request.auditCode = Tool::Audit::CyclicFileDelete;
     request.auditDetail = QStringLiteral("删除循环文件的编号：") + m_shownNumber;
     request.remove = [](const QString &number) { return Tool::deleteCyclicFile(number); };
     request.refresh = [this] { UpdateTable(); };
@@ -80,6 +80,6 @@ void CyclicFile::pt_TableWidget_clicked(int, int)
     viewer->SetData(record);
     viewer->show();
     viewer->exec();
-    Tool::SaveAuditLog(43, QStringLiteral("查看循环文件：") + record.Name);
+    Tool::SaveAuditLog(Tool::Audit::CyclicFileView, QStringLiteral("查看循环文件：") + record.Name);
     delete viewer;
 }

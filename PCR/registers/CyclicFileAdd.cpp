@@ -163,5 +163,5 @@ void CyclicFileAdd::pt_OK_clicked()
         Dialogs::information(nullptr, m_infoTitle, tr("添加成功！"));
     else
         Dialogs::information(nullptr, m_warningTitle, tr("添加数据失败！"));
-    Tool::SaveAuditLog(41, QStringLiteral("添加循环文件：") + name);
+    Tool::SaveAuditLog(Tool::Audit::CyclicFileAdd, QStringLiteral("添加循环文件：") + name);
 }

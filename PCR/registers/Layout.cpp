@@ -89,7 +89,7 @@ void Layout::pt_TableWidget_clicked(int, int)
 {
     m_Name = m_table->selectedKey();
     ShowImage();
-    Tool::SaveAuditLog(53, QStringLiteral("查看布点图：") + m_Name);
+    Tool::SaveAuditLog(Tool::Audit::LayoutView, QStringLiteral("查看布点图：") + m_Name);
 }
 
 void Layout::pt_Delete_clicked()
@@ -105,7 +105,7 @@ void Layout::pt_Delete_clicked()
     request.failureTitle = m_Info;
     request.failureText = tr("数据删除失败！");
     request.auditOnFailure = false;
-    request.auditCode = 52;
+    request.auditCode = Tool::Audit::LayoutDelete;
     request.auditDetail = QStringLiteral("删除布点图：") + name;
     request.remove = [](const QString &key) { return Tool::deleteLayout(key); };
     request.refresh = [this] { UpdateTable(); };

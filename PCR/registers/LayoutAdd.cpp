@@ -141,6 +141,6 @@ void LayoutAdd::pt_Save_clicked()
     }
     Dialogs::information(this, m_Info, tr("保存成功!"));
     emit sp_Image_signals(name, QPixmap::fromImage(image));
-    Tool::SaveAuditLog(51, QStringLiteral("添加布点图：") + name);
+    Tool::SaveAuditLog(Tool::Audit::LayoutAdd, QStringLiteral("添加布点图：") + name);
     accept();
 }

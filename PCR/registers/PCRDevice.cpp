@@ -152,7 +152,7 @@ void PCRDevice::pt_PCRAdd_clicked()
         UpdateTable();
     else
         Dialogs::information(nullptr, m_warningTitle, QStringLiteral("添加数据失败！\n编号或序列号重复。"));
-    Tool::SaveAuditLog(11, QStringLiteral("PCR设备添加：") + record.DeviceName);
+    Tool::SaveAuditLog(Tool::Audit::PCRDeviceAdd, QStringLiteral("PCR设备添加：") + record.DeviceName);
 }
 
 void PCRDevice::pt_PCRModify_clicked()
@@ -166,7 +166,7 @@ void PCRDevice::pt_PCRModify_clicked()
         UpdateTable();
     else
         Dialogs::information(nullptr, m_warningTitle, tr("修改数据失败!"));
-    Tool::SaveAuditLog(12, QStringLiteral("PCR设备修改：") + record.DeviceName);
+    Tool::SaveAuditLog(Tool::Audit::PCRDeviceModify, QStringLiteral("PCR设备修改：") + record.DeviceName);
 }
 
 void PCRDevice::pt_PCRDelete_clicked()
@@ -179,7 +179,7 @@ void PCRDevice::pt_PCRDelete_clicked()
     request.questionText = tr("是否删除编号") + m_shownNumber + QStringLiteral("?");
     request.failureTitle = m_warningTitle;
     request.failureText = tr("删除数据库失败!");
-    request.auditCode = 13;
+    request.auditCode = Tool::Audit::PCRDeviceDelete;
     request.auditDetail = QStringLiteral("PCR设备删除编号为：") + m_shownNumber;
     request.remove = [](const QString &number) { return Tool::deletePCRDevice(number); };
     request.refresh = [this] { UpdateTable(); };
@@ -196,6 +196,6 @@ void PCRDevice::pt_TableWidget_clicked(int, int)
     for (const Tool::Struct_PCRDevice &d : devices) {
         SetData(d);
         m_shownNumber = number;
-        Tool::SaveAuditLog(14, QStringLiteral("PCR设备查看：") + d.DeviceName);
+        Tool::SaveAuditLog(Tool::Audit::PCRDeviceView, QStringLiteral("PCR设备查看：") + d.DeviceName);
     }
 }

@@ -4,6 +4,8 @@
 // the remembered combo values and the delete-with-question-and-audit step.
 // Pages keep their own slots and texts; they pass the translated texts in.
 
+#include "core/Tool.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,7 +76,7 @@ public:
         QWidget *questionParent = nullptr;
         QString failureTitle;
         QString failureText;
-        int auditCode = 0;
+        Tool::Audit::Code auditCode = {};
         QString auditDetail;           // stored as given: audit details are data, not translated
         bool auditOnFailure = true;    // false: only a successful delete is audited
         std::function<bool(const QString &)> remove;

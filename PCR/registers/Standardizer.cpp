@@ -61,7 +61,7 @@ void Standardizer::pt_TableWidget_clicked(int, int)
     StandardizerDisplay viewer;
     viewer.SetData(list.first());
     viewer.exec();
-    Tool::SaveAuditLog(33, QStringLiteral("探头文件查看：") + list.first().Name);
+    Tool::SaveAuditLog(Tool::Audit::StandardizerView, QStringLiteral("探头文件查看：") + list.first().Name);
 }
 
 void Standardizer::pt_PCRDelete_clicked()
@@ -74,7 +74,7 @@ void Standardizer::pt_PCRDelete_clicked()
     request.questionText = tr("是否删除编号") + m_SelectedNumber + "?";
     request.failureTitle = m_Warning;
     request.failureText = tr("删除数据库失败!");
-    request.auditCode = 32;
+    request.auditCode = Tool::Audit::StandardizerDelete;
     request.auditDetail = QStringLiteral("探头文件删除编号：") + m_SelectedNumber;
     request.remove = [](const QString &number) { return Tool::deleteStandardizer(number); };
     request.refresh = [this] { UpdateTable(); };

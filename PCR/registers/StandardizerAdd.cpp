@@ -194,7 +194,7 @@ void StandardizerAdd::pt_Add_clicked()
     record.B3 = b3.join(',');
 
     if (Tool::addStandardizer(record)) {
-        Tool::SaveAuditLog(31, QStringLiteral("探头文件添加：") + name);
+        Tool::SaveAuditLog(Tool::Audit::StandardizerAdd, QStringLiteral("探头文件添加：") + name);
         Dialogs::information(this, m_Info, tr("添加成功！"));
     } else {
         Dialogs::information(this, m_Warning, tr("添加数据失败！"));

@@ -4,7 +4,7 @@
 
 #include "devices/Collection4306A.h"
 #include "Sim4306A.h"
-#include "WorkerRun.h"
+#include "WorkerCall.h"
 
 #include <QtTest>
 
@@ -68,7 +68,7 @@ Coefficients blockFor(int i)
 bool openIn(Collection4306A &driver, const Endpoint &e)
 {
     bool ok = false;
-    runInWorker([&] { ok = driver.Open(e.mode, e.ip, e.port); });
+    onWorker([&] { ok = driver.Open(e.mode, e.ip, e.port); });
     return ok;
 }
 
@@ -132,7 +132,7 @@ void TestCollection4306A::openConfigureRead()
     bool readOk = false;
     QString c1, c2, c3, c4;
     bool channelOk = false;
-    runInWorker([&] {
+    onWorker([&] {
         serialOk = driver.GetSerialNumber(serial);
         setOk = driver.SetChannels(records);
         readOk = driver.ReadValues(temperatures);
@@ -155,7 +155,7 @@ void TestCollection4306A::openConfigureRead()
 
     bool closed = false;
     bool reopened = false;
-    runInWorker([&] {
+    onWorker([&] {
         closed = driver.Close();
         // Closed at once for the caller; an Open right behind the Close
         // queues after it and succeeds.
@@ -188,7 +188,7 @@ void TestCollection4306A::unitOfLastRecordDecides()
     bool setOk = false;
     bool readOk = false;
     QStringList values;
-    runInWorker([&] {
+    onWorker([&] {
         setOk = driver.SetChannels({channel(b, first), channel(b, second)});
         readOk = driver.ReadValues(values);
     });
@@ -214,7 +214,7 @@ void TestCollection4306A::learnedAddress()
     bool ok = false;
     QStringList values;
     bool readOk = false;
-    runInWorker([&] {
+    onWorker([&] {
         ok = driver.GetSerialNumber(serial);
         readOk = driver.SetChannels({channel(blockFor(0))}) && driver.ReadValues(values);
     });
@@ -248,7 +248,7 @@ void TestCollection4306A::closedDriverRefuses()
     QVERIFY(!driver.Write("010300010001cad5"));
     QVERIFY(!driver.Close());
     bool serialOk = true, valuesOk = true, setOk = true, channelOk = true;
-    runInWorker([&] {
+    onWorker([&] {
         QString s, c1, c2, c3, c4;
         QStringList values;
         serialOk = driver.GetSerialNumber(s);
@@ -293,13 +293,13 @@ void TestCollection4306A::refusedChannelLists()
     QVERIFY(openIn(driver, endpoint(sim, "tcp")));
     const int requests = sim.requestCount();
     bool setOk = !ok;
-    runInWorker([&] { setOk = driver.SetChannels(records); });
+    onWorker([&] { setOk = driver.SetChannels(records); });
     QCOMPARE(setOk, ok);
     if (!ok)
         QCOMPARE(sim.requestCount(), requests);   // nothing half-sent
     if (records.isEmpty()) {
         bool readOk = true;
-        runInWorker([&] {
+        onWorker([&] {
             QStringList values;
             readOk = driver.ReadValues(values);
         });
@@ -327,7 +327,7 @@ void TestCollection4306A::getChannelRange()
     const int requests = sim.requestCount();
     QString c1 = "x", c2 = "x", c3 = "x", c4 = "x";
     bool result = !ok;
-    runInWorker([&] { result = driver.GetChannel(position, c1, c2, c3, c4); });
+    onWorker([&] { result = driver.GetChannel(position, c1, c2, c3, c4); });
     QCOMPARE(result, ok);
     if (!ok) {
         QCOMPARE(QStringList({c1, c2, c3, c4}), QStringList({"x", "x", "x", "x"}));
@@ -351,7 +351,7 @@ void TestCollection4306A::rawFramesQueuedInOrder()
     QTest::qWait(100);
     QString first, second;
     bool ok1 = false, ok2 = false;
-    runInWorker([&] {
+    onWorker([&] {
         ok1 = driver.Read(first);
         ok2 = driver.Read(second);
     });
@@ -400,7 +400,7 @@ void TestCollection4306A::splitRepliesAreJoined()
     bool ok = false;
     QStringList values;
     QString serial;
-    runInWorker([&] {
+    onWorker([&] {
         ok = driver.SetChannels(repeated(16, channel(blockFor(3))))
              && driver.ReadValues(values) && driver.GetSerialNumber(serial);
     });
@@ -426,7 +426,7 @@ void TestCollection4306A::peerDisconnectCloses()
     QTRY_VERIFY(!driver.IsOpen());
     bool ok = true;
     bool closed = true;
-    runInWorker([&] {
+    onWorker([&] {
         QStringList values;
         ok = driver.SetChannels({channel(blockFor(0))}) || driver.ReadValues(values);
         closed = driver.Close();

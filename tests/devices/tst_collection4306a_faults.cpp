@@ -4,7 +4,7 @@
 
 #include "devices/Collection4306A.h"
 #include "Sim4306A.h"
-#include "WorkerRun.h"
+#include "WorkerCall.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,7 +39,7 @@ Struct_Channel channel()
 bool openIn(Collection4306A &driver, const QString &mode, const QString &ip, const QString &port)
 {
     bool ok = false;
-    runInWorker([&] { ok = driver.Open(mode, ip, port); });
+    onWorker([&] { ok = driver.Open(mode, ip, port); });
     return ok;
 }
 
@@ -55,7 +55,7 @@ bool openTcp(Collection4306A &driver, Sim4306A &sim)
 bool operation(Collection4306A &driver, const QString &name)
 {
     bool ok = false;
-    runInWorker([&] {
+    onWorker([&] {
         QString text, c1, c2, c3, c4;
         QStringList values;
         if (name == QLatin1String("serial"))
@@ -168,7 +168,7 @@ void TestCollection4306AFaults::staleReplyNeverAnswersNextRequest()
     bool valuesOk = false;
     QString c1, c2, c3, c4;
     QStringList values;
-    runInWorker([&] {
+    onWorker([&] {
         QString serial;
         serialOk = driver.GetSerialNumber(serial);
         Device::Sleep(300);   // the late identity lands while nothing waits
@@ -224,14 +224,14 @@ void TestCollection4306AFaults::readTimeoutDropsPartialFrame()
     peer->flush();
     QString reply;
     bool first = true;
-    runInWorker([&] { first = driver.Read(reply); });
+    onWorker([&] { first = driver.Read(reply); });
     QVERIFY(!first);
 
     // The rest of the cut frame, then a whole one.
     peer->write(identity.mid(9) + block);
     peer->flush();
     bool second = false;
-    runInWorker([&] { second = driver.Read(reply); });
+    onWorker([&] { second = driver.Read(reply); });
     QVERIFY(second);
     QCOMPARE(reply, QString::fromLatin1(block.toHex()));
 }

@@ -2,7 +2,7 @@
 // the full open time and leaves the driver closed.
 
 #include "devices/Collection4306A.h"
-#include "WorkerRun.h"
+#include "WorkerCall.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -43,7 +43,7 @@ void TestCollection4306AOpen::openFails()
     bool ok = true;
     QElapsedTimer timer;
     timer.start();
-    runInWorker([&] { ok = driver.Open(mode, ip, port); });
+    onWorker([&] { ok = driver.Open(mode, ip, port); });
     QVERIFY(!ok);
     QVERIFY(!driver.IsOpen());
     QVERIFY(timer.elapsed() >= 12000);   // the full open wait, not a shortcut

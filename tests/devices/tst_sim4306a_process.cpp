@@ -2,7 +2,7 @@
 // process, announcing its TCP port and pseudo-terminal, steered on stdin.
 
 #include "devices/Collection4306A.h"
-#include "WorkerRun.h"
+#include "WorkerCall.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -76,7 +76,7 @@ void TestSim4306AProcess::driverReadsSimulatorProcess()
     channel.D = "0";
     bool tcpOk = false, ptyOk = false;
     QStringList tcpValues, ptyValues;
-    runInWorker([&] {
+    onWorker([&] {
         tcpOk = overTcp.Open("网络", "127.0.0.1", tcp.section(':', 1)) && overTcp.SetChannels({channel, channel})
                 && overTcp.ReadValues(tcpValues);
         ptyOk = overPty.Open("串口", pty, "115200") && overPty.SetChannels({channel})
@@ -93,7 +93,7 @@ void TestSim4306AProcess::driverReadsSimulatorProcess()
     m_process->write("fault sometimes\n");
     QCOMPARE(readLine(), QStringLiteral("error: fault sometimes"));
     bool afterFault = true;
-    runInWorker([&] { afterFault = overTcp.ReadValues(tcpValues); });
+    onWorker([&] { afterFault = overTcp.ReadValues(tcpValues); });
     QVERIFY(!afterFault);
     QTRY_VERIFY(!overTcp.IsOpen());
     QVERIFY(overPty.IsOpen());

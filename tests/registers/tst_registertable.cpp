@@ -103,7 +103,7 @@ void TestRegisterTable::confirmDelete()
     request.questionBox = questionBox;
     request.failureTitle = "W";
     request.failureText = "failed";
-    request.auditCode = 42;
+    request.auditCode = Tool::Audit::CyclicFileDelete;
     request.auditDetail = "gone " + key;
     request.auditOnFailure = auditOnFailure;
     request.remove = [&](const QString &k) {

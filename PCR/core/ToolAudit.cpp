@@ -1,0 +1,119 @@
+#include "core/Tool.h"
+#include "core/ToolInternal.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+namespace Tool {
+
+Struct_UesrManagement CurrentUser;
+
+namespace {
+
+struct AuditCode {
+    Audit::Code code;
+    const char *text;
+};
+
+const AuditCode auditCodes[] = {
+    {Audit::ManualBackup, "系统设置-手动备份"},
+    {Audit::AutoBackup, "系统设置-自动备份"},
+    {Audit::ManualRestore, "系统设置-手动恢复"},
+    {Audit::BackupPathChange, "系统设置-修改路径"},
+    {Audit::CompanyNameChange, "系统设置-公司名称"},
+    {Audit::LanguageChange, "系统设置-语言切换"},
+    {Audit::TemperatureUnitChange, "系统设置-温度单位"},
+    {Audit::TemperatureAccuracyChange, "系统设置-温度精度"},
+    {Audit::ExportFormatChange, "系统设置-导出格式"},
+    {Audit::PCRDeviceAdd, "PCR设备管理-添加"},
+    {Audit::PCRDeviceModify, "PCR设备管理-修改"},
+    {Audit::PCRDeviceDelete, "PCR设备管理-删除"},
+    {Audit::PCRDeviceView, "PCR设备管理-查看"},
+    {Audit::ElectrometerAdd, "测温仪管理-添加"},
+    {Audit::ElectrometerModify, "测温仪管理-修改"},
+    {Audit::ElectrometerDelete, "测温仪管理-删除"},
+    {Audit::ElectrometerView, "测温仪管理-查看"},
+    {Audit::ElectrometerScan, "测温仪管理-通信设置"},
+    {Audit::StandardizerAdd, "探头文件管理-添加"},
+    {Audit::StandardizerDelete, "探头文件管理-删除"},
+    {Audit::StandardizerView, "探头文件管理-查看"},
+    {Audit::CyclicFileAdd, "循环文件管理-添加"},
+    {Audit::CyclicFileDelete, "循环文件管理-删除"},
+    {Audit::CyclicFileView, "循环文件管理-查看"},
+    {Audit::LayoutAdd, "布点图管理-添加"},
+    {Audit::LayoutDelete, "布点图管理-删除"},
+    {Audit::LayoutView, "布点图管理-查看"},
+    {Audit::Calibrate, "设备校准-校准"},
+    {Audit::CalibrationDataDelete, "设备校准-数据删除"},
+    {Audit::ExportCertificate, "数据导出-校准报告"},
+    {Audit::ExportRecord, "数据导出-校准记录"},
+    {Audit::ExportRawData, "数据导出-原始记录"},
+    {Audit::UserAdd, "用户管理-添加"},
+    {Audit::UserModify, "用户管理-修改"},
+    {Audit::UserDelete, "用户管理-删除"},
+    {Audit::UserLogin, "用户管理-登录"},
+    {Audit::AuditLogDownload, "审计日志-下载"},
+};
+
+} // namespace
+
+QString getAuditLogType(int code)
+{
+    for (const AuditCode &entry : auditCodes) {
+        if (entry.code == code)
+            return QString::fromUtf8(entry.text);
+    }
+    return QString("");
+}
+
+void SaveAuditLog(int code, QString details)
+{
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    if (!detail::execute(QStringLiteral("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)"),
+                 {time, CurrentUser.Name, getAuditLogType(code), details}))
+        qDebug().noquote() << QStringLiteral("添加数据失败！");
+}
+
+const QList<RightEntry> &rightsList()
+{
+    using T = Struct_UesrManagement;
+    static const QList<RightEntry> rights{
+        {"数据库备份", "SQLBackups", &T::SQLBackups},
+        {"公司名称", "CompanyName", &T::CompanyName},
+        {"系统设置", "SystemSet", &T::SystemSet},
+        {"PCR设备添加", "PCRDeviceAdd", &T::PCRDeviceAdd},
+        {"PCR设备修改", "PCRDeviceModify", &T::PCRDeviceModify},
+        {"PCR设备删除", "PCRDeviceDelete", &T::PCRDeviceDelete},
+        {"测温仪添加", "ElectrometerAdd", &T::ElectrometerAdd},
+        {"测温仪修改", "ElectrometerModify", &T::ElectrometerModify},
+        {"测温仪删除", "ElectrometerDelete", &T::ElectrometerDelete},
+        {"通信设置", "ElectrometerScan", &T::ElectrometerScan},
+        {"探头添加", "StandardizerAdd", &T::StandardizerAdd},
+        {"探头删除", "StandardizerDelete", &T::StandardizerDelete},
+        {"循环文件添加", "CyclicFileAdd", &T::CyclicFileAdd},
+        {"循环文件删除", "CyclicFileDelete", &T::CyclicFileDelete},
+        {"布点图添加", "LayoutAdd", &T::LayoutAdd},
+        {"布点图删除", "LayoutDelete", &T::LayoutDelete},
+        {"开始校准", "CalibrationStartUp", &T::CalibrationStartUp},
+        {"数据删除", "DeleteData", &T::DeleteData},
+        {"校准报告导出", "CalibrationReport", &T::CalibrationReport},
+        {"原始记录导出", "OriginalRecord", &T::OriginalRecord},
+        {"自定义导出", "Custom", &T::Custom},
+        {"用户添加", "AdminAdd", &T::AdminAdd},
+        {"用户删除", "AdminDelete", &T::AdminDelete},
+        {"日志下载", "LogDownload", &T::LogDownload},
+        {"导出格式", "Format", &T::Format},
+    };
+    return rights;
+}
+
+bool getRights(QString label)
+{
+    for (const RightEntry &right : rightsList()) {
+        if (label == QString::fromUtf8(right.label))
+            return CurrentUser.*(right.flag);
+    }
+    return false;
+}
+
+} // namespace Tool

@@ -1,0 +1,179 @@
+#include "core/Tool.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace Tool {
+
+QString CorporateName;
+QString Language;
+QString TemperatureUnit;
+int TemperatureAccuracy = 0;
+QString Format;
+
+namespace {
+
+const QString &settingsFile()
+{
+    static const QString name = QStringLiteral("config.ini");
+    return name;
+}
+
+QString normalisedKey(const QString &key)
+{
+    QString k = key;
+    while (k.startsWith(QLatin1Char('/')))
+        k.remove(0, 1);
+    return k;
+}
+
+bool isFahrenheit()
+{
+    return TemperatureUnit == QStringLiteral("℉");
+}
+
+// Replaces value with the converted number; a text that is no number stays.
+void convert(QString &value, int decimals, double (*formula)(double))
+{
+    if (value.isEmpty())
+        return;
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        return;
+    QString result = QString::number(formula(v), 'f', std::max(0, decimals));
+    // A tiny negative that rounds to zero is shown as zero, not "-0.0".
+    if (result.startsWith(QLatin1Char('-')) && result.toDouble() == 0.0)
+        result.remove(0, 1);
+    value = result;
+}
+
+std::function<QStringList()> g_serialPortProvider;
+std::atomic<double> g_waitScale{1.0};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Settings.
+
+QVariant readSetting(const QString &key)
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    return settings.value(normalisedKey(key));
+}
+
+void writeSetting(const QString &key, const QVariant &value)
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    settings.setValue(normalisedKey(key), value);
+}
+
+void readSystemSet()
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    settings.beginGroup(QStringLiteral("SystemSet"));
+    CorporateName = settings.value(QStringLiteral("CorporateName")).toString();
+    Language = settings.value(QStringLiteral("Language")).toString();
+    TemperatureUnit = settings.value(QStringLiteral("TemperatureUnit")).toString();
+    TemperatureAccuracy = settings.value(QStringLiteral("TemperatureAccuracy")).toInt();
+    Format = settings.value(QStringLiteral("Format")).toString();
+}
+
+void writeSystemSet()
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    settings.beginGroup(QStringLiteral("SystemSet"));
+    settings.setValue(QStringLiteral("CorporateName"), CorporateName);
+    settings.setValue(QStringLiteral("Language"), Language);
+    settings.setValue(QStringLiteral("TemperatureUnit"), TemperatureUnit);
+    settings.setValue(QStringLiteral("TemperatureAccuracy"), TemperatureAccuracy);
+    settings.setValue(QStringLiteral("Format"), Format);
+}
+
+// ---------------------------------------------------------------------------
+// Unit conversions. Only "℉" means Fahrenheit; any other unit setting (an
+// empty one from a missing key too) is ℃ in both directions, so display and
+// entry always agree.
+
+void celsiusToFahrenheit(QString &value, int decimals, bool difference)
+{
+    if (!isFahrenheit())
+        return;
+    convert(value, decimals, difference ? +[](double v) { return v * 9.0 / 5.0; }
+                                        : +[](double v) { return v * 9.0 / 5.0 + 32.0; });
+}
+
+void fahrenheitToCelsius(QString &value, int decimals, bool difference)
+{
+    if (!isFahrenheit())
+        return;
+    convert(value, decimals, difference ? +[](double v) { return v * 5.0 / 9.0; }
+                                        : +[](double v) { return (v - 32.0) * 5.0 / 9.0; });
+}
+
+// ---------------------------------------------------------------------------
+// Serial ports and waits.
+
+QStringList getSerialPortNames()
+{
+    QStringList names;
+    if (g_serialPortProvider) {
+        names = g_serialPortProvider();
+    } else {
+        for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
+            names << port.portName();
+    }
+    // Links the system does not enumerate, such as the pseudo-terminal of an
+    // instrument simulator or a USB adapter behind a symlink, are listed by
+    // path in config.ini (SerialPorts/Extra, comma-separated); those present
+    // are offered too.
+    const QStringList extra = readSetting(QStringLiteral("SerialPorts/Extra")).toString().split(',', Qt::SkipEmptyParts);
+    for (QString path : extra) {
+        path = path.trimmed();
+        if (!path.isEmpty() && !names.contains(path) && QFileInfo::exists(path))
+            names << path;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void setSerialPortProvider(std::function<QStringList()> provider)
+{
+    g_serialPortProvider = std::move(provider);
+}
+
+void Delay(unsigned int msec)
+{
+    const qint64 target = qint64(double(msec) * 1e6 * waitScale());
+    if (target <= 0)
+        return;
+    // Sleep in short slices so the caller neither burns a core nor oversleeps.
+    constexpr qint64 sliceNs = 5 * 1000 * 1000;
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 left = target; left > 0; left = target - timer.nsecsElapsed())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, sliceNs)));
+}
+
+void setWaitScale(double scale)
+{
+    g_waitScale.store(scale < 0.0 ? 0.0 : scale);
+}
+
+double waitScale()
+{
+    return g_waitScale.load();
+}
+
+} // namespace Tool

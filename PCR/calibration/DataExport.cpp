@@ -173,9 +173,11 @@ void DataExport::openRun(const QString &name, bool unfinished)
     m_run = run;
     m_runUnfinished = unfinished;
 
+    // Both phases in time order; only the time and the values are used, so
+    // name and phase are not copied out 86400 times for a day's run.
     QList<Tool::Struct_CalibrationData> samples;
     Tool::queryCalibrationData(samples,
-                               QStringLiteral("SELECT Name, Model, Time, Data FROM CalibrationData "
+                               QStringLiteral("SELECT '', '', Time, Data FROM CalibrationData "
                                               "WHERE Name = ? ORDER BY Time, rowid"),
                                {name});
     if (samples.isEmpty())

@@ -37,9 +37,15 @@ AutoResult autoSegment(double index, const QList<Export::SampleRow> &rows, const
     const int count = rows.size();
     if (count < MinimumRows)
         return AutoTooFewRows;
-    for (const Export::SampleRow &row : rows) {
+    // One pass over the rows; the scans below, which go over a plateau again
+    // for the next step, then run on two flat arrays.
+    QVector<double> means(count), firstProbe(count);
+    for (int i = 0; i < count; ++i) {
+        const Export::SampleRow &row = rows[i];
         if (probes <= 0 || row.Values.size() < probes)
             return AutoFailed;
+        means[i] = rowMean(row, probes);
+        firstProbe[i] = row.Values[0];
     }
 
     int g = 0;
@@ -51,10 +57,10 @@ AutoResult autoSegment(double index, const QList<Export::SampleRow> &rows, const
         while (g < count) {
             for (int i = 0; i + 1 < WindowSize; ++i)
                 window[i] = window[i + 1];
-            window[WindowSize - 1] = rowMean(rows[g], probes);
+            window[WindowSize - 1] = means[g];
             // The test needs a sixth mean first: the oldest has been dropped.
             if (++seen > WindowSize) {
-                bool steady = std::fabs(rows[g].Values[0] - step.Temperature) < tolerance;
+                bool steady = std::fabs(firstProbe[g] - step.Temperature) < tolerance;
                 for (int i = 0; steady && i + 1 < WindowSize; ++i)
                     steady = std::fabs(window[i + 1] - window[i]) < index;
                 if (steady) {

@@ -280,7 +280,11 @@ ReportPlan ReportFill::recordExcel(const ReportInput &in)
     if (!run.Uniformity.isEmpty()) {
         for (int i = 0; i < p; ++i) {
             const WellLabel label = wellLabel(points.at(i));
-            plan << subscriptText(9, 2 + i, label.letters, label.subscript, QString());
+            // A point that names no well leaves its header cell empty.
+            if (label.letters.isEmpty())
+                plan << cell(9, 2 + i, QString());
+            else
+                plan << subscriptText(9, 2 + i, label.letters, label.subscript, QString());
         }
     }
     for (int k = 0; k < n - 1; ++k)
@@ -326,10 +330,12 @@ ReportPlan ReportFill::recordWord(const ReportInput &in)
     plan << gotoBookmark(QStringLiteral("Form1"));
     for (int i = 0; i < p; ++i) {
         const WellLabel label = wellLabel(points.at(i));
-        ReportStep s = step(ReportStep::TypeTextWithSubscript);
-        s.text = label.letters;
-        s.subscript = label.subscript;
-        plan << s;
+        if (!label.letters.isEmpty()) {
+            ReportStep s = step(ReportStep::TypeTextWithSubscript);
+            s.text = label.letters;
+            s.subscript = label.subscript;
+            plan << s;
+        }
         if (i + 1 < p)
             plan << move();
     }

@@ -541,9 +541,17 @@ void tst_ReportFill::shortLinearityAndBadPoints()
     QCOMPARE(cells.value(qMakePair(20, 2)), QStringLiteral("a"));
     QCOMPARE(cells.value(qMakePair(20, 5), QStringLiteral("<none>")), QString());
     const QList<ReportStep> labels = stepsOf(record, ReportStep::SetSubscriptText);
-    QCOMPARE(labels.size(), 4);
-    for (int i = 1; i < 4; ++i)
-        QVERIFY(labels.at(i).text.isEmpty() && labels.at(i).subscript.isEmpty());
+    QCOMPARE(labels.size(), 1);
+    for (int column = 3; column <= 5; ++column)
+        QCOMPARE(cells.value(qMakePair(9, column), QStringLiteral("<none>")), QString());
+
+    // In the Word table the bad points' cells are passed over, not typed in.
+    WordTables word;
+    word.columns = {{QStringLiteral("Form1"), ReportFill::RecordWells},
+                    {QStringLiteral("Form3"), 1 + ReportFill::RecordWells}};
+    word.replay(ReportFill::recordWord(in));
+    QVERIFY(!word.error);
+    QCOMPARE(word.typed.value(QStringLiteral("Form1")).keys(), (QList<QPair<int, int>>{qMakePair(0, 0)}));
 
     const QList<ReportStep> marks = stepsOf(ReportFill::recordWord(in), ReportStep::SetBookmarkText);
     QCOMPARE(marks.first().values.size(), 44);

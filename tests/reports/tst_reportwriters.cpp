@@ -136,6 +136,8 @@ private slots:
     void missingTemplate();
     void tooManyWells_data();
     void tooManyWells();
+    void badPointsAreEmptyLabels_data();
+    void badPointsAreEmptyLabels();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -383,6 +385,33 @@ void tst_ReportWriters::tooManyWells()
     waiting.OriginalRecord(path);
     QCOMPARE(m_dialogs->texts(), QStringList{"数据导出失败！"});
     QVERIFY(!QFile::exists(path));
+}
+
+void tst_ReportWriters::badPointsAreEmptyLabels_data()
+{
+    tooManyWells_data();
+}
+
+void tst_ReportWriters::badPointsAreEmptyLabels()
+{
+    QFETCH(QString, format);
+    QWaiting waiting;
+    setData(waiting, format, 1, makeRun(QStringLiteral("1:1,7,2:12")));
+    const QString path = m_db->file(format == "Excel" ? QStringLiteral("record.xls") : QStringLiteral("record.doc"));
+    if (format == "Excel") {
+        QCOMPARE(waiting.OriginalRecordExcel(path), 0);
+        ExcelDocument excel;
+        QCOMPARE(excel.open(path), 0);
+        QCOMPARE(excel.cellMarkup(9, 2), QStringLiteral("A_{1}"));
+        QCOMPARE(excel.cellText(9, 3), QString());
+        QCOMPARE(excel.cellMarkup(9, 4), QStringLiteral("B_{12}"));
+    } else {
+        QCOMPARE(waiting.OriginalRecordWord(path), 0);
+        WordDocument word;
+        QCOMPARE(word.open(path), 0);
+        QCOMPARE(word.tableCells(0).at(0).mid(1, 4), (QStringList{"A_{1}", "", "B_{12}", ""}));
+        QCOMPARE(word.tableCells(0).at(1).mid(0, 5), (QStringList{"95.00", "95.10", "94.90", "95.00", ""}));
+    }
 }
 
 QTEST_MAIN(tst_ReportWriters)

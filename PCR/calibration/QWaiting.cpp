@@ -150,10 +150,10 @@ void QWaiting::loadRows(const char *model, const QDateTime &from, const QDateTim
                         QList<Export::SampleRow> &rows)
 {
     // In time order whatever order the store keeps them in: reading stops at
-    // the first sample after the range.
+    // the first sample after the range. Name and phase are known already.
     QList<Tool::Struct_CalibrationData> samples;
     Tool::queryCalibrationData(samples,
-                               QStringLiteral("SELECT Name, Model, Time, Data FROM CalibrationData "
+                               QStringLiteral("SELECT '', '', Time, Data FROM CalibrationData "
                                               "WHERE Name = ? AND Model = ? ORDER BY Time, rowid"),
                                {m_run.CalibrationName, QString::fromUtf8(model)});
     rows = StoredSamples::rowsInRange(samples, m_run.NumberChannels.toInt(), displayUnits().fahrenheit, from, to);

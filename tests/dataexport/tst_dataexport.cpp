@@ -17,6 +17,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QtTest>
@@ -100,6 +101,7 @@ private slots:
     void deleteAnsweredNo();
     void deleteTakesTheRightClickedRun();
     void deleteMenuNeedsRightAndRow();
+    void refusedDeleteIsNotAudited();
     void unfinishedRun();
     void search_data();
     void search();
@@ -368,6 +370,25 @@ void TestDataExport::deleteMenuNeedsRightAndRow()
     QVERIFY(!rightClickDelete(page, 0));
     QCOMPARE(listed(page), QStringList{"r"});
     QVERIFY(dialogs.seen.isEmpty());
+}
+
+void TestDataExport::refusedDeleteIsNotAudited()
+{
+    addRun(run("r", 1));
+    addSamples("r", Tool::ModelUniformity, {{20}});
+    QSqlQuery trigger;
+    QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE DELETE ON CalibrationData "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ScriptedDialogs dialogs;
+    DataExport page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    dialogs.pushButton(QMessageBox::Yes);
+    QVERIFY(rightClickDelete(page, 0));
+    QCOMPARE(dialogs.lastText(), QStringLiteral("删除失败！"));
+    QVERIFY(auditEntries().isEmpty());
+    // The samples are still there: the run is listed again, as unfinished.
+    QCOMPARE(listed(page), QStringList{"r（未完成）"});
 }
 
 void TestDataExport::unfinishedRun()

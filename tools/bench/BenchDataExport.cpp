@@ -211,7 +211,7 @@ PCR_BENCH_SECTION(dataExportSection, "dataexport",
         load.start();
         QList<Tool::Struct_CalibrationData> samples;
         Tool::queryCalibrationData(samples,
-                                   QStringLiteral("SELECT Name, Model, Time, Data FROM CalibrationData "
+                                   QStringLiteral("SELECT '', '', Time, Data FROM CalibrationData "
                                                   "WHERE Name = ? AND Model = ? ORDER BY Time, rowid"),
                                    {RunName, QString::fromUtf8(Tool::ModelUniformity)});
         const QList<Export::SampleRow> rows =

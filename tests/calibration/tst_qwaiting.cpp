@@ -238,9 +238,9 @@ void TestQWaiting::rawDataWithoutCycleFile()
     QCOMPARE(waiting.rateRows().size(), 1);
     QVERIFY(!dialogs.texts().contains("未查找到循环文件！"));
     QCOMPARE(dialogs.seen.first().kind, Dialogs::Request::SaveFile);
-    // Without the workbook writer the export fails, and says so.
-    QCOMPARE(dialogs.lastText(), QStringLiteral("数据导出失败！"));
-    QVERIFY(auditEntries().isEmpty());
+    QCOMPARE(dialogs.lastText(), QStringLiteral("数据导出成功！"));
+    QCOMPARE(auditEntries(), QStringList{audit(73, "原始数据导出：r")});
+    QVERIFY(QFileInfo(m_db->file("raw.xls")).size() > 0);
 }
 
 void TestQWaiting::unknownFormatSaysSo()

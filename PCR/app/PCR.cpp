@@ -5,6 +5,7 @@
 #include "admin/AuditLog.h"
 #include "admin/SystemSet.h"
 #include "calibration/Calibration.h"
+#include "calibration/DataExport.h"
 #include "core/Backup.h"
 #include "core/Clock.h"
 #include "registers/CyclicFile.h"
@@ -16,7 +17,6 @@
 #include "core/LogHandler.h"
 #include "app/Login.h"
 #include "registers/PCRDevice.h"
-#include "app/PlaceholderPage.h"
 #include "registers/Standardizer.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
@@ -45,7 +45,7 @@ QWidget *make(QWidget *parent)
 }
 
 // The pages in toolbar order: action, icon ("_grey" marks the open page),
-// title and how the page is made (none yet: an empty placeholder).
+// title and how the page is made.
 struct PageEntry {
     QAction *Ui::PCRClass::*action;
     const char *icon;
@@ -58,7 +58,7 @@ const PageEntry kPages[] = {
     {&Ui::PCRClass::Action_Electrometer, "Electrometer", QT_TRANSLATE_NOOP("PCR", "测温仪器管理"), make<Electrometer>},
     {&Ui::PCRClass::Action_Layout, "Layout", QT_TRANSLATE_NOOP("PCR", "布点图设置"), make<Layout>},
     {&Ui::PCRClass::Action_Calibration, "Calibrate", QT_TRANSLATE_NOOP("PCR", "PCR仪设备校准"), make<Calibration>},
-    {&Ui::PCRClass::Action_DataExport, "DataExport", QT_TRANSLATE_NOOP("PCR", "数据导出"), nullptr},
+    {&Ui::PCRClass::Action_DataExport, "DataExport", QT_TRANSLATE_NOOP("PCR", "数据导出"), make<DataExport>},
     {&Ui::PCRClass::Action_Admin, "Admin", QT_TRANSLATE_NOOP("PCR", "用户管理"), make<Admin>},
     {&Ui::PCRClass::Action_AuditLog, "AuditLog", QT_TRANSLATE_NOOP("PCR", "审计日志"), make<AuditLog>},
     {&Ui::PCRClass::Action_SystemSet, "SystemSet", QT_TRANSLATE_NOOP("PCR", "系统设置"), make<SystemSet>},
@@ -228,9 +228,7 @@ QWidget *PCR::createPage(int index)
 {
     if (g_pageFactory)
         return g_pageFactory(index, m_titles.value(index), this);
-    if (kPages[index].create)
-        return kPages[index].create(this);
-    return new PlaceholderPage(m_titles.value(index), this);
+    return kPages[index].create(this);
 }
 
 QAction *PCR::pageAction(int index) const

@@ -94,35 +94,13 @@ struct ExcelDocument::Private {
     template <class Request>
     bool run(const char *what, Request &&request)
     {
-        if (!sheet.is()) {
-            failed = true;
-            OfficeCall::warn(what, QStringLiteral("no workbook open"));
-            return false;
-        }
-        try {
-            OfficeCall call;
-            request();
-            return true;
-        } catch (const uno::Exception &e) {
-            failed = true;
-            OfficeCall::warn(what, OfficeCall::qstr(e.Message));
-            return false;
-        }
+        return OfficeCall::run(sheet.is(), failed, what, std::forward<Request>(request));
     }
 
-    // Reading back: no failure recorded, an empty result instead.
     template <class Result, class Request>
     Result read(Request &&request) const
     {
-        if (!sheet.is())
-            return Result();
-        try {
-            OfficeCall call;
-            return request();
-        } catch (const uno::Exception &e) {
-            OfficeCall::warn("reading the workbook", OfficeCall::qstr(e.Message));
-            return Result();
-        }
+        return OfficeCall::read<Result>(sheet.is(), std::forward<Request>(request));
     }
 
     Reference<table::XCell> cell(int row, int column) const

@@ -11,6 +11,7 @@
 
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Reference.hxx>
 #include <rtl/ustring.hxx>
 
@@ -43,4 +44,40 @@ public:
     static void closeDocument(css::uno::Reference<css::lang::XComponent> &document);
     // Logs a failed request.
     static void warn(const char *what, const QString &detail);
+
+    // One guarded request on an open document: false, with `failed` set and
+    // the reason logged, when no document is open or the request throws.
+    template <class Request>
+    static bool run(bool documentOpen, bool &failed, const char *what, Request &&request)
+    {
+        if (!documentOpen) {
+            failed = true;
+            warn(what, QStringLiteral("no document open"));
+            return false;
+        }
+        try {
+            OfficeCall call;
+            request();
+            return true;
+        } catch (const css::uno::Exception &e) {
+            failed = true;
+            warn(what, qstr(e.Message));
+            return false;
+        }
+    }
+
+    // Reading back: no failure recorded, an empty result instead.
+    template <class Result, class Request>
+    static Result read(bool documentOpen, Request &&request)
+    {
+        if (!documentOpen)
+            return Result();
+        try {
+            OfficeCall call;
+            return request();
+        } catch (const css::uno::Exception &e) {
+            warn("reading the document", qstr(e.Message));
+            return Result();
+        }
+    }
 };

@@ -127,34 +127,13 @@ struct WordDocument::Private {
     template <class Request>
     bool run(const char *what, Request &&request)
     {
-        if (!textDocument.is()) {
-            failed = true;
-            OfficeCall::warn(what, QStringLiteral("no document open"));
-            return false;
-        }
-        try {
-            OfficeCall call;
-            request();
-            return true;
-        } catch (const uno::Exception &e) {
-            failed = true;
-            OfficeCall::warn(what, OfficeCall::qstr(e.Message));
-            return false;
-        }
+        return OfficeCall::run(textDocument.is(), failed, what, std::forward<Request>(request));
     }
 
     template <class Result, class Request>
     Result read(Request &&request) const
     {
-        if (!textDocument.is())
-            return Result();
-        try {
-            OfficeCall call;
-            return request();
-        } catch (const uno::Exception &e) {
-            OfficeCall::warn("reading the document", OfficeCall::qstr(e.Message));
-            return Result();
-        }
+        return OfficeCall::read<Result>(textDocument.is(), std::forward<Request>(request));
     }
 
     void needSelection() const

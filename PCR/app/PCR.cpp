@@ -2,6 +2,7 @@
 #include "ui_PCR.h"
 
 #include "calibration/Calibration.h"
+#include "core/Backup.h"
 #include "core/Clock.h"
 #include "registers/CyclicFile.h"
 #include "core/Dialogs.h"
@@ -22,8 +23,6 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QSplashScreen>
 #include <QStatusBar>
@@ -397,11 +396,8 @@ void PCR::BackupTimer_slots()
     if (m_backupTime.isValid() && now < m_backupTime.addDays(m_backupsCycle))
         return;
 
-    // An empty path would put the copy into the file-system root.
-    const QFileInfo folder(m_backupPath);
-    const QString file = QDir::toNativeSeparators(m_backupPath + "/" + now.toString("yyyy_MM_dd_hh_mm")
-                                                  + "_PCR.db3");
-    if (m_backupPath.trimmed().isEmpty() || !folder.isDir() || !QFile::copy("PCR.db3", file)) {
+    QString file;
+    if (Backup::backupDatabase("PCR.db3", m_backupPath, now, &file) != Backup::Error::None) {
         qDebug().noquote() << "备份失败！";
         return;
     }

@@ -55,13 +55,14 @@ beans::PropertyValue property(const char *name, const uno::Any &value)
 int OfficeCall::loadTemplate(const QString &path, Reference<lang::XComponent> &document)
 {
     document.clear();
-    if (!OfficeProcess::instance().ensureRunning())
-        return 1;
+    // A template that is not there needs no office.
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
         warn("template not found", path);
         return 3;
     }
+    if (!OfficeProcess::instance().ensureRunning())
+        return 1;
     try {
         OfficeCall call;
         Reference<frame::XComponentLoader> loader(desktop(), uno::UNO_QUERY);

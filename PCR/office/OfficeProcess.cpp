@@ -19,7 +19,6 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -80,8 +79,6 @@ public:
         if (m_depth > 0 && --m_depth == 0)
             m_armed = false;
     }
-    // True once since the last call when the watchdog ended a process.
-    bool takeFired() { return m_fired.exchange(false); }
 
 private:
     void loop()
@@ -94,9 +91,10 @@ private:
             }
             if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed
                 && std::chrono::steady_clock::now() >= m_deadline) {
-                if (m_group > 0)
+                if (m_group > 0) {
+                    qWarning() << "office request did not come back in time; ending office process" << m_group;
                     ::kill(-pid_t(m_group), SIGKILL);
-                m_fired = true;
+                }
                 m_armed = false;
             }
         }
@@ -109,7 +107,6 @@ private:
     int m_depth = 0;
     qint64 m_group = 0;
     std::chrono::steady_clock::time_point m_deadline;
-    std::atomic<bool> m_fired{false};
     std::thread m_thread;
 };
 
@@ -181,7 +178,9 @@ OfficeProcess &OfficeProcess::instance()
 
 OfficeProcess::OfficeProcess() : d(new Private)
 {
-    d->program = qEnvironmentVariable("PCR_SOFFICE", QStringLiteral("soffice"));
+    d->program = qEnvironmentVariable("PCR_SOFFICE");
+    if (d->program.isEmpty())
+        d->program = QStringLiteral("soffice");
     // Nothing in config.ini sets these, but a slow machine may need more.
     bool ok = false;
     const int start = qEnvironmentVariableIntValue("PCR_OFFICE_START_TIMEOUT", &ok);
@@ -334,7 +333,7 @@ bool OfficeProcess::Private::start()
             break;
         }
         try {
-            OfficeCall call(int(left));
+            OfficeCall call(static_cast<int>(left));
             Reference<uno::XComponentContext> remote(resolver->resolve(url), uno::UNO_QUERY_THROW);
             desktop = frame::Desktop::create(remote);
         } catch (const connection::NoConnectException &) {
@@ -381,10 +380,9 @@ void OfficeProcess::Private::stop(bool polite)
         process = nullptr;
     }
     group = 0;
-    watchdog.takeFired();
-    if (!profileDir.isEmpty() && !polite)
-        return;   // kept for the next start of this program
-    if (!profileDir.isEmpty()) {
+    // A replaced office leaves its profile to the next one (a faster start);
+    // the program's end takes it away.
+    if (polite && !profileDir.isEmpty()) {
         QDir(profileDir).removeRecursively();
         profileDir.clear();
     }

@@ -19,11 +19,14 @@ public:
     // started with another program.
     void setProgram(const QString &program);
     QString program() const;
-    // Longest wait for a started office to accept the connection (ms).
+    // Longest wait for a started office to accept the connection (ms);
+    // 30000 by default, or the environment variable PCR_OFFICE_START_TIMEOUT.
     void setStartTimeout(int ms);
-    // Longest wait for one request, e.g. loading or saving a document (ms).
+    // Longest wait for one request, e.g. loading or saving a document (ms);
+    // 60000 by default.
     void setRequestTimeout(int ms);
-    // Longest wait for the check that a running office still answers (ms).
+    // Longest wait for the check that a running office still answers (ms);
+    // 5000 by default.
     void setPingTimeout(int ms);
     int startTimeout() const;
     int requestTimeout() const;

@@ -281,9 +281,7 @@ struct WordDocument::Private {
             throw lang::IllegalArgumentException("typing at the end of a table row", {}, 0);
         // The cursor then spans the inserted text.
         text->insertString(cursor.get(), OfficeCall::str(value), true);
-        cursor->collapseToEnd();
         if (typing != Inherit && !value.isEmpty()) {
-            cursor->goLeft(sal_Int16(value.size()), true);
             const bool subscript = typing == Subscript;
             uno::Sequence<rtl::OUString> names(2);
             names[0] = "CharEscapement";
@@ -292,8 +290,8 @@ struct WordDocument::Private {
             values[0] <<= sal_Int16(subscript ? subscriptEscapement : 0);
             values[1] <<= sal_Int8(subscript ? subscriptHeight : 100);
             Reference<beans::XMultiPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValues(names, values);
-            cursor->collapseToEnd();
         }
+        cursor->collapseToEnd();
     }
 
     void toggle()
@@ -382,9 +380,8 @@ bool WordDocument::setBookmarkText(const QString &prefix, const QStringList &val
             Reference<text::XTextRange> anchor = mark->getAnchor();
             Reference<text::XText> text = anchor->getText();
             Reference<text::XTextCursor> cursor = text->createTextCursorByRange(anchor);
+            // The cursor then spans the written text.
             text->insertString(cursor.get(), OfficeCall::str(values.at(i)), true);
-            cursor->collapseToEnd();
-            cursor->goLeft(sal_Int16(values.at(i).size()), true);
             // The bookmark is laid anew over the written text, so that the
             // value can be found under its name (also in the saved file).
             text->removeTextContent(mark);

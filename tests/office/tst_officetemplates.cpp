@@ -47,7 +47,7 @@ private:
 void TestOfficeTemplates::initTestCase()
 {
     QVERIFY(m_out.isValid());
-    for (const QString &name : {"校准证书.xlt", "原始记录.xlt", "校准证书.dot", "原始记录.dot"})
+    for (const QString name : {"校准证书.xlt", "原始记录.xlt", "校准证书.dot", "原始记录.dot"})
         QVERIFY2(QFileInfo(shipped(name)).size() > 0, qPrintable(shipped(name)));
 }
 

@@ -1,0 +1,230 @@
+// The segmentation dialog: markers placed by the detection, added and removed
+// by hand, and the checks of OK, in ℃ and in ℉.
+#include "calibration/ChartTaggingLine.h"
+#include "calibration/ChartView.h"
+#include "calibration/DataExportConfirm.h"
+#include "DataExportFixture.h"
+#include "ExportFixtures.h"
+#include "TestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValueAxis>
+#include <QtTest>
+
+using namespace DataExportFixture;
+
+namespace {
+
+QList<Export::SampleRow> plateauRows(int probes)
+{
+    return ExportFixtures::rows(twoPlateaus(probes));
+}
+
+QStringList tagTexts(ChartView *chart)
+{
+    QStringList texts;
+    for (ChartTaggingLine *tag : chart->timeTags())
+        texts << tag->text();
+    return texts;
+}
+
+void click(DataExportConfirm &dialog, const char *name)
+{
+    auto *button = dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+    QVERIFY(button);
+    button->click();
+}
+
+} // namespace
+
+class TestDataExportConfirm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void detectionPlacesMarkers();
+    void fiveRowsNoMarkersNoMessage();
+    void detectionFailureSaysSo();
+    void refreshWithAnotherIndex();
+    void markersByHand();
+    void okCutsSegments();
+    void okChecks_data();
+    void okChecks();
+    void cancelRejects();
+    void valueAxisAroundNegativeSamples();
+    void fahrenheit();
+};
+
+void TestDataExportConfirm::detectionPlacesMarkers()
+{
+    ScriptedDialogs dialogs;
+    DataExportConfirm dialog;
+    const auto rows = plateauRows(2);
+    dialog.SetData(run("r", 2), "℃", rows, ExportFixtures::steps({95, 60}));
+    QVERIFY(dialog.chart()->timeTagCount() == 4);
+    QCOMPARE(tagTexts(dialog.chart()), (QStringList{"95开始", "95结束", "60开始", "60结束"}));
+    QCOMPARE(dialog.chart()->curveCount(), 2);
+    QVERIFY(dialogs.seen.isEmpty());
+}
+
+void TestDataExportConfirm::fiveRowsNoMarkersNoMessage()
+{
+    ScriptedDialogs dialogs;
+    DataExportConfirm dialog;
+    dialog.SetData(run("r", 1), "℃", ExportFixtures::probeRows({95, 95, 95, 95, 95}), ExportFixtures::steps({95}));
+    QCOMPARE(dialog.chart()->timeTagCount(), 0);
+    QVERIFY(dialogs.seen.isEmpty());
+}
+
+void TestDataExportConfirm::detectionFailureSaysSo()
+{
+    ScriptedDialogs dialogs;
+    DataExportConfirm dialog;
+    // The hold of the second step (2 min) runs past the last row.
+    dialog.SetData(run("r", 2), "℃", plateauRows(2), {{95, 1}, {60, 2}});
+    QCOMPARE(dialog.chart()->timeTagCount(), 0);
+    QCOMPARE(dialogs.texts(), QStringList{"自动识别错误，请手动分段！"});
+    QCOMPARE(dialogs.seen.first().title, QStringLiteral("提示"));
+}
+
+void TestDataExportConfirm::refreshWithAnotherIndex()
+{
+    ScriptedDialogs dialogs;
+    DataExportConfirm dialog;
+    dialog.SetData(run("r", 2), "℃", plateauRows(2), ExportFixtures::steps({95, 60}));
+    auto *index = dialog.findChild<QLineEdit *>("lineEdit_Index");
+    index->setText("0");
+    click(dialog, "pushButton_Index");
+    QCOMPARE(dialog.chart()->timeTagCount(), 0);
+    QCOMPARE(dialogs.lastText(), QStringLiteral("自动识别错误，请手动分段！"));
+    index->setText("0.1");
+    click(dialog, "pushButton_Index");
+    QCOMPARE(dialog.chart()->timeTagCount(), 4);
+}
+
+void TestDataExportConfirm::markersByHand()
+{
+    ScriptedDialogs dialogs;
+    DataExportConfirm dialog;
+    const auto rows = plateauRows(1);
+    // Three steps; the detection fails (no third plateau), the user places them.
+    dialog.SetData(run("r", 1), "℃", rows, ExportFixtures::steps({95, 60, 72}));
+    QCOMPARE(dialog.chart()->timeTagCount(), 0);
+    for (int i = 0; i < 5; ++i)
+        click(dialog, "pushButton_Add");
+    QCOMPARE(tagTexts(dialog.chart()), (QStringList{"95开始", "95结束", "60开始", "60结束", "72开始"}));
+    QCOMPARE(dialog.chart()->timeTags().last()->time(), rows.first().Time);
+
+    click(dialog, "pushButton_OK");
+    QCOMPARE(dialogs.lastText(), QStringLiteral("标注线不全不能生成报告！"));
+    QCOMPARE(dialog.result(), 0);
+
+    click(dialog, "pushButton_Add");
+    QCOMPARE(tagTexts(dialog.chart()).last(), QStringLiteral("72结束"));
+    click(dialog, "pushButton_Add");
+    QCOMPARE(dialogs.lastText(), QStringLiteral("标注线已全部添加！"));
+    QCOMPARE(dialog.chart()->timeTagCount(), 6);
+
+    for (int i = 0; i < 6; ++i)
+        click(dialog, "pushButton_Delete");
+    QCOMPARE(dialog.chart()->timeTagCount(), 0);
+    click(dialog, "pushButton_Delete");
+    QCOMPARE(dialogs.lastText(), QStringLiteral("标注线已全部删除！"));
+}
+
+void TestDataExportConfirm::okCutsSegments()
+{
+    ScriptedDialogs dialogs;
+    DataExportConfirm dialog;
+    const auto rows = plateauRows(2);
+    dialog.SetData(run("r", 2), "℃", rows, ExportFixtures::steps({95, 60}));
+    click(dialog, "pushButton_OK");
+    QVERIFY(dialogs.seen.isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.segments().size(), 2);
+    for (const Export::Segment &segment : dialog.segments()) {
+        QCOMPARE(segment.size(), 30);    // rows after the start up to the end, 1 min less 30 s
+        QVERIFY(qAbs(segment.first().Values[0] - segment.last().Values[0]) < 1e-9);
+    }
+    QCOMPARE(dialog.segments()[0].first().Values[0], 95.0);
+    QCOMPARE(dialog.segments()[1].first().Values[0], 60.0);
+}
+
+void TestDataExportConfirm::okChecks_data()
+{
+    // Four markers for the steps 95 and 60, placed at these rows (-1: before
+    // the first row, 1000: after the last), and what OK says.
+    QTest::addColumn<QList<int>>("markerRows");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("in order") << QList<int>{12, 40, 92, 120} << QString();
+    QTest::newRow("end before start") << QList<int>{40, 12, 92, 120} << "标注线时间必须为递增的！";
+    QTest::newRow("before the first row") << QList<int>{-1, 40, 92, 120} << "标注线时间小于开始时间！";
+    QTest::newRow("after the last row") << QList<int>{12, 40, 92, 1000} << "标注线时间大于结束时间！";
+    QTest::newRow("no row enclosed") << QList<int>{12, 12, 92, 120} << "未找到数据！";
+    QTest::newRow("first row off the set temperature") << QList<int>{2, 40, 92, 120} << "截取的数据不匹配循环文件！";
+}
+
+void TestDataExportConfirm::okChecks()
+{
+    QFETCH(QList<int>, markerRows);
+    QFETCH(QString, message);
+
+    ScriptedDialogs dialogs;
+    DataExportConfirm dialog;
+    const auto rows = plateauRows(1);
+    dialog.SetData(run("r", 1), "℃", rows, ExportFixtures::steps({95, 60}));
+    dialog.chart()->clearTimeTags();
+    for (int row : markerRows) {
+        const QDateTime time = row < 0 ? rows.first().Time.addSecs(-1)
+                               : row >= rows.size() ? rows.last().Time.addSecs(1) : rows[row].Time;
+        dialog.chart()->addTimeTag(time, "m", 1);
+    }
+    click(dialog, "pushButton_OK");
+    if (message.isEmpty()) {
+        QVERIFY(dialogs.seen.isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    } else {
+        QCOMPARE(dialogs.texts(), QStringList{message});
+        QCOMPARE(dialog.result(), 0);
+        QVERIFY(dialog.segments().isEmpty());
+        QCOMPARE(dialog.chart()->timeTagCount(), 4);    // markers stay as they were
+    }
+}
+
+void TestDataExportConfirm::cancelRejects()
+{
+    DataExportConfirm dialog;
+    dialog.SetData(run("r", 1), "℃", plateauRows(1), ExportFixtures::steps({95, 60}));
+    onModal<DataExportConfirm>([](DataExportConfirm *d) { click(*d, "pushButton_Cancel"); });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(dialog.segments().isEmpty());
+}
+
+void TestDataExportConfirm::valueAxisAroundNegativeSamples()
+{
+    DataExportConfirm dialog;
+    dialog.SetData(run("r", 1), "℃", ExportFixtures::probeRows({-20, -12.5, -3}), ExportFixtures::steps({-10}));
+    QCOMPARE(dialog.chart()->valueAxis()->min(), -25.0);
+    QCOMPARE(dialog.chart()->valueAxis()->max(), 2.0);
+}
+
+void TestDataExportConfirm::fahrenheit()
+{
+    // The plateau lies 1.4 ℃ (2.52 ℉) above the step: within the tolerance
+    // in either unit, once it is scaled.
+    ScriptedDialogs dialogs;
+    QList<QVector<double>> values;
+    for (int i = 0; i < 40; ++i)
+        values << QVector<double>{(95 + 1.4) * 9.0 / 5.0 + 32.0};
+    DataExportConfirm dialog;
+    dialog.SetData(run("r", 1), "℉", ExportFixtures::rows(values), ExportFixtures::steps({203}, 0.75));
+    QCOMPARE(tagTexts(dialog.chart()), (QStringList{"203开始", "203结束"}));
+    click(dialog, "pushButton_OK");
+    QVERIFY(dialogs.seen.isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestDataExportConfirm)
+#include "tst_dataexportconfirm.moc"

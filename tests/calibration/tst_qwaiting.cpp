@@ -1,0 +1,272 @@
+// The export runner against a scratch database: the cycle-file checks, the
+// samples it loads, the confirmation and save dialogs, and how it reports
+// the writers' results.
+#include "calibration/DataExportConfirm.h"
+#include "calibration/QWaiting.h"
+#include "DataExportFixture.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace DataExportFixture;
+
+class TestQWaiting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cycleFileRules_data();
+    void cycleFileRules();
+    void uniformityFileBroken_data();
+    void uniformityFileBroken();
+    void noCycleFilesNoLookup();
+    void loadsInTimeOrderWithinRange();
+    void fahrenheitPath();
+    void certificateThroughConfirmation();
+    void cancelledConfirmationWritesNothing();
+    void rawDataWithoutCycleFile();
+    void unknownFormatSaysSo();
+    void analysesOfPreparedData();
+
+private:
+    // Runs one export the way the data browser does and waits for its end.
+    void runExport(QWaiting &waiting, int kind, const QString &format, const Tool::Struct_Calibration &r);
+
+    std::unique_ptr<ScratchDatabase> m_db;
+};
+
+void TestQWaiting::init()
+{
+    m_db.reset(new ScratchDatabase);
+    QVERIFY(m_db->isOpen());
+    setUser(true);
+    Tool::TemperatureUnit = QStringLiteral("℃");
+    Tool::TemperatureAccuracy = 1;
+}
+
+void TestQWaiting::cleanup()
+{
+    m_db.reset();
+}
+
+void TestQWaiting::runExport(QWaiting &waiting, int kind, const QString &format, const Tool::Struct_Calibration &r)
+{
+    waiting.StartExport(kind, format, r, runStart(), runStart().addDays(1));
+    waiting.open();
+    waiting.exec();
+}
+
+void TestQWaiting::cycleFileRules_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("temperatures");
+    QTest::addColumn<QString>("message");    // empty: the check passes
+
+    for (const QString unit : {QStringLiteral("℃"), QStringLiteral("℉")}) {
+        const QByteArray u = unit.toUtf8();
+        QTest::newRow(u + " 25 95 60") << unit << "25,95,60" << QString();
+        QTest::newRow(u + " 25 34 20") << unit << "25,34,20" << "升降温循环文件的升降温温差需要大于十度！";
+        QTest::newRow(u + " 25 35") << unit << "25,35" << "升降温循环文件步骤不能小于3步！";
+        QTest::newRow(u + " 95 25 60") << unit << "95,25,60" << "升降温循环文件步骤1温度需要小于步骤2温度！";
+        QTest::newRow(u + " 25 95 96") << unit << "25,95,96" << "升降温循环文件步骤3温度需要小于步骤2温度！";
+        QTest::newRow(u + " 25 35 25") << unit << "25,35,25" << QString();
+    }
+}
+
+void TestQWaiting::cycleFileRules()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, temperatures);
+    QFETCH(QString, message);
+    Tool::TemperatureUnit = unit;
+    addCycle("rate", temperatures, QStringList(QVector<QString>(temperatures.split(',').size(), "1").toList()).join(','));
+
+    ScriptedDialogs dialogs;
+    QWaiting waiting;
+    waiting.setExportData(run("r", 1, QString(), "rate"), "Excel", {}, {}, {}, {}, {});
+    QCOMPARE(waiting.CheckCyclicFile(), message.isEmpty());
+    QCOMPARE(dialogs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(dialogs.seen.first().title, QStringLiteral("警告"));
+}
+
+void TestQWaiting::uniformityFileBroken_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("temperatures");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("count 3, four temperatures") << "3" << "95,60,72,40" << "1,1,1,1" << "uni" << "循环文件异常！";
+    QTest::newRow("times short") << "3" << "95,60,72" << "1,1" << "uni" << "循环文件异常！";
+    QTest::newRow("file gone") << "3" << "95,60,72" << "1,1,1" << "other" << "未查找到循环文件！";
+}
+
+void TestQWaiting::uniformityFileBroken()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, temperatures);
+    QFETCH(QString, times);
+    QFETCH(QString, fileName);
+    QFETCH(QString, message);
+    addCycle(fileName, temperatures, times, count);
+
+    ScriptedDialogs dialogs;
+    QWaiting waiting;
+    waiting.setExportData(run("r", 1, "uni"), "Excel", {}, {}, {}, {}, {});
+    QVERIFY(!waiting.CheckCyclicFile());
+    QCOMPARE(dialogs.texts(), QStringList{message});
+}
+
+void TestQWaiting::noCycleFilesNoLookup()
+{
+    ScriptedDialogs dialogs;
+    QWaiting waiting;
+    waiting.setExportData(run("r", 1), "Excel", {}, {}, {}, {}, {});
+    QVERIFY(waiting.CheckCyclicFile());
+    QVERIFY(dialogs.seen.isEmpty());
+    QVERIFY(waiting.uniformitySteps().isEmpty() && waiting.rateSteps().isEmpty());
+}
+
+void TestQWaiting::loadsInTimeOrderWithinRange()
+{
+    // Stored out of time order: the later half first.
+    addSamples("r", Tool::ModelUniformity, {{63}, {64}, {65}}, 1, runStart().addSecs(3));
+    addSamples("r", Tool::ModelUniformity, {{60}, {61, 9}, {62}});
+    addSamples("r", Tool::ModelRate, {{30}, {31}});
+    addSamples("other", Tool::ModelUniformity, {{99}});
+
+    QWaiting waiting;
+    waiting.setExportData(run("r", 1, "uni", "rate"), "Excel", {}, {}, {}, {}, {});
+    // From on the first sample, To on the fifth: both included; the row with
+    // two values is left out.
+    waiting.QueryCalibrationData(runStart(), runStart().addSecs(4));
+    QList<double> values;
+    for (const Export::SampleRow &row : waiting.uniformityRows())
+        values << row.Values.first();
+    QCOMPARE(values, (QList<double>{60, 62, 63, 64}));
+    QCOMPARE(waiting.rateRows().size(), 2);
+
+    // A run without a rate cycle file loads no rate rows.
+    waiting.setExportData(run("r", 1, "uni"), "Excel", {}, {}, {}, {}, {});
+    waiting.QueryCalibrationData(runStart(), runStart().addSecs(60));
+    QCOMPARE(waiting.uniformityRows().size(), 5);
+    QVERIFY(waiting.rateRows().isEmpty());
+}
+
+void TestQWaiting::fahrenheitPath()
+{
+    Tool::TemperatureUnit = QStringLiteral("℉");
+    addCycle("uni", "95,60", "1,1");
+    addCycle("rate", "25,95,60", "1,1,1");
+    addSamples("r", Tool::ModelUniformity, {{37.123456}});
+    const QList<QVector<double>> rate{{25}, {28}, {31}, {50}, {80}, {91}, {95}, {95}, {89}, {70}, {64}, {60}};
+    addSamples("r", Tool::ModelRate, rate);
+
+    QWaiting waiting;
+    waiting.setExportData(run("r", 1, "uni", "rate"), "Excel", {}, {}, {}, {}, {});
+    QVERIFY(waiting.CheckCyclicFile());
+    QCOMPARE(waiting.uniformitySteps().first().Temperature, 203.0);
+    QCOMPARE(waiting.rateSteps()[2].Temperature, 140.0);
+    waiting.QueryCalibrationData(runStart(), runStart().addSecs(60));
+    QCOMPARE(waiting.uniformityRows().first().Values.first(), 98.82);
+
+    QStringList texts;
+    QCOMPARE(waiting.RateAnalysisData(texts), 0);
+    QCOMPARE(texts, (QStringList{"87.8", "195.8", "3", "36.0", "192.2", "147.2", "2", "22.5"}));
+}
+
+void TestQWaiting::certificateThroughConfirmation()
+{
+    addCycle("uni", "95,60", "1,1");
+    addRun(run("r", 2, "uni"));
+    addSamples("r", Tool::ModelUniformity, twoPlateaus(2));
+
+    ScriptedDialogs dialogs;
+    dialogs.pushText(m_db->file("certificate.xls"));
+    onModal<DataExportConfirm>([](DataExportConfirm *d) {
+        d->findChild<QPushButton *>("pushButton_OK")->click();
+    });
+    QWaiting waiting;
+    runExport(waiting, Export::KindCertificate, "Excel", run("r", 2, "uni"));
+
+    QCOMPARE(waiting.segments().size(), 2);
+    QCOMPARE(dialogs.seen.first().kind, Dialogs::Request::SaveFile);
+    QCOMPARE(dialogs.seen.first().title, QStringLiteral("保存文件"));
+    QCOMPARE(dialogs.seen.first().text, QStringLiteral("Config Files (*.xls)"));
+    QCOMPARE(waiting.path(), m_db->file("certificate.xls"));
+    // No writer is in place: the template never opened, and nothing claims success.
+    QCOMPARE(dialogs.lastText(), QStringLiteral("模板打开失败！"));
+    QVERIFY(auditEntries().isEmpty());
+    QVERIFY(!QFile::exists(m_db->file("certificate.xls")));
+}
+
+void TestQWaiting::cancelledConfirmationWritesNothing()
+{
+    addCycle("uni", "95,60", "1,1");
+    addSamples("r", Tool::ModelUniformity, twoPlateaus(1));
+
+    ScriptedDialogs dialogs;
+    onModal<DataExportConfirm>([](DataExportConfirm *d) {
+        d->findChild<QPushButton *>("pushButton_Cancel")->click();
+    });
+    QWaiting waiting;
+    runExport(waiting, Export::KindOriginalRecord, "Word", run("r", 1, "uni"));
+    QVERIFY(!waiting.isOk());
+    QVERIFY(dialogs.seen.isEmpty());    // no save dialog, no message
+    QVERIFY(auditEntries().isEmpty());
+}
+
+void TestQWaiting::rawDataWithoutCycleFile()
+{
+    // The run names cycle files that were deleted since; raw data needs none.
+    addSamples("r", Tool::ModelUniformity, {{60, 61}, {60, 61}});
+    addSamples("r", Tool::ModelRate, {{30, 31}}, 1, runStart().addSecs(10));
+
+    ScriptedDialogs dialogs;
+    dialogs.pushText(m_db->file("raw.xls"));
+    QWaiting waiting;
+    runExport(waiting, Export::KindRawData, "Excel", run("r", 2, "deleted", "deleted too"));
+    QCOMPARE(waiting.uniformityRows().size(), 2);
+    QCOMPARE(waiting.rateRows().size(), 1);
+    QVERIFY(!dialogs.texts().contains("未查找到循环文件！"));
+    QCOMPARE(dialogs.seen.first().kind, Dialogs::Request::SaveFile);
+    QCOMPARE(dialogs.lastText(), QStringLiteral("数据导出成功！"));
+    QCOMPARE(auditEntries(), QStringList{audit(73, "原始数据导出：r")});
+    QVERIFY(QFileInfo(m_db->file("raw.xls")).size() > 0);
+}
+
+void TestQWaiting::unknownFormatSaysSo()
+{
+    addCycle("uni", "95,60", "1,1");
+    ScriptedDialogs dialogs;
+    QWaiting waiting;
+    runExport(waiting, Export::KindCertificate, "Html", run("r", 1, "uni"));
+    QCOMPARE(dialogs.texts(), QStringList{"导出格式设置错误！"});
+    QVERIFY(!waiting.isOk());
+}
+
+void TestQWaiting::analysesOfPreparedData()
+{
+    const QList<Export::SampleRow> rows{{runStart(), {60.1, 59.8}}, {runStart().addSecs(1), {60.3, 59.9}}};
+    QWaiting waiting;
+    waiting.setExportData(run("r", 2, "uni"), "Excel", rows, {}, {{60, 1}}, {}, {rows});
+    Export::UniformityTable table;
+    QCOMPARE(waiting.UniformityAnalysisData(table), 0);
+    QCOMPARE(table.size(), 1);
+    QVERIFY(qFuzzyCompare(Export::overallMean(table.first()), 60.025));
+    // A run without a rate cycle file: eight empty texts, no error.
+    QStringList texts;
+    QCOMPARE(waiting.RateAnalysisData(texts), 0);
+    QCOMPARE(texts.size(), 8);
+}
+
+QTEST_MAIN(TestQWaiting)
+#include "tst_qwaiting.moc"

@@ -12,6 +12,7 @@ packages=(
   libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
   fonts-noto-cjk
   xvfb xauth xchm sqlite3 libxcb1-dev
+  fp-utils
 )
 
 missing=()

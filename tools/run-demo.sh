@@ -57,6 +57,8 @@ for qm in pcr_zh.qm pcr_en.qm; do
     cp "build/$qm" demo/
   fi
 done
+# The about box's 帮助 opens ./help.chm from the working folder.
+cp build/PCR/help.chm demo/
 
 # The acquisition-unit simulator stands in for the instrument: 16 probes in a
 # block cycling 95 ℃ / 60 ℃ / 72 ℃, half a minute each, ramping at 3 ℃/s.

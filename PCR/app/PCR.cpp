@@ -29,24 +29,47 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <iterator>
+
 namespace {
 
 PCR::PageFactory g_pageFactory;
 
-const int kPageCount = 9;
+template <typename Page>
+QWidget *make(QWidget *parent)
+{
+    return new Page(parent);
+}
+
+// The pages in toolbar order: action, icon ("_grey" marks the open page),
+// title and how the page is made (none yet: an empty placeholder).
+struct PageEntry {
+    QAction *Ui::PCRClass::*action;
+    const char *icon;
+    const char *title;
+    QWidget *(*create)(QWidget *parent);
+};
+
+const PageEntry kPages[] = {
+    {&Ui::PCRClass::Action_RCRDevice, "RCRDevice", QT_TRANSLATE_NOOP("PCR", "PCR仪设备管理"), make<PCRDevice>},
+    {&Ui::PCRClass::Action_Electrometer, "Electrometer", QT_TRANSLATE_NOOP("PCR", "测温仪器管理"), make<Electrometer>},
+    {&Ui::PCRClass::Action_Layout, "Layout", QT_TRANSLATE_NOOP("PCR", "布点图设置"), make<Layout>},
+    {&Ui::PCRClass::Action_Calibration, "Calibrate", QT_TRANSLATE_NOOP("PCR", "PCR仪设备校准"), make<Calibration>},
+    {&Ui::PCRClass::Action_DataExport, "DataExport", QT_TRANSLATE_NOOP("PCR", "数据导出"), nullptr},
+    {&Ui::PCRClass::Action_Admin, "Admin", QT_TRANSLATE_NOOP("PCR", "用户管理"), nullptr},
+    {&Ui::PCRClass::Action_AuditLog, "AuditLog", QT_TRANSLATE_NOOP("PCR", "审计日志"), nullptr},
+    {&Ui::PCRClass::Action_SystemSet, "SystemSet", QT_TRANSLATE_NOOP("PCR", "系统设置"), nullptr},
+    {&Ui::PCRClass::Action_StandardizerCalibration, "Standardizer", QT_TRANSLATE_NOOP("PCR", "探头校准"), nullptr},
+};
+
+const int kPageCount = int(std::size(kPages));
 const int kSettingsPage = 7;
 const int kCalibrationPage = 3;
 const int kBackupPeriodMs = 300000;
 
-// Icon of each page's action, by page index; "_grey" marks the open page.
-const char *const kPageIcons[kPageCount] = {
-    "RCRDevice", "Electrometer", "Layout", "Calibrate", "DataExport",
-    "Admin",     "AuditLog",     "SystemSet", "Standardizer",
-};
-
 QIcon pageIcon(int index, bool open)
 {
-    return QIcon(QString(":/PCR/Image/%1%2.png").arg(kPageIcons[index], open ? "_grey" : ""));
+    return QIcon(QString(":/PCR/Image/%1%2.png").arg(kPages[index].icon, open ? "_grey" : ""));
 }
 
 } // namespace
@@ -141,9 +164,9 @@ PCR::~PCR()
 
 void PCR::takeTexts()
 {
-    m_titles = QStringList{tr("PCR仪设备管理"), tr("测温仪器管理"), tr("布点图设置"),
-                           tr("PCR仪设备校准"), tr("数据导出"),     tr("用户管理"),
-                           tr("审计日志"),      tr("系统设置"),     tr("探头校准")};
+    m_titles.clear();
+    for (const PageEntry &page : kPages)
+        m_titles << tr(page.title);
     m_information = tr("提示");
     m_warning = tr("警告");
 }
@@ -202,28 +225,14 @@ QWidget *PCR::createPage(int index)
 {
     if (g_pageFactory)
         return g_pageFactory(index, m_titles.value(index), this);
-    switch (index) {
-    case 0:
-        return new PCRDevice(this);
-    case 1:
-        return new Electrometer(this);
-    case 2:
-        return new Layout(this);
-    case 3:
-        return new Calibration(this);
-    default:
-        return new PlaceholderPage(m_titles.value(index), this);
-    }
+    if (kPages[index].create)
+        return kPages[index].create(this);
+    return new PlaceholderPage(m_titles.value(index), this);
 }
 
 QAction *PCR::pageAction(int index) const
 {
-    QAction *const actions[kPageCount] = {
-        ui->Action_RCRDevice, ui->Action_Electrometer, ui->Action_Layout,
-        ui->Action_Calibration, ui->Action_DataExport, ui->Action_Admin,
-        ui->Action_AuditLog, ui->Action_SystemSet, ui->Action_StandardizerCalibration,
-    };
-    return actions[index];
+    return ui.get()->*(kPages[index].action);
 }
 
 bool PCR::pageRunning() const

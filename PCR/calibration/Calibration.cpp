@@ -1,6 +1,7 @@
 #include "calibration/Calibration.h"
 #include "ui_Calibration.h"
 
+#include "calibration/CalibrationForm.h"
 #include "calibration/CalibrationLinear.h"
 #include "calibration/ChartView.h"
 #include "devices/Collection4306A.h"
@@ -338,60 +339,32 @@ int Calibration::CheckParameter(QString &Message)
     r.LayoutName = layout.Name;
     r.LayoutPoints = layout.Points;
 
-    if (m_Standardizer.NumberChannels.toInt() != layout.PointCount.toInt()) {
-        Message = tr("布点图与标准器不符！");
-        return 1;
-    }
-    if (projectName.isEmpty()) {
-        Message = tr("项目名称不能为空！");
-        return 2;
-    }
+    CalibrationForm form;
+    form.projectName = projectName;
+    form.company = company;
+    form.interval = intervalText;
+    form.ambientTemperature = ambientTemperature;
+    form.ambientHumidity = humidity;
+    form.ambientPressure = pressure;
+    form.calibrated = calibrated;
+    form.checked = checked;
+    form.uniformity = m_Uniformity;
+    form.rate = m_Rate;
+    form.probeChannels = m_Standardizer.NumberChannels.toInt();
+    form.layoutPoints = layout.PointCount.toInt();
     // A name is taken by a stored run and also by samples of a run that was
     // never finished (left between its phases): those would join the new run.
-    QList<Tool::Struct_Calibration> runs;
-    QList<Tool::Struct_CalibrationData> samples;
-    if (!Tool::getCalibration(runs, projectName)
-        || !Tool::queryCalibrationData(samples,
-                                       QStringLiteral("SELECT * FROM CalibrationData WHERE Name = ? LIMIT 1"),
-                                       {projectName}))
-        return 2;
-    if (!runs.isEmpty() || !samples.isEmpty()) {
-        Message = tr("项目名称重复！");
-        return 2;
+    if (!projectName.isEmpty()) {
+        QList<Tool::Struct_Calibration> runs;
+        QList<Tool::Struct_CalibrationData> samples;
+        if (!Tool::getCalibration(runs, projectName)
+            || !Tool::queryCalibrationData(
+                samples, QStringLiteral("SELECT * FROM CalibrationData WHERE Name = ? LIMIT 1"), {projectName}))
+            form.name = CalibrationForm::NameState::LookupFailed;
+        else if (!runs.isEmpty() || !samples.isEmpty())
+            form.name = CalibrationForm::NameState::Taken;
     }
-    if (company.isEmpty()) {
-        Message = tr("送检单位不能为空！");
-        return 3;
-    }
-    if (ambientTemperature.isEmpty()) {
-        Message = tr("环境温度不能为空！");
-        return 4;
-    }
-    if (humidity.isEmpty()) {
-        Message = tr("环境湿度不能为空！");
-        return 5;
-    }
-    if (pressure.isEmpty()) {
-        Message = tr("环境压力不能为空！");
-        return 6;
-    }
-    if (calibrated.isEmpty()) {
-        Message = tr("校准员不能为空！");
-        return 7;
-    }
-    if (checked.isEmpty()) {
-        Message = tr("核验员不能为空！");
-        return 8;
-    }
-    if (m_Interval < 0.3) {
-        Message = tr("采集间隔过短！");
-        return 9;
-    }
-    if (!m_Uniformity && !m_Rate) {
-        Message = tr("请设置校准项目！");
-        return 10;
-    }
-    return 0;
+    return checkCalibrationForm(form, Message);
 }
 
 void Calibration::pt_StartUp_clicked()

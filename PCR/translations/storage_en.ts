@@ -20,4 +20,11 @@
         <translation>All kept samples have been stored.</translation>
     </message>
 </context>
+<context>
+    <name>PCR</name>
+    <message>
+        <source>仍有数据未能保存，退出将丢失这些数据，确认退出程序？</source>
+        <translation>Some samples could not be stored yet and will be lost. Exit the program anyway?</translation>
+    </message>
+</context>
 </TS>

@@ -20,4 +20,11 @@
         <translation>暂存数据已全部保存。</translation>
     </message>
 </context>
+<context>
+    <name>PCR</name>
+    <message>
+        <source>仍有数据未能保存，退出将丢失这些数据，确认退出程序？</source>
+        <translation>仍有数据未能保存，退出将丢失这些数据，确认退出程序？</translation>
+    </message>
+</context>
 </TS>

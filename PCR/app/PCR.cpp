@@ -1,6 +1,9 @@
 #include "app/PCR.h"
 #include "ui_PCR.h"
 
+#include "admin/Admin.h"
+#include "admin/AuditLog.h"
+#include "admin/SystemSet.h"
 #include "calibration/Calibration.h"
 #include "core/Backup.h"
 #include "core/Clock.h"
@@ -59,9 +62,9 @@ const PageEntry kPages[] = {
     {&Ui::PCRClass::Action_Layout, "Layout", QT_TRANSLATE_NOOP("PCR", "布点图设置"), make<Layout>},
     {&Ui::PCRClass::Action_Calibration, "Calibrate", QT_TRANSLATE_NOOP("PCR", "PCR仪设备校准"), make<Calibration>},
     {&Ui::PCRClass::Action_DataExport, "DataExport", QT_TRANSLATE_NOOP("PCR", "数据导出"), nullptr},
-    {&Ui::PCRClass::Action_Admin, "Admin", QT_TRANSLATE_NOOP("PCR", "用户管理"), nullptr},
-    {&Ui::PCRClass::Action_AuditLog, "AuditLog", QT_TRANSLATE_NOOP("PCR", "审计日志"), nullptr},
-    {&Ui::PCRClass::Action_SystemSet, "SystemSet", QT_TRANSLATE_NOOP("PCR", "系统设置"), nullptr},
+    {&Ui::PCRClass::Action_Admin, "Admin", QT_TRANSLATE_NOOP("PCR", "用户管理"), make<Admin>},
+    {&Ui::PCRClass::Action_AuditLog, "AuditLog", QT_TRANSLATE_NOOP("PCR", "审计日志"), make<AuditLog>},
+    {&Ui::PCRClass::Action_SystemSet, "SystemSet", QT_TRANSLATE_NOOP("PCR", "系统设置"), make<SystemSet>},
     {&Ui::PCRClass::Action_StandardizerCalibration, "Standardizer", QT_TRANSLATE_NOOP("PCR", "探头校准"), nullptr},
 };
 

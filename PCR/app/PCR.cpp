@@ -15,6 +15,8 @@
 #include "app/Help.h"
 #include "registers/Layout.h"
 #include "core/LogHandler.h"
+#include "core/SampleStore.h"
+#include "core/Schema.h"
 #include "app/Login.h"
 #include "registers/PCRDevice.h"
 #include "registers/Standardizer.h"
@@ -27,8 +29,10 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSplashScreen>
+#include <QSqlError>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -92,9 +96,7 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
     splash.repaint();
     Tool::Delay(2000);
 
-    m_db = QSqlDatabase::addDatabase("QSQLITE");
-    m_db.setDatabaseName("PCR.db3");
-    if (!m_db.open()) {
+    if (!openDatabase()) {
         splash.hide();
         Dialogs::information(nullptr, m_warning, tr("打开数据库失败！"));
         ExitHook::request(ExitHook::DatabaseFailed);
@@ -160,6 +162,8 @@ PCR::~PCR()
     // Pages may still touch the database while they go.
     delete m_page;
     m_page = nullptr;
+    Backup::cancelAll();
+    SampleStore::instance().flush();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
@@ -368,6 +372,14 @@ void PCR::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Samples the database could not take yet live only in memory.
+    if (!SampleStore::instance().flush()
+        && Dialogs::question(this, tr("退出程序"), tr("仍有数据未能保存，退出将丢失这些数据，确认退出程序？"),
+                             QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
     Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("退出软件。"));
     event->accept();
 }
@@ -392,35 +404,64 @@ void PCR::ReadBackupSet()
 
 void PCR::BackupTimer_slots()
 {
-    if (!m_autoBackup)
-        return;
     const QDateTime now = Clock::now();
-    if (m_backupTime.isValid() && now < m_backupTime.addDays(m_backupsCycle))
+    // A copy still under way from the last tick is left to finish.
+    if (!Backup::isDue(m_autoBackup, m_backupsCycle, m_backupTime, now) || Backup::running())
         return;
-
-    QString file;
-    if (Backup::backupDatabase("PCR.db3", m_backupPath, now, &file) != Backup::Error::None) {
+    // An empty path would put the copy into the file-system root.
+    if (m_backupPath.trimmed().isEmpty() || !QFileInfo(m_backupPath).isDir()) {
         qDebug().noquote() << "备份失败！";
+        qDebug().noquote() << "no backup folder:" << m_backupPath;
         return;
     }
-    qDebug().noquote() << "路径为：" + file;
-    m_backupTime = now;
-    Tool::writeSetting("Backups/BackupTime", now.toString("yyyy-MM-dd hh:mm:ss"));
+    const QString file = Backup::fileName(m_backupPath, now);
+    Backup::start(file, this, [this, file, now](bool ok, const QString &error) {
+        if (!ok) {
+            qDebug().noquote() << "备份失败！";
+            qDebug().noquote() << error;
+            return;
+        }
+        qDebug().noquote() << "路径为：" + file;
+        m_backupTime = now;
+        Tool::writeSetting("Backups/BackupTime", now.toString("yyyy-MM-dd hh:mm:ss"));
+    });
+}
+
+// Opens PCR.db3 on the default connection and makes sure it can be used; a
+// file that is not there is not created (the program creates no tables).
+bool PCR::openDatabase()
+{
+    QString why;
+    if (!QFileInfo::exists("PCR.db3")) {
+        why = "PCR.db3 not found";
+    } else {
+        m_db = QSqlDatabase::addDatabase("QSQLITE");
+        m_db.setDatabaseName("PCR.db3");
+        if (!m_db.open())
+            why = m_db.lastError().text();
+        else
+            Schema::check(m_db, &why);
+    }
+    if (why.isEmpty())
+        return true;
+    qWarning().noquote() << "打开数据库失败！" << why;
+    m_db.close();
+    return false;
 }
 
 void PCR::SQListClose_slots()
 {
+    Backup::cancelAll();
     m_db.close();
 }
 
 void PCR::SQListOpen_slots()
 {
     // A fresh connection, so the restored file is read rather than cached state.
+    Backup::cancelAll();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
-    m_db = QSqlDatabase::addDatabase("QSQLITE");
-    m_db.setDatabaseName("PCR.db3");
-    if (!m_db.open())
+    if (!openDatabase())
         Dialogs::information(nullptr, m_warning, tr("打开数据库失败！"));
 }

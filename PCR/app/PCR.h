@@ -73,6 +73,7 @@ private:
     void wireSettingsPage(QWidget *page);
     bool pageRunning() const;
     QAction *pageAction(int index) const;
+    bool openDatabase();
     void loadTranslation(const QString &language);
     void takeTexts();
 

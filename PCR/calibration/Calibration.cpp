@@ -6,6 +6,7 @@
 #include "calibration/ChartView.h"
 #include "devices/Collection4306A.h"
 #include "core/Dialogs.h"
+#include "core/SampleStore.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -138,6 +139,7 @@ Calibration::Calibration(QWidget *parent)
     connect(ui->checkBox_Uniformity, &QCheckBox::clicked, this, &Calibration::pt_Uniformity_clicked);
     connect(this, &Calibration::SendOut_signals, this, &Calibration::SendOut_slots);
     connect(this, &Calibration::SampleOut_signals, this, &Calibration::SampleOut_slots);
+    connect(&SampleStore::instance(), &SampleStore::troubleChanged, this, &Calibration::storeTrouble);
 }
 
 Calibration::~Calibration()
@@ -474,6 +476,7 @@ void Calibration::finishRun(bool save)
     } else {
         m_Outcome = Outcome::Discarded;
         m_Discarded.insert(m_Run);
+        SampleStore::instance().discard(m_Calibration.CalibrationName);
         Tool::deleteCalibrationData(m_Calibration.CalibrationName);
         Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，不保存数据。"));
     }
@@ -484,9 +487,16 @@ void Calibration::SaveCalibration()
     if (m_Outcome != Outcome::Open)
         return;
     m_Outcome = Outcome::Stored;
-    if (!Tool::addCalibration(m_Calibration))
+    // Behind the run's kept samples: a run record never lands while some of
+    // its samples still wait for the database.
+    const Tool::Struct_Calibration record = m_Calibration;
+    const auto stored = SampleStore::instance().addWrite(record.CalibrationName, [record] {
+        const bool added = Tool::addCalibration(record);
+        const bool dated = Tool::modifyPCRDeviceCalibrationDate(record.PCRSerialNumber, record.CalibrationDate);
+        return added && dated;
+    });
+    if (stored == SampleStore::Outcome::Refused)
         Dialogs::information(this, m_WarnTitle, tr("添加数据失败！"));
-    Tool::modifyPCRDeviceCalibrationDate(m_Calibration.PCRSerialNumber, m_Calibration.CalibrationDate);
     if (m_Linear) {
         m_CalibrationLinear = new CalibrationLinear;
         m_CalibrationLinear->SetData(m_Calibration.CalibrationName);
@@ -503,8 +513,33 @@ void Calibration::SaveCalibrationData(const QString &Name, const QString &Model,
     row.Model = Model;
     row.Time = Time.toString(SampleTimeFormat);
     row.Data = Values.join(',');
-    if (!Tool::addCalibrationData(row))
-        qWarning().noquote() << QStringLiteral("添加数据失败！");
+    // A sample the database cannot take now is kept and written later; the
+    // store logs it and the page tells the user (storeTrouble).
+    SampleStore::instance().addSample(row);
+}
+
+void Calibration::storeTrouble(SampleStore::Trouble trouble)
+{
+    QString text;
+    switch (trouble) {
+    case SampleStore::Trouble::None:
+        if (!m_StoreTroubleShown)
+            return;
+        m_StoreTroubleShown = false;
+        Dialogs::information(this, m_InfoTitle, tr("暂存数据已全部保存。"));
+        return;
+    case SampleStore::Trouble::Locked:
+        text = tr("数据库被占用，数据暂存于内存，将自动保存！");
+        break;
+    case SampleStore::Trouble::DiskFull:
+        text = tr("磁盘空间不足，数据暂存于内存，腾出空间后自动保存！");
+        break;
+    case SampleStore::Trouble::Failing:
+        text = tr("数据保存失败，数据暂存于内存，将自动重试！");
+        break;
+    }
+    m_StoreTroubleShown = true;
+    Dialogs::warning(this, m_WarnTitle, text);
 }
 
 void Calibration::SampleOut_slots(qulonglong Run, QString Name, QString Model, QDateTime Time,

@@ -4,6 +4,7 @@
 // sample the worker hands over, and stores the run when it ends.
 
 #include "calibration/CalibrationSampler.h"
+#include "core/SampleStore.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
 
@@ -68,6 +69,8 @@ public slots:
     void SendOut_slots(qulonglong Run, int Code, QString Arg1, QString Arg2);
     void SampleOut_slots(qulonglong Run, QString Name, QString Model, QDateTime Time,
                          QStringList Values);
+    // Samples cannot be stored for now (or, with 0, are all stored again).
+    void storeTrouble(SampleStore::Trouble trouble);
 
 private:
     enum class Outcome { Open, Stored, Discarded };
@@ -119,4 +122,5 @@ private:
     QThread *m_Worker = nullptr;
     bool m_AskingStop = false;
     QList<Deferred> m_Deferred;      // run ends that arrived during the stop question
+    bool m_StoreTroubleShown = false;
 };

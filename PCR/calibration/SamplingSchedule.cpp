@@ -36,13 +36,15 @@ qint64 dueMs(int index, double intervalSeconds)
 RunClock::RunClock() : RunClock(Tool::waitScale()) {}
 
 RunClock::RunClock(double scale)
-    : m_origin(QDateTime::currentDateTime()), m_scale(std::max(scale, MinScale))
+    : m_origin(QDateTime::currentDateTime()), m_scale(std::max(scale, MinScale)), m_virtual(scale <= 0)
 {
     m_timer.start();
 }
 
 double RunClock::runMs() const
 {
+    if (m_virtual)
+        return m_virtualMs;
     return double(m_timer.nsecsElapsed()) / 1e6 / m_scale;
 }
 
@@ -54,6 +56,14 @@ QDateTime RunClock::now() const
 bool RunClock::sleepUntil(const QDateTime &until, const std::atomic_bool &running) const
 {
     const double target = double(m_origin.msecsTo(until));
+    if (m_virtual) {
+        if (target <= m_virtualMs)
+            return true;
+        if (!running)
+            return false;
+        m_virtualMs = target;
+        return true;
+    }
     for (;;) {
         const double realLeftMs = (target - runMs()) * m_scale;
         if (realLeftMs <= 0)

@@ -23,7 +23,9 @@ qint64 dueMs(int index, double intervalSeconds);
 // Run time: the wall clock at construction advanced by a monotonic timer, so
 // that a clock adjustment during a run moves no reading. The test seam
 // Tool::waitScale() compresses run time: one run millisecond lasts `scale`
-// real milliseconds.
+// real milliseconds. A scale of 0 makes run time stand still except in
+// sleepUntil, which moves it on at once: a test then sees every reading at
+// exactly its due time, however busy the machine is.
 class RunClock
 {
 public:
@@ -42,4 +44,6 @@ private:
     QDateTime m_origin;
     QElapsedTimer m_timer;
     double m_scale;
+    bool m_virtual;
+    mutable double m_virtualMs = 0;   // run time of a virtual clock
 };

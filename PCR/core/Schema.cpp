@@ -1,7 +1,10 @@
 #include "core/Schema.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QtEndian>
 
 namespace Schema {
 
@@ -113,6 +116,86 @@ bool hasAllTables(QSqlDatabase db)
     for (const QString &name : tableNames()) {
         if (!present.contains(name))
             return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The header fields that tell how long the file must be: SQLite keeps the
+// page count in the header, valid while the "version valid for" field
+// equals the change counter.
+bool headerProblem(const QString &file, QString &why)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("cannot read %1: %2").arg(file, f.errorString());
+        return true;
+    }
+    const qint64 size = f.size();
+    const QByteArray header = f.read(100);
+    if (size == 0) {
+        why = QStringLiteral("%1 is empty").arg(file);
+        return true;
+    }
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16))) {
+        why = QStringLiteral("%1 is not an SQLite database").arg(file);
+        return true;
+    }
+    const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+    qint64 pageSize = qFromBigEndian<quint16>(bytes + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) {
+        why = QStringLiteral("%1 has a damaged header").arg(file);
+        return true;
+    }
+    const quint32 changes = qFromBigEndian<quint32>(bytes + 24);
+    const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
+    const quint32 validFor = qFromBigEndian<quint32>(bytes + 92);
+    if (size % pageSize != 0 || (pages > 0 && validFor == changes && size < qint64(pages) * pageSize)) {
+        why = QStringLiteral("%1 is cut short (%2 bytes)").arg(file).arg(size);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool check(QSqlDatabase db, QString *why)
+{
+    QString problem;
+    auto fail = [&](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (!db.isOpen())
+        return fail(QStringLiteral("not open: %1").arg(db.lastError().text()));
+    if (headerProblem(db.databaseName(), problem))
+        return fail(problem);
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return fail(query.lastError().text());
+    QStringList missing;
+    const QStringList present = db.tables(QSql::Tables);
+    for (const QString &name : tableNames()) {
+        if (!present.contains(name))
+            missing << name;
+    }
+    if (!missing.isEmpty())
+        return fail(QStringLiteral("tables missing: %1").arg(missing.join(QStringLiteral(", "))));
+    // The first row and the largest row id walk a table's tree down both
+    // edges: a file cut short or a damaged page shows up as an error.
+    for (const QString &name : tableNames()) {
+        for (const QString &sql : {QStringLiteral("SELECT * FROM %1 LIMIT 1"), QStringLiteral("SELECT max(rowid) FROM %1")}) {
+            if (!query.exec(sql.arg(name)))
+                return fail(QStringLiteral("%1: %2").arg(name, query.lastError().text()));
+            while (query.next()) {
+            }
+            if (query.lastError().isValid())
+                return fail(QStringLiteral("%1: %2").arg(name, query.lastError().text()));
+        }
     }
     return true;
 }

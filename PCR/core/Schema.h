@@ -22,4 +22,10 @@ bool create(QSqlDatabase db, QString *error = nullptr);
 // replaces PCR.db3).
 bool hasAllTables(QSqlDatabase db);
 
+// Whether the open database can be used: its file is an SQLite database that
+// is not cut short, and every one of the ten tables can be read to its end.
+// Reads the file's header and one row at each end of every table, so it
+// takes no longer for a large database. On failure *why says what is wrong.
+bool check(QSqlDatabase db, QString *why = nullptr);
+
 } // namespace Schema

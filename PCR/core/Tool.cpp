@@ -2,6 +2,7 @@
 #include "core/ToolInternal.h"
 
 #include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace Tool {
@@ -133,13 +134,20 @@ QVariant bindable(const QVariant &value)
     return value;
 }
 
+QSqlError g_lastFailure;
+
 bool run(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
-    if (!query.prepare(statement))
+    if (!query.prepare(statement)) {
+        g_lastFailure = query.lastError();
         return false;
+    }
     for (const QVariant &value : values)
         query.addBindValue(bindable(value));
-    return query.exec();
+    if (query.exec())
+        return true;
+    g_lastFailure = query.lastError();
+    return false;
 }
 
 // The statement keeps its placeholders, so no bound value reaches the log.
@@ -149,6 +157,11 @@ void logStatement(const char *text, const QSqlQuery &query)
 }
 
 } // namespace
+
+QSqlError detail::lastFailure()
+{
+    return g_lastFailure;
+}
 
 bool detail::execute(const QString &statement, const QVariantList &values, const char *successText)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the files that make up Tool; not for use outside core.
 
+#include <QSqlError>
 #include <QString>
 #include <QVariantList>
 
@@ -9,5 +10,9 @@ namespace Tool::detail {
 // Prepares, binds and runs one statement; logs successText with the
 // statement (never the bound values) on success.
 bool execute(const QString &statement, const QVariantList &values, const char *successText = nullptr);
+
+// Why the last statement of the table access functions that failed did so
+// (GUI thread: the only one that uses the database).
+QSqlError lastFailure();
 
 } // namespace Tool::detail

@@ -6,8 +6,6 @@ using namespace Protocol4306A;
 
 namespace {
 
-constexpr int OpenChecks = 120;
-constexpr int OpenIntervalMs = 100;
 constexpr int ReadChecks = 50;
 constexpr int ReadIntervalMs = 10;
 constexpr int ValueAttempts = 4;
@@ -58,11 +56,9 @@ Collection4306A::Collection4306A()
     m_link.setFramer([this](QByteArray &buffer, QList<QByteArray> &replies) {
         takeReplies(buffer, m_address.load(), replies);
     });
-    connect(this, &Collection4306A::Open_signals, this, &Collection4306A::Open_slots);
-    connect(this, &Collection4306A::Write_signals, this, &Collection4306A::Write_slots);
-    connect(this, &Collection4306A::Close_signals, this, &Collection4306A::Close_slots);
-    connect(&m_link, &DeviceLink::serialDataArrived, this, &Collection4306A::SerialReadData_slots);
-    connect(&m_link, &DeviceLink::netDataArrived, this, &Collection4306A::NetReadData_slots);
+    DeviceLink::Settings settings;
+    settings.hexFrames = true;
+    m_link.attach(this, settings);
 }
 
 Collection4306A::~Collection4306A() = default;
@@ -71,16 +67,12 @@ Collection4306A::~Collection4306A() = default;
 
 void Collection4306A::Open_slots(QString Mode, QString IP, int Port)
 {
-    const QStringList modes = GetModes();
-    if (Mode == modes.at(0))
-        m_link.openSerial(IP, Port);
-    else if (Mode == modes.at(1))
-        m_link.openTcp(IP, Port);
+    m_link.openFor(Mode, IP, Port);
 }
 
 void Collection4306A::Write_slots(QString Data)
 {
-    m_link.write(QByteArray::fromHex(Data.toLatin1()));
+    m_link.writeText(Data);
 }
 
 void Collection4306A::Close_slots()
@@ -104,9 +96,7 @@ bool Collection4306A::Open(QString Mode, QString IP, QString Port)
 {
     if (m_link.isOpen())
         return false;
-    m_link.beginOpen();
-    emit Open_signals(Mode, IP, portNumber(Port));
-    if (!m_link.waitOpen(OpenChecks, OpenIntervalMs))
+    if (!m_link.requestOpen(Mode, IP, Port))
         return fail(QStringLiteral("%1 %2 %3 did not open").arg(Mode, IP, Port));
 
     // The handshake goes to address 1 and is answered whatever address the
@@ -128,11 +118,7 @@ bool Collection4306A::Open(QString Mode, QString IP, QString Port)
 
 bool Collection4306A::Close()
 {
-    if (!m_link.isOpen())
-        return false;
-    m_link.markClosed();
-    emit Close_signals();
-    return true;
+    return m_link.requestClose();
 }
 
 bool Collection4306A::IsOpen()
@@ -142,13 +128,8 @@ bool Collection4306A::IsOpen()
 
 bool Collection4306A::waitReply(QByteArray &frame)
 {
-    for (int i = 0; i < ReadChecks; ++i) {
-        Device::Sleep(ReadIntervalMs);
-        if (m_link.takeReply(frame))
-            return true;
-        if (!m_link.isOpen())
-            break;   // the link is gone; nothing more will come
-    }
+    if (m_link.waitReply(frame, ReadChecks * ReadIntervalMs, ReadIntervalMs))
+        return true;
     // A partial frame must not join the next reply.
     m_link.clearBuffer();
     return false;
@@ -165,10 +146,7 @@ bool Collection4306A::Read(QString &Data)
 
 bool Collection4306A::Write(QString Data)
 {
-    if (!m_link.isOpen() || !isHexFrame(Data))
-        return false;
-    emit Write_signals(Data);
-    return true;
+    return isHexFrame(Data) && m_link.requestWrite(Data);
 }
 
 // Replies left over from an earlier request (one that timed out, say) are

@@ -4,8 +4,6 @@
 
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
-constexpr int OpenChecks = 120;
-constexpr int OpenIntervalMs = 100;
 constexpr int ReadChecks = 100;
 constexpr int ReadIntervalMs = 10;
 constexpr int WritePauseMs = 200;
@@ -21,11 +19,9 @@ bool fail(const QString &what)
 Criteria1586A::Criteria1586A()
 {
     m_link.setFramer(Fluke1586A::frameLines);
-    connect(this, &Criteria1586A::Open_signals, this, &Criteria1586A::Open_slots);
-    connect(this, &Criteria1586A::Write_signals, this, &Criteria1586A::Write_slots);
-    connect(this, &Criteria1586A::Close_signals, this, &Criteria1586A::Close_slots);
-    connect(&m_link, &DeviceLink::serialDataArrived, this, &Criteria1586A::SerialReadData_slots);
-    connect(&m_link, &DeviceLink::netDataArrived, this, &Criteria1586A::NetReadData_slots);
+    DeviceLink::Settings settings;
+    settings.writePauseMs = WritePauseMs;
+    m_link.attach(this, settings);
 }
 
 Criteria1586A::~Criteria1586A() = default;
@@ -37,20 +33,14 @@ bool Criteria1586A::Open(QString Mode, QString IP, QString Port)
     // "手动" and unknown modes have no link to wait for.
     if (Mode != m_modes.at(0) && Mode != m_modes.at(1))
         return fail(QStringLiteral("mode %1 opens no link").arg(Mode));
-    m_link.beginOpen();
-    emit Open_signals(Mode, IP, Device::portNumber(Port));
-    if (!m_link.waitOpen(OpenChecks, OpenIntervalMs))
+    if (!m_link.requestOpen(Mode, IP, Port))
         return fail(QStringLiteral("%1 %2 %3 did not open").arg(Mode, IP, Port));
     return true;
 }
 
 bool Criteria1586A::Close()
 {
-    if (!m_link.isOpen())
-        return false;
-    m_link.markClosed();
-    emit Close_signals();
-    return true;
+    return m_link.requestClose();
 }
 
 bool Criteria1586A::IsOpen()
@@ -60,26 +50,16 @@ bool Criteria1586A::IsOpen()
 
 bool Criteria1586A::Read(QString &Data)
 {
-    for (int i = 0; i < ReadChecks; ++i) {
-        Device::Sleep(ReadIntervalMs);
-        QByteArray reply;
-        if (m_link.takeReply(reply)) {
-            Data = Fluke1586A::replyText(reply);
-            return true;
-        }
-        if (!m_link.isOpen())
-            break;   // the link is gone; nothing more will come
-    }
-    return false;
+    QByteArray reply;
+    if (!m_link.waitReply(reply, ReadChecks * ReadIntervalMs, ReadIntervalMs))
+        return false;
+    Data = Fluke1586A::replyText(reply);
+    return true;
 }
 
 bool Criteria1586A::Write(QString Data)
 {
-    if (!m_link.isOpen())
-        return false;
-    emit Write_signals(Data);
-    Device::Sleep(WritePauseMs);
-    return true;
+    return m_link.requestWrite(Data);
 }
 
 bool Criteria1586A::request(const QString &line)
@@ -144,15 +124,12 @@ bool Criteria1586A::configChannel(Struct_Channel Channel)
 
 void Criteria1586A::Open_slots(QString Mode, QString IP, int Port)
 {
-    if (Mode == m_modes.at(0))
-        m_link.openSerial(IP, Port);
-    else if (Mode == m_modes.at(1))
-        m_link.openTcp(IP, Port);
+    m_link.openFor(Mode, IP, Port);
 }
 
 void Criteria1586A::Write_slots(QString Data)
 {
-    m_link.write(Data.toLatin1());
+    m_link.writeText(Data);
 }
 
 void Criteria1586A::Close_slots()

@@ -27,7 +27,7 @@ signals:
     void Write_signals(QString Data);
     void Close_signals();
 
-private slots:
+public slots:
     void Open_slots(QString Mode, QString IP, int Port);
     void Write_slots(QString Data);
     void Close_slots();

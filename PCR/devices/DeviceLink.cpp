@@ -2,14 +2,22 @@
 
 #include "devices/Device.h"
 
+#include <QMetaObject>
 #include <QMutexLocker>
 #include <QSerialPort>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 // A framer that never finds a reply must not let the buffer grow without end.
 constexpr int MaxBuffer = 64 * 1024;
+// How long a worker waits for a GUI thread that does not come round to
+// sending its request or taking in its reply. Only a hung program reaches it.
+constexpr qint64 GuiThreadLimitMs = 300000;
+constexpr int GuiPollMs = 5;
 }
 
 DeviceLink::DeviceLink(QObject *parent)
@@ -18,6 +26,7 @@ DeviceLink::DeviceLink(QObject *parent)
     m_connectTimer = new QTimer(this);
     m_connectTimer->setSingleShot(true);
     connect(m_connectTimer, &QTimer::timeout, this, &DeviceLink::onTcpFailed);
+    m_clock.start();
 }
 
 DeviceLink::~DeviceLink()
@@ -42,6 +51,24 @@ void DeviceLink::setFramer(Framer framer)
 }
 
 // --- GUI thread -------------------------------------------------------------
+
+void DeviceLink::openFor(const QString &mode, const QString &address, int port)
+{
+    if (!m_settings.tcp || mode == Device::modeSerial())
+        openSerial(address, port);
+    else if (mode == Device::modeNetwork())
+        openTcp(address, port);
+}
+
+void DeviceLink::writeText(const QString &text)
+{
+    write(m_settings.hexFrames ? QByteArray::fromHex(text.toLatin1()) : text.toLatin1());
+    // Counted also when there is no link to write to: the worker's wait then
+    // runs its time and fails, as it would for an unanswered request.
+    QMutexLocker lock(&m_lock);
+    ++m_sent;
+    m_sentAtMs = m_clock.elapsed();
+}
 
 void DeviceLink::openSerial(const QString &name, int baudRate)
 {
@@ -70,7 +97,10 @@ void DeviceLink::openTcp(const QString &host, int port)
     auto *socket = new QTcpSocket(this);
     m_socket = socket;
     connect(socket, &QTcpSocket::connected, this, &DeviceLink::onTcpConnected);
-    connect(socket, &QTcpSocket::errorOccurred, this, [this] {
+    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // A drain that found nothing to read reports a time-out; the link is fine.
+        if (error == QAbstractSocket::SocketTimeoutError)
+            return;
         if (m_connectTimer->isActive())
             onTcpFailed();
         else
@@ -216,6 +246,132 @@ void DeviceLink::onLinkLost()
 }
 
 // --- worker side ------------------------------------------------------------
+
+bool DeviceLink::requestOpen(const QString &mode, const QString &address, const QString &port)
+{
+    if (isOpen())
+        return false;
+    beginOpen();
+    m_emitOpen(mode, address, Device::portNumber(port));
+    return waitOpen(m_settings.openChecks, m_settings.openIntervalMs);
+}
+
+bool DeviceLink::requestClose()
+{
+    if (!isOpen())
+        return false;
+    markClosed();
+    m_emitClose();
+    return true;
+}
+
+bool DeviceLink::requestWrite(const QString &text)
+{
+    if (!isOpen())
+        return false;
+    {
+        QMutexLocker lock(&m_lock);
+        ++m_requested;
+    }
+    m_emitWrite(text);
+    Device::Sleep(m_settings.writePauseMs);
+    return true;
+}
+
+bool DeviceLink::onOwnThread() const
+{
+    return QThread::currentThread() == thread();
+}
+
+bool DeviceLink::waitSent(qint64 *sinceMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        {
+            QMutexLocker lock(&m_lock);
+            // On the GUI thread the request went out with its emission.
+            if (m_sent >= m_requested || onOwnThread()) {
+                if (sinceMs)
+                    *sinceMs = m_clock.elapsed() - m_sentAtMs;
+                return true;
+            }
+            if (!m_open)
+                return false;
+        }
+        if (waited.hasExpired(GuiThreadLimitMs))
+            return false;
+        Device::Sleep(GuiPollMs);
+    }
+}
+
+void DeviceLink::drain()
+{
+    if (onOwnThread()) {
+        drainNow(0);
+        return;
+    }
+    quint64 ticket;
+    {
+        QMutexLocker lock(&m_lock);
+        ticket = ++m_drainAsked;
+    }
+    // Posted to the driver, like its own queued calls, so that whoever serves
+    // those (the event loop, or an owner pumping the driver's events while it
+    // waits for a worker) serves this too.
+    QObject *target = m_driver ? m_driver : this;
+    QMetaObject::invokeMethod(target, [this, ticket] { drainNow(ticket); }, Qt::QueuedConnection);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        {
+            QMutexLocker lock(&m_lock);
+            if (m_drained >= ticket || !m_open)
+                return;
+        }
+        if (waited.hasExpired(GuiThreadLimitMs))
+            return;
+        Device::Sleep(GuiPollMs);
+    }
+}
+
+void DeviceLink::drainNow(quint64 ticket)
+{
+    // Bytes that reached the port or socket while this thread was busy are
+    // read now, ahead of the notifications still waiting to be served.
+    if (m_serial && m_serial->isOpen())
+        m_serial->waitForReadyRead(0);
+    else if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->waitForReadyRead(0);
+    receive();
+    QMutexLocker lock(&m_lock);
+    m_drained = std::max(m_drained, ticket);
+}
+
+bool DeviceLink::waitReply(QByteArray &reply, int timeoutMs, int intervalMs)
+{
+    QElapsedTimer called;
+    called.start();
+    qint64 sinceSent = 0;
+    if (!waitSent(&sinceSent))
+        return takeReply(reply);
+    // Counted from the later of the two moments: a request that went out
+    // before this call still gets the full wait from the call, as always.
+    const qint64 budget = timeoutMs - std::min(sinceSent, called.elapsed());
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        Device::Sleep(intervalMs);
+        if (takeReply(reply))
+            return true;
+        if (!isOpen())
+            return false;   // the link is gone; nothing more will come
+        if (clock.elapsed() >= budget)
+            break;
+    }
+    drain();
+    return takeReply(reply);
+}
 
 bool DeviceLink::isOpen() const
 {

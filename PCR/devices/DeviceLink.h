@@ -13,27 +13,33 @@
 // driver's framer, which cuts complete replies off the front. The lock is
 // held only for one such step; no wait, emission or port call happens under it.
 //
-// A driver owns one DeviceLink member, sets its framer in the constructor and
-// wires its own signal/slot pairs to it:
-//   Open:  if (link.isOpen()) return false; link.beginOpen();
-//          emit Open_signals(...); return link.waitOpen(120, 100);
-//   Open_slots:  link.openSerial(IP, Port) or link.openTcp(IP, Port)
-//   Write: if (!link.isOpen()) return false; emit Write_signals(Data); ...
-//   Write_slots: link.write(bytes)
-//   Close: if (!link.isOpen()) return false; link.markClosed();
-//          emit Close_signals(); return true;
-//   Close_slots: link.close()
-//   serialDataArrived -> SerialReadData_slots -> link.receive()
-//   netDataArrived    -> NetReadData_slots    -> link.receive()
-//   Read:  poll link.takeReply() with Device::Sleep.
+// A driver owns one DeviceLink member and hands it everything its link
+// operations share: in the constructor
+//   m_link.setFramer(...); m_link.attach(this, settings);
+// wires the driver's own Open/Write/Close signal and slot pairs and its
+// receive slots, and then each of those is one line:
+//   Open:  m_link.requestOpen(Mode, IP, Port)     Open_slots:  m_link.openFor(...)
+//   Write: m_link.requestWrite(Data)              Write_slots: m_link.writeText(Data)
+//   Close: m_link.requestClose()                  Close_slots: m_link.close()
+//   SerialReadData_slots / NetReadData_slots:     m_link.receive()
+//   Read:  m_link.waitReply(...)
+//
+// Reply waits count from the moment the request actually went out on the
+// link, not from when the worker asked: a GUI thread that is busy for a while
+// (a slow disk, a database lock) delays the exchange but never turns it into
+// a missing reply. Before a wait gives up, whatever the link already holds is
+// taken in by the GUI thread, so a reply that arrived while that thread was
+// busy is never counted as absent.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <type_traits>
 
 class QSerialPort;
 class QTcpSocket;
@@ -50,8 +56,24 @@ public:
     // Called with the link lock held: it must not call back into the link.
     using Framer = std::function<void(QByteArray &buffer, QList<QByteArray> &replies)>;
 
+    // What the drivers' plumbing differs in.
+    struct Settings {
+        bool tcp = true;          // "网络" opens TCP; without it every mode opens the serial port
+        bool hexFrames = false;   // Write texts are frames as hex digits, else Latin-1 text
+        int writePauseMs = 0;     // pause after handing a text over
+        int openChecks = 120;     // Open: checks of the open flag ...
+        int openIntervalMs = 100; // ... this far apart
+    };
+
     explicit DeviceLink(QObject *parent = nullptr);
     ~DeviceLink() override;   // closes an open link
+
+    // Connects the driver's Open_signals, Write_signals and Close_signals to
+    // its Open_slots, Write_slots and Close_slots (automatic connection: queued
+    // from a worker, direct on the GUI thread), and the link's data arrival to
+    // its SerialReadData_slots and, where it has one, NetReadData_slots.
+    template <class Driver>
+    void attach(Driver *driver, const Settings &settings);
 
     void setFramer(Framer framer);
     // Time a TCP connection may take before the open fails (GUI side).
@@ -69,6 +91,35 @@ public:
     // Reads what the port or socket holds and frames it. The driver calls it
     // from its receive slots, connected to serialDataArrived/netDataArrived.
     void receive();
+
+    // The driver's Open_slots: serial for "串口" (or any mode on a serial-only
+    // driver), TCP for "网络"; any other mode opens nothing.
+    void openFor(const QString &mode, const QString &address, int port);
+    // The driver's Write_slots: sends the text and notes when it went out.
+    void writeText(const QString &text);
+
+    // --- worker side: the driver's operations ------------------------------
+    // Open of a serial or TCP driver: false at once when already open, else
+    // asks the GUI thread to open and waits for the flag.
+    bool requestOpen(const QString &mode, const QString &address, const QString &port);
+    // Close: false when not open; else the flag is cleared at once and the
+    // GUI thread asked to close.
+    bool requestClose();
+    // Write: false when not open; else the text is handed to the GUI thread,
+    // followed by the driver's write pause.
+    bool requestWrite(const QString &text);
+
+    // The oldest reply, waiting up to timeoutMs after the later of this call
+    // and the moment the last request went out, polling every intervalMs.
+    // False when none came or the link closed; on a time-out the partial
+    // buffer is kept (the caller decides whether to drop it).
+    bool waitReply(QByteArray &reply, int timeoutMs, int intervalMs);
+    // Waits until the last request handed over has gone out on the link;
+    // false when the link closed first. Milliseconds since then in *sinceMs.
+    bool waitSent(qint64 *sinceMs = nullptr);
+    // Has the GUI thread take in what the port or socket holds now, and waits
+    // for it; called before a wait gives up.
+    void drain();
 
     // --- any thread -------------------------------------------------------
     bool isOpen() const;
@@ -100,6 +151,13 @@ signals:
     void lost();
 
 private:
+    template <class Driver, class = void>
+    struct HasNetSlot : std::false_type {};
+    template <class Driver>
+    struct HasNetSlot<Driver, std::void_t<decltype(&Driver::NetReadData_slots)>> : std::true_type {};
+
+    void drainNow(quint64 ticket);
+    bool onOwnThread() const;
     void finishOpen(bool ok, Kind kind);
     void dropLink();
     void onSerialError();
@@ -115,6 +173,18 @@ private:
     QByteArray m_buffer;
     QList<QByteArray> m_replies;
     Framer m_framer;
+    quint64 m_requested = 0;    // texts handed over by the worker
+    quint64 m_sent = 0;         // of those, gone out on the link
+    qint64 m_sentAtMs = 0;      // m_clock time of the last one
+    quint64 m_drainAsked = 0;
+    quint64 m_drained = 0;
+    QElapsedTimer m_clock;
+
+    Settings m_settings;
+    QObject *m_driver = nullptr;   // receives the drain requests, like the driver's own calls
+    std::function<void(const QString &, const QString &, int)> m_emitOpen;
+    std::function<void(const QString &)> m_emitWrite;
+    std::function<void()> m_emitClose;
 
     // GUI thread only.
     QPointer<QSerialPort> m_serial;
@@ -122,3 +192,21 @@ private:
     QTimer *m_connectTimer = nullptr;
     int m_connectTimeoutMs = 30000;
 };
+
+template <class Driver>
+void DeviceLink::attach(Driver *driver, const Settings &settings)
+{
+    m_settings = settings;
+    m_driver = driver;
+    m_emitOpen = [driver](const QString &mode, const QString &address, int port) {
+        emit driver->Open_signals(mode, address, port);
+    };
+    m_emitWrite = [driver](const QString &text) { emit driver->Write_signals(text); };
+    m_emitClose = [driver] { emit driver->Close_signals(); };
+    connect(driver, &Driver::Open_signals, driver, &Driver::Open_slots);
+    connect(driver, &Driver::Write_signals, driver, &Driver::Write_slots);
+    connect(driver, &Driver::Close_signals, driver, &Driver::Close_slots);
+    connect(this, &DeviceLink::serialDataArrived, driver, &Driver::SerialReadData_slots);
+    if constexpr (HasNetSlot<Driver>::value)
+        connect(this, &DeviceLink::netDataArrived, driver, &Driver::NetReadData_slots);
+}

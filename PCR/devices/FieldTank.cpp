@@ -2,12 +2,11 @@
 
 #include "devices/FieldTankProtocol.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
-constexpr int OpenChecks = 120;
-constexpr int OpenIntervalMs = 100;
 constexpr int ReadFirstWaitMs = 300;
 constexpr int ReadRounds = 60;
 constexpr int ReadRoundMs = 100;
@@ -38,10 +37,10 @@ FieldTank::FieldTank()
     for (const auto &model : FieldTankProtocol::models())
         m_models << QString::fromUtf8(model.name);
     m_link.setFramer(FieldTankProtocol::frameReplies);
-    connect(this, &FieldTank::Open_signals, this, &FieldTank::Open_slots);
-    connect(this, &FieldTank::Write_signals, this, &FieldTank::Write_slots);
-    connect(this, &FieldTank::Close_signals, this, &FieldTank::Close_slots);
-    connect(&m_link, &DeviceLink::serialDataArrived, this, &FieldTank::SerialReadData_slots);
+    DeviceLink::Settings settings;
+    settings.tcp = false;   // the bath has a serial line only, whatever the mode says
+    settings.writePauseMs = WritePauseMs;
+    m_link.attach(this, settings);
 }
 
 FieldTank::~FieldTank() = default;
@@ -50,20 +49,14 @@ bool FieldTank::Open(QString Mode, QString IP, QString Port)
 {
     if (m_link.isOpen())
         return false;
-    m_link.beginOpen();
-    emit Open_signals(Mode, IP, Device::portNumber(Port));
-    if (!m_link.waitOpen(OpenChecks, OpenIntervalMs))
+    if (!m_link.requestOpen(Mode, IP, Port))
         return fail(QStringLiteral("%1 %2 did not open").arg(IP, Port));
     return true;
 }
 
 bool FieldTank::Close()
 {
-    if (!m_link.isOpen())
-        return false;
-    m_link.markClosed();
-    emit Close_signals();
-    return true;
+    return m_link.requestClose();
 }
 
 bool FieldTank::IsOpen()
@@ -74,25 +67,25 @@ bool FieldTank::IsOpen()
 bool FieldTank::Read(QString &Data)
 {
     Data.clear();
-    if (!m_link.isOpen())
+    qint64 sinceSent = 0;
+    if (!m_link.isOpen() || !m_link.waitSent(&sinceSent))
         return false;
-    Device::Sleep(ReadFirstWaitMs);
+    // The first wait counts from when the command went out, not from this call.
+    Device::Sleep(int(std::max<qint64>(0, ReadFirstWaitMs - sinceSent)));
     for (int round = 0; round < ReadRounds && m_link.isOpen(); ++round) {
         Device::Sleep(ReadRoundMs);
         Data += FieldTankProtocol::joinReplies(m_link.takeAllReplies());
         if (!Data.isEmpty())
             return true;
     }
-    return false;
+    m_link.drain();
+    Data += FieldTankProtocol::joinReplies(m_link.takeAllReplies());
+    return !Data.isEmpty();
 }
 
 bool FieldTank::Write(QString Data)
 {
-    if (!m_link.isOpen())
-        return false;
-    emit Write_signals(Data);
-    Device::Sleep(WritePauseMs);
-    return true;
+    return m_link.requestWrite(Data);
 }
 
 bool FieldTank::request(const QString &line)
@@ -216,15 +209,14 @@ bool FieldTank::SetChannel(Struct_Channel Channel)
     return true;
 }
 
-void FieldTank::Open_slots(QString, QString IP, int Port)
+void FieldTank::Open_slots(QString Mode, QString IP, int Port)
 {
-    m_link.openSerial(IP, Port);
+    m_link.openFor(Mode, IP, Port);
 }
 
 void FieldTank::Write_slots(QString Data)
 {
-    if (m_link.isOpen())
-        m_link.write(Data.toLatin1());
+    m_link.writeText(Data);
 }
 
 void FieldTank::Close_slots()

@@ -1,6 +1,7 @@
 // The automatic backup on the main window's timer, read with an injected
 // clock, and closing and reopening the database around a restore.
 
+#include "core/Backup.h"
 #include "core/Clock.h"
 #include "core/ExitHook.h"
 #include "app/PCR.h"
@@ -42,6 +43,24 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The user names in a backup, read on a connection of its own.
+QStringList usersIn(const QString &file)
+{
+    QStringList names;
+    {
+        QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "backup");
+        copy.setDatabaseName(file);
+        QSqlQuery query(copy);
+        if (copy.open() && query.exec("SELECT Name FROM UesrManagement")) {
+            while (query.next())
+                names << query.value(0).toString();
+        }
+        copy.close();
+    }
+    QSqlDatabase::removeDatabase("backup");
+    return names;
 }
 } // namespace
 
@@ -158,13 +177,14 @@ void TestBackup::tick()
     {
         MessageCapture capture;
         m_window->BackupTimer_slots();
+        QTRY_VERIFY(!Backup::running());   // the copy runs from the event loop
         QCOMPARE(capture.messages.contains(QStringLiteral("备份失败！")), failed);
         QCOMPARE(capture.messages.contains(QStringLiteral("路径为：") + QDir::toNativeSeparators(target)), backedUp);
     }
 
     const QString stored = Tool::readSetting("Backups/BackupTime").toString();
     if (backedUp) {
-        QCOMPARE(contents(target), contents("PCR.db3"));
+        QCOMPARE(usersIn(target), QStringList{"alice"});
         QCOMPARE(stored, QString("2024-03-05 14:07:30"));
     } else {
         QCOMPARE(stored, lastBackup);
@@ -181,6 +201,7 @@ void TestBackup::followingTicks()
 {
     start(true, 1, QDir::current().absoluteFilePath("backups"), "2024-03-03 10:00:00");
     m_window->BackupTimer_slots();
+    QTRY_VERIFY(!Backup::running());
     QCOMPARE(QDir("backups").entryList(QDir::Files), QStringList{kBackupName});
 
     // The rest of the day: no further backup.
@@ -193,6 +214,7 @@ void TestBackup::followingTicks()
     // One cycle after the last backup.
     m_now = kNow.addDays(1);
     m_window->BackupTimer_slots();
+    QTRY_VERIFY(!Backup::running());
     QCOMPARE(QDir("backups").entryList(QDir::Files),
              (QStringList{kBackupName, "2024_03_06_14_07_PCR.db3"}));
     QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-03-06 14:07:30"));
@@ -222,6 +244,7 @@ void TestBackup::leavingSettingsPageRereads()
     Tool::writeSetting(key, value);   // as the settings page does
     m_window->ChangeWidget(0);
     m_window->BackupTimer_slots();
+    QTRY_VERIFY(!Backup::running());
     QCOMPARE(!QDir("backups").isEmpty(), backedUp);
 }
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -37,6 +38,8 @@ private slots:
     void cleanup();
 
     void databaseFailure();
+    void unreadableDatabase_data();
+    void unreadableDatabase();
     void loginNotAccepted_data();
     void loginNotAccepted();
     void startsOnFirstPage();
@@ -92,6 +95,68 @@ void TestStartup::databaseFailure()
     QVERIFY(ExitHook::pending());
     QCOMPARE(ExitHook::status(), int(ExitHook::DatabaseFailed));
     QCOMPARE(window.currentIndex(), -1);
+}
+
+void TestStartup::unreadableDatabase_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");   // in the log line after the message
+    QTest::newRow("garbage") << "garbage" << "not an SQLite database";
+    QTest::newRow("empty") << "empty" << "is empty";
+    QTest::newRow("truncated") << "truncated" << "cut short";
+    QTest::newRow("missing tables") << "tables" << "tables missing";
+    QTest::newRow("no file") << "none" << "not found";
+}
+
+// Such a file used to open, and the login then said the user name was wrong.
+void TestStartup::unreadableDatabase()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    ScratchDir dir;
+    if (kind == "truncated" || kind == "tables") {
+        {
+            ScratchDatabase db;
+            addAlice(db);
+            QSqlQuery query;
+            if (kind == "tables") {
+                for (const QString &table : {"Calibration", "CalibrationData", "AuditLog"})
+                    QVERIFY(query.exec("DROP TABLE " + table));
+            } else {
+                QVERIFY(query.prepare("INSERT INTO AuditLog (Time, Details) VALUES ('t', ?)"));
+                for (int i = 0; i < 200; ++i) {
+                    query.addBindValue(QString(1000, QLatin1Char('a' + i % 26)));
+                    QVERIFY(query.exec());
+                }
+            }
+            db.close();
+            QVERIFY(QFile::copy(db.file("PCR.db3"), dir.file("PCR.db3")));
+        }
+        if (kind == "truncated") {
+            QFile file(dir.file("PCR.db3"));
+            QVERIFY(file.resize(file.size() / 2));
+        }
+    } else if (kind != "none") {
+        QFile file(dir.file("PCR.db3"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "garbage") {
+            for (int i = 0; i < 8192; ++i)
+                file.putChar(char((i * 7919) % 251));
+        }
+    }
+    MessageCapture capture;
+    LoginRobot robot(LoginRobot::Cancel);
+    PCR window;
+
+    QCOMPARE(m_dialogs->seen.size(), 1);
+    QCOMPARE(m_dialogs->seen[0].text, QStringLiteral("打开数据库失败！"));
+    QVERIFY(!robot.sawLogin());
+    QCOMPARE(ExitHook::status(), int(ExitHook::DatabaseFailed));
+    const QStringList logged = capture.messages.filter(QStringLiteral("打开数据库失败！"));
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged.first().contains(reason), qPrintable(logged.first()));
+    if (kind == "none")
+        QVERIFY(!QFile::exists(dir.file("PCR.db3")));   // not created empty
 }
 
 void TestStartup::loginNotAccepted_data()

@@ -21,6 +21,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
 using namespace CalibrationFixture;
@@ -462,16 +463,29 @@ void tst_CalibrationPage::runEndsWhileStopQuestionIsOpen()
     QFETCH(bool, samplesKept);
     QFETCH(QStringList, questions);
     makePage();
+    // The worker is held at its last reading (the 13th of the run, or the one
+    // that fails) until the stop question is open, whatever the scheduler does.
     if (ending == "failure") {
         m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
         m_unit->failAtRead = 4;
+        m_unit->holdAtRead = 4;
+    } else {
+        m_unit->holdAtRead = 12;
     }
+    std::atomic_bool ended{false};
+    connect(m_page.get(), &Calibration::SendOut_signals, m_page.get(),
+            [&ended](qulonglong, int code, QString, QString) {
+                if (code == Calibration::CodeCovered || code == Calibration::CodeCommFailure)
+                    ended = true;
+            }, Qt::DirectConnection);
     press(*m_page);
-    QTRY_VERIFY(samples(Project).size() >= 2);
-    m_dialogs->beforeQuestion = [this](const Dialogs::Request &) {
-        // The worker ends and its last events arrive while the box is open.
-        QTRY_COMPARE(m_unit->closes.load(), 1);
-        QTest::qWait(100);
+    QTRY_VERIFY(m_unit->holding);
+    m_dialogs->beforeQuestion = [this, &ended](const Dialogs::Request &) {
+        // The worker ends and its last events arrive while the box is open,
+        // served by the box's event loop as a real one would.
+        m_unit->release();
+        QTRY_VERIFY(ended);
+        QCoreApplication::sendPostedEvents();
     };
     m_dialogs->pushButton(QMessageBox::StandardButton(answerOf(answer)));
     m_dialogs->pushButton(QMessageBox::Save);   // the failure question, if asked

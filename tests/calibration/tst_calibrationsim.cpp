@@ -97,11 +97,14 @@ void tst_CalibrationSim::readingsAndTimes_data()
     QTest::addColumn<QString>("interval");
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("count");
-    QTest::newRow("1 min at 5 s") << QTime(0, 1, 0) << "5" << 0.01 << 13;
+    // Scale 0: run time moves only when the worker waits for a reading's due
+    // time, so the readings and their stored times do not depend on how busy
+    // the machine is; the real driver still talks to the simulator.
+    QTest::newRow("1 min at 5 s") << QTime(0, 1, 0) << "5" << 0.0 << 13;
     QTest::newRow("zero duration") << QTime(0, 0, 0) << "1" << 1.0 << 1;
     QTest::newRow("1 s at 0.3 s, real time") << QTime(0, 0, 1) << "0.3" << 1.0 << 4;
-    QTest::newRow("2 min at 2 s") << QTime(0, 2, 0) << "2" << 0.025 << 61;
-    QTest::newRow("10 s at 0.7 s") << QTime(0, 0, 10) << "0.7" << 0.1 << 15;
+    QTest::newRow("2 min at 2 s") << QTime(0, 2, 0) << "2" << 0.0 << 61;
+    QTest::newRow("10 s at 0.7 s") << QTime(0, 0, 10) << "0.7" << 0.0 << 15;
 }
 
 void tst_CalibrationSim::readingsAndTimes()
@@ -132,6 +135,8 @@ void tst_CalibrationSim::readingsAndTimes()
             QVERIFY2(qAbs(v.toDouble() - 60.0) <= 0.11, qPrintable(v));
         }
         const qint64 offset = first.msecsTo(sampleTime(row)) - SamplingSchedule::dueMs(i, interval.toDouble());
+        if (scale == 0.0)
+            QCOMPARE(offset, qint64(0));
         offsets << qAbs(offset);
         if (i > 0)
             QVERIFY(sampleTime(row) > sampleTime(rows.at(i - 1)));

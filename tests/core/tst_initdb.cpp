@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char *const Connection = "initdb-check";
@@ -61,6 +63,7 @@ private slots:
     void refusesWithoutPassword_data();
     void refusesWithoutPassword();
     void passwordTakenAsTheLoginReadsIt();
+    void ownerOnly();
 
 private:
     void openCreated(const QString &file);
@@ -208,6 +211,11 @@ void TestInitDb::refusesWithoutPassword_data()
     QTest::newRow("empty password") << "" << "a";
     QTest::newRow("no answer") << "pw" << QString();
     QTest::newRow("blank password") << "   " << "a";
+    QTest::newRow("blank answer") << "pw" << "  \t ";
+    QTest::newRow("line break in the password") << "pass\nword" << "a";
+    QTest::newRow("tab in the password") << "pass\tword" << "a";
+    QTest::newRow("control character in the password") << QString("pass") + QChar(0x1b) + "word" << "a";
+    QTest::newRow("longer than the login field") << QString(32768, 'p') << "a";
 }
 
 void TestInitDb::refusesWithoutPassword()
@@ -222,6 +230,16 @@ void TestInitDb::refusesWithoutPassword()
 
 // The login trims the typed password, so blanks around the one given here
 // must not make the first administrator unable to log in.
+// The file holds the password hashes: no other user may read it.
+void TestInitDb::ownerOnly()
+{
+    ScratchDir dir;
+    QCOMPARE(runTool({}), 0);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(dir.file("PCR.db3")).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+}
+
 void TestInitDb::passwordTakenAsTheLoginReadsIt()
 {
     ScratchDir dir;

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 
 using namespace Protocol4306A;
@@ -88,6 +89,7 @@ private slots:
     void learnedAddress();
     void openTwiceSendsNoHandshake();
     void closedDriverRefuses();
+    void busyGuiThreadDelaysReading();
     void refusedChannelLists_data();
     void refusedChannelLists();
     void getChannelRange_data();
@@ -262,6 +264,36 @@ void TestCollection4306A::closedDriverRefuses()
     QVERIFY(!channelOk);
     QCOMPARE(writes.count(), 0);
     QCOMPARE(closes.count(), 0);
+}
+
+// The GUI thread carries the request; held up for longer than all four
+// attempts of a reading would wait, it delays the reading but fails nothing.
+void TestCollection4306A::busyGuiThreadDelaysReading()
+{
+    Sim4306A sim(plateauConfig());
+    Collection4306A driver;
+    QVERIFY(openIn(driver, endpoint(sim, "tcp")));
+    bool setOk = false;
+    onWorker([&] { setOk = driver.SetChannels(repeated(16, channel(blockFor(0)))); });
+    QVERIFY(setOk);
+
+    std::atomic_bool asked{false};
+    connect(&driver, &Collection4306A::Write_signals, &driver, [&asked] { asked = true; },
+            Qt::DirectConnection);
+    bool readOk = false;
+    QStringList values;
+    QThread *worker = QThread::create([&] { readOk = driver.ReadValues(values); });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    while (!asked)
+        QThread::msleep(1);
+    QThread::msleep(3000);   // serves no event meanwhile
+    loop.exec();
+    worker->wait();
+    delete worker;
+    QVERIFY(readOk);
+    QCOMPARE(values.size(), 16);
 }
 
 void TestCollection4306A::refusedChannelLists_data()

@@ -6,6 +6,7 @@
 // PCR_SIM_4306A names the simulator program.
 
 #include "Bench.h"
+#include "BenchSim.h"
 
 #include "calibration/CalibrationSampler.h"
 #include "devices/Collection4306A.h"
@@ -40,55 +41,6 @@ double cpuSeconds(int who)
     getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
            + usage.ru_stime.tv_usec / 1e6;
-}
-
-QString simulatorProgram()
-{
-    const QString given = qEnvironmentVariable("PCR_SIM_4306A");
-    if (!given.isEmpty())
-        return given;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../sim-4306a/sim-4306a");
-}
-
-// Starts the simulator on a free TCP port; the port, or 0.
-int startSimulator(QProcess &sim)
-{
-    sim.start(simulatorProgram(), {QStringLiteral("--port"), QStringLiteral("0"),
-                                   QStringLiteral("--profile"), QStringLiteral("95:1,60:1,72:1")});
-    if (!sim.waitForStarted(5000))
-        return 0;
-    int port = 0;
-    while (sim.waitForReadyRead(5000)) {
-        while (sim.canReadLine()) {
-            const QString line = QString::fromLatin1(sim.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("tcp ")))
-                port = line.section(':', -1).toInt();
-            else if (line == QLatin1String("ready"))
-                return port;
-        }
-    }
-    return 0;
-}
-
-Tool::Struct_Standardizer probes()
-{
-    QStringList names, b0, b1, b2, b3;
-    for (int i = 0; i < Channels; ++i) {
-        names << QStringLiteral("CH%1").arg(101 + i);
-        b0 << QStringLiteral("-4.0");
-        b1 << QStringLiteral("4000");
-        b2 << QStringLiteral("0");
-        b3 << QStringLiteral("0");
-    }
-    Tool::Struct_Standardizer s;
-    s.Name = QStringLiteral("bench");
-    s.NumberChannels = QString::number(Channels);
-    s.ChannelNames = names.join(',');
-    s.B0_R0 = b0.join(',');
-    s.B1 = b1.join(',');
-    s.B2 = b2.join(',');
-    s.B3 = b3.join(',');
-    return s;
 }
 
 // Records when each reading was due and taken; hands the sample to the GUI
@@ -142,9 +94,9 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
         seconds = 600;
 
     QProcess sim;
-    const int port = startSimulator(sim);
+    const int port = BenchSim::start(sim);
     if (port == 0) {
-        out << "  cannot start the simulator " << simulatorProgram() << "\n";
+        out << "  cannot start the simulator " << BenchSim::program() << "\n";
         return 1;
     }
     QTemporaryDir dir;
@@ -166,7 +118,7 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
     job.meter.SignalMode = QStringLiteral("网络");
     job.meter.IP_COM = QStringLiteral("127.0.0.1");
     job.meter.Port_BaudRate = QString::number(port);
-    job.probes = probes();
+    job.probes = BenchSim::probes(Channels);
     job.unit = QStringLiteral("℃");
 
     out << QStringLiteral("  %1 s of real time, %2 channels, interval %3 s\n").arg(seconds).arg(Channels).arg(Interval);
@@ -192,9 +144,7 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     const double elapsed = wall.nsecsElapsed() / 1e9;
 
-    sim.write("quit\n");
-    if (!sim.waitForFinished(3000))
-        sim.kill();
+    BenchSim::stop(sim);
     {
         QSqlDatabase::database().close();
     }

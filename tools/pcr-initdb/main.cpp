@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSqlDatabase>
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -94,6 +95,14 @@ bool createDatabase(const QString &path, const Tool::Struct_UesrManagement &admi
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     QFile::remove(partial + QStringLiteral("-journal"));
+    // Owner-only from the first byte: the file holds the password hashes.
+    // SQLite gives its journal the same permissions.
+    const int fd = ::open(QFile::encodeName(partial).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        printError(QStringLiteral("cannot create %1").arg(partial));
+        return false;
+    }
+    ::close(fd);
     bool ok = false;
     QString error;
     {
@@ -138,6 +147,20 @@ void writeDemoConfig(const QString &folder)
     settings.setValue(QStringLiteral("Format"), QStringLiteral("Excel"));
     settings.endGroup();
     settings.sync();
+}
+
+// The login's password field is one line of at most 32767 characters: a
+// password with a line break, a tab or another control character, or a
+// longer one, could never be typed there.
+bool loginCanTake(const QString &password)
+{
+    if (password.size() > 32767)
+        return false;
+    for (const QChar c : password) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -186,8 +209,13 @@ int main(int argc, char *argv[])
         printError(QStringLiteral("no password given"));
         return 2;
     }
+    if (!loginCanTake(password)) {
+        printError(QStringLiteral("the password holds a line break or control character, or is longer than "
+                                  "32767 characters: the login could never take it"));
+        return 2;
+    }
     const QString answer = secretFromEnvironment("PCR_ADMIN_ANSWER", "Answer to the security question (初始用户): ", false);
-    if (answer.isEmpty()) {
+    if (answer.trimmed().isEmpty()) {
         printError(QStringLiteral("no security answer given"));
         return 2;
     }

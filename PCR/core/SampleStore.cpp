@@ -1,0 +1,230 @@
+#include "core/SampleStore.h"
+
+#include "core/ToolInternal.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+// Samples kept during a long lock go back in transactions of this many.
+constexpr size_t BatchSize = 500;
+constexpr int DefaultRetryMs = 1000;
+
+// SQLite's primary result codes of the failures that concern the store.
+enum : int {
+    SqliteError = 1,
+    SqliteBusy = 5,
+    SqliteLocked = 6,
+    SqliteFull = 13,
+    SqliteTooBig = 18,
+    SqliteConstraint = 19,
+    SqliteMismatch = 20,
+    SqliteRange = 25,
+};
+
+int sqliteCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
+}
+
+// Failures that no retry can mend (a statement the database rejects, such as
+// a duplicate key or a missing table): the write is dropped and logged, so
+// that it does not hold up every write behind it for ever. Everything else
+// (locks, a full disk, I/O errors, a closed connection) may pass.
+bool refusedForGood(const QSqlError &error)
+{
+    const int code = sqliteCode(error);
+    return code == SqliteError || code == SqliteConstraint || code == SqliteMismatch || code == SqliteTooBig
+           || code == SqliteRange;
+}
+
+QSqlDatabase connection()
+{
+    return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+}
+
+// The connection's wait for a lock held by someone else, shortened for the
+// store's writes and put back afterwards.
+class LockWait
+{
+public:
+    LockWait(QSqlDatabase db, int ms) : m_db(db)
+    {
+        QSqlQuery query(m_db);
+        if (query.exec(QStringLiteral("PRAGMA busy_timeout")) && query.next())
+            m_previous = query.value(0).toInt();
+        query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+    }
+    ~LockWait()
+    {
+        if (m_previous < 0 || !m_db.isOpen())
+            return;
+        QSqlQuery query(m_db);
+        query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_previous));
+    }
+
+private:
+    QSqlDatabase m_db;
+    int m_previous = -1;
+};
+
+} // namespace
+
+SampleStore &SampleStore::instance()
+{
+    // Owned by the application object, so it goes before the database driver.
+    static QPointer<SampleStore> store;
+    if (!store) {
+        store = new SampleStore;
+        store->setParent(QCoreApplication::instance());
+    }
+    return *store;
+}
+
+SampleStore::SampleStore()
+{
+    m_retry.setInterval(DefaultRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &SampleStore::writeKept);
+}
+
+void SampleStore::setRetryMs(int ms)
+{
+    m_retry.setInterval(ms);
+}
+
+SampleStore::Trouble SampleStore::classify(const QSqlError &error)
+{
+    switch (sqliteCode(error)) {
+    case SqliteBusy:
+    case SqliteLocked:
+        return Trouble::Locked;
+    case SqliteFull:
+        return Trouble::DiskFull;
+    default:
+        return Trouble::Failing;
+    }
+}
+
+SampleStore::Outcome SampleStore::addSample(const Tool::Struct_CalibrationData &row)
+{
+    return add({row.Name, [row] { return Tool::addCalibrationData(row); }});
+}
+
+SampleStore::Outcome SampleStore::addWrite(const QString &run, std::function<bool()> write)
+{
+    return add({run, std::move(write)});
+}
+
+SampleStore::Outcome SampleStore::add(Entry entry)
+{
+    const quint64 id = ++m_lastId;
+    entry.id = id;
+    m_queue.push_back(std::move(entry));
+    // While the database refuses, new writes only join the queue: the retry
+    // timer alone spends GUI-thread time on the lock.
+    if (m_trouble == Trouble::None && !m_writing)
+        writeKept();
+    if (!m_queue.empty() && m_queue.back().id >= id)
+        return Outcome::Kept;
+    return m_refused.contains(id) ? Outcome::Refused : Outcome::Stored;
+}
+
+void SampleStore::discard(const QString &run)
+{
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [&run](const Entry &e) { return e.run == run; }),
+                  m_queue.end());
+    if (m_queue.empty() && !m_writing)
+        settle(Trouble::None, QSqlError());
+}
+
+int SampleStore::pending(const QString &run) const
+{
+    return int(std::count_if(m_queue.begin(), m_queue.end(), [&run](const Entry &e) { return e.run == run; }));
+}
+
+bool SampleStore::flush()
+{
+    if (!m_writing)
+        writeKept();
+    return m_queue.empty();
+}
+
+void SampleStore::writeKept()
+{
+    if (m_writing)
+        return;
+    m_writing = true;
+    m_refused.clear();
+    Trouble trouble = Trouble::None;
+    QSqlError why;
+    while (!m_queue.empty()) {
+        QSqlDatabase db = connection();
+        if (!db.isOpen()) {
+            trouble = Trouble::Failing;
+            why = QSqlError(QStringLiteral("database not open"), QString(), QSqlError::ConnectionError);
+            break;
+        }
+        LockWait wait(db, m_lockWaitMs);
+        if (!db.transaction()) {
+            why = db.lastError();
+            trouble = classify(why);
+            break;
+        }
+        const size_t count = std::min(m_queue.size(), BatchSize);
+        QList<QPair<size_t, QString>> refused;
+        bool failed = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (m_queue[i].write())
+                continue;
+            const QSqlError error = Tool::detail::lastFailure();
+            if (refusedForGood(error)) {
+                refused.append({i, error.text()});
+                continue;
+            }
+            why = error;
+            failed = true;
+            break;
+        }
+        if (!failed && !db.commit()) {
+            why = db.lastError();
+            failed = true;
+        }
+        if (failed) {
+            db.rollback();
+            trouble = classify(why);
+            break;
+        }
+        for (const auto &r : qAsConst(refused)) {
+            qWarning().noquote() << QStringLiteral("添加数据失败！") << m_queue[r.first].run << r.second;
+            m_refused.insert(m_queue[r.first].id);
+        }
+        m_queue.erase(m_queue.begin(), m_queue.begin() + std::ptrdiff_t(count));
+    }
+    m_writing = false;
+    settle(trouble, why);
+}
+
+void SampleStore::settle(Trouble trouble, const QSqlError &why)
+{
+    if (trouble == Trouble::None)
+        m_retry.stop();
+    else if (!m_retry.isActive())
+        m_retry.start();
+    if (trouble == m_trouble)
+        return;
+    if (trouble != Trouble::None)
+        qWarning().noquote() << QStringLiteral("添加数据失败！") << pending() << "kept:" << why.text();
+    else
+        qInfo().noquote() << "kept samples written";
+    m_trouble = trouble;
+    emit troubleChanged(trouble);
+}

@@ -1,0 +1,121 @@
+// A calibration run whose samples the database cannot take for a while
+// (locked by another program, no room left): the user is told at once, in
+// the page's words, and every sample and the run record are stored once the
+// database takes them again.
+
+#include "calibration/Calibration.h"
+#include "CalibrationFixture.h"
+#include "core/SampleStore.h"
+#include "FakeCollection.h"
+#include "TestDatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace CalibrationFixture;
+
+namespace {
+
+const QString Project = QStringLiteral("项目一");
+const QString LockedText = QStringLiteral("数据库被占用，数据暂存于内存，将自动保存！");
+const QString FullText = QStringLiteral("磁盘空间不足，数据暂存于内存，腾出空间后自动保存！");
+const QString StoredText = QStringLiteral("暂存数据已全部保存。");
+
+} // namespace
+
+class tst_CalibrationStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void samplesKeptWhileDatabaseRefuses_data();
+    void samplesKeptWhileDatabaseRefuses();
+
+private:
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<HookedDialogs> m_dialogs;
+    FakeCollection *m_unit = nullptr;
+};
+
+void tst_CalibrationStorage::init()
+{
+    m_db.reset(new ScratchDatabase);
+    QVERIFY(m_db->isOpen());
+    m_dialogs.reset(new HookedDialogs);
+    logIn();
+    Tool::TemperatureUnit = QStringLiteral("℃");
+    Tool::setWaitScale(0.01);
+    Calibration::setCollectionFactory([this] { return m_unit = new FakeCollection; });
+    SampleStore::instance().setLockWaitMs(50);
+    SampleStore::instance().setRetryMs(20);
+}
+
+void tst_CalibrationStorage::cleanup()
+{
+    Calibration::setCollectionFactory(nullptr);
+    Tool::setWaitScale(1.0);
+    m_dialogs.reset();
+    m_db.reset();
+    QFile::remove(QStringLiteral("config.ini"));
+}
+
+void tst_CalibrationStorage::samplesKeptWhileDatabaseRefuses_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("locked by another program") << true << LockedText;
+    QTest::newRow("disk full") << false << FullText;
+}
+
+void tst_CalibrationStorage::samplesKeptWhileDatabaseRefuses()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, told);
+    QVERIFY(addRegisters());
+    Calibration page;
+    fillForm(page, Project, QTime(0, 1, 0), QStringLiteral("5"));   // 13 readings
+    m_unit->readDelayMs = 20;
+    if (!locked)
+        m_unit->values = QVector<QString>(4, QString(2000, QLatin1Char('1'))).toList();   // soon needs new pages
+    press(page);
+    QTRY_VERIFY(!samples(Project).isEmpty());
+
+    QSqlDatabase other;
+    QSqlQuery query;
+    if (locked) {
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(m_db->file("PCR.db3"));
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("BEGIN IMMEDIATE"));
+    } else {
+        // The database may not grow: the same refusal as a full disk.
+        QVERIFY(query.exec("PRAGMA page_count") && query.next());
+        QVERIFY(query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(query.value(0).toInt())));
+    }
+    QTRY_COMPARE(m_dialogs->count(told), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!page.workerAlive(), 20000);
+    QVERIFY(SampleStore::instance().pending(Project) > 0);
+    QVERIFY(runs(Project).isEmpty());
+    QCOMPARE(m_dialogs->count(told), 1);   // told once, not per sample
+    QCOMPARE(m_dialogs->count(StoredText), 0);
+
+    if (locked) {
+        QVERIFY(QSqlQuery(other).exec("COMMIT"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    } else {
+        QVERIFY(query.exec("PRAGMA max_page_count = 1000000"));
+    }
+    QTRY_COMPARE(SampleStore::instance().pending(), 0);
+    QCOMPARE(samples(Project).size(), 13);
+    QCOMPARE(runs(Project).size(), 1);
+    QTRY_COMPARE(m_dialogs->count(StoredText), 1);
+}
+
+QTEST_MAIN(tst_CalibrationStorage)
+#include "tst_calibrationstorage.moc"

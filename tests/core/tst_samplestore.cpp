@@ -1,0 +1,241 @@
+// Samples that the database cannot take now (locked by another program, no
+// room left) are kept in order and written once it takes them again; the GUI
+// thread never waits long for the lock.
+
+#include "core/SampleStore.h"
+#include "TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+Tool::Struct_CalibrationData sample(const QString &run, int i)
+{
+    return {run, QString::fromUtf8(Tool::ModelUniformity),
+            QStringLiteral("2026-01-01 00:00:%1.000").arg(i, 2, 10, QLatin1Char('0')), QString::number(i)};
+}
+
+QStringList storedData(const QString &run)
+{
+    QList<Tool::Struct_CalibrationData> rows;
+    Tool::getCalibrationData(rows, run);
+    QStringList data;
+    for (const auto &row : rows)
+        data << row.Data;
+    return data;
+}
+
+QStringList numbers(int from, int to)
+{
+    QStringList list;
+    for (int i = from; i < to; ++i)
+        list << QString::number(i);
+    return list;
+}
+
+// Another program's connection that holds the write lock.
+class Locker
+{
+public:
+    explicit Locker(const QString &file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        db.setDatabaseName(file);
+        m_ok = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~Locker() { release(); }
+    bool ok() const { return m_ok; }
+    void release()
+    {
+        if (!QSqlDatabase::contains(QStringLiteral("locker")))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("locker"));
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    }
+
+private:
+    bool m_ok = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SampleStore::Trouble)
+
+class TestSampleStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void storedAtOnceWhenFree();
+    void lockedDatabaseKeepsSamplesInOrder();
+    void fullDiskReportedAtOnceAndStoredLater();
+    void runRecordWaitsBehindItsSamples();
+    void discardDropsKeptSamplesOfOneRun();
+    void duplicateIsRefusedWithoutBlockingOthers();
+    void closedDatabaseKeepsSamples();
+
+private:
+    ScratchDatabase *m_db = nullptr;
+    SampleStore &store() { return SampleStore::instance(); }
+};
+
+void TestSampleStore::initTestCase()
+{
+    qRegisterMetaType<SampleStore::Trouble>();
+}
+
+void TestSampleStore::init()
+{
+    m_db = new ScratchDatabase;
+    QVERIFY(m_db->isOpen());
+    store().setLockWaitMs(50);
+    store().setRetryMs(20);
+}
+
+void TestSampleStore::cleanup()
+{
+    store().discard(QStringLiteral("run"));
+    store().discard(QStringLiteral("other"));
+    QCOMPARE(store().pending(), 0);
+    delete m_db;
+    m_db = nullptr;
+}
+
+void TestSampleStore::storedAtOnceWhenFree()
+{
+    QSignalSpy trouble(&store(), &SampleStore::troubleChanged);
+    QCOMPARE(store().addSample(sample("run", 0)), SampleStore::Outcome::Stored);
+    QCOMPARE(storedData("run"), QStringList{"0"});
+    QCOMPARE(trouble.count(), 0);
+}
+
+void TestSampleStore::lockedDatabaseKeepsSamplesInOrder()
+{
+    QSignalSpy trouble(&store(), &SampleStore::troubleChanged);
+    store().addSample(sample("run", 0));
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
+
+    QElapsedTimer held;
+    held.start();
+    QCOMPARE(store().addSample(sample("run", 1)), SampleStore::Outcome::Kept);
+    // The first attempt waits for the lock at most its bounded while; later
+    // samples only join the queue.
+    QVERIFY2(held.elapsed() < 2000, qPrintable(QString::number(held.elapsed())));
+    QCOMPARE(trouble.count(), 1);
+    QCOMPARE(trouble.at(0).at(0).value<SampleStore::Trouble>(), SampleStore::Trouble::Locked);
+    for (int i = 2; i < 30; ++i)
+        QCOMPARE(store().addSample(sample("run", i)), SampleStore::Outcome::Kept);
+    QCOMPARE(store().pending(), 29);
+    QCOMPARE(trouble.count(), 1);   // told once, not per sample
+
+    locker.release();
+    QTRY_COMPARE(store().pending(), 0);
+    QCOMPARE(trouble.count(), 2);
+    QCOMPARE(trouble.at(1).at(0).value<SampleStore::Trouble>(), SampleStore::Trouble::None);
+    QCOMPARE(storedData("run"), numbers(0, 30));
+    QCOMPARE(store().addSample(sample("run", 30)), SampleStore::Outcome::Stored);
+}
+
+// The database may not grow past its size: the same failure as a full disk.
+void TestSampleStore::fullDiskReportedAtOnceAndStoredLater()
+{
+    QSignalSpy trouble(&store(), &SampleStore::troubleChanged);
+    QSqlQuery query;
+    QVERIFY(query.exec("PRAGMA page_count"));
+    QVERIFY(query.next());
+    const int pages = query.value(0).toInt();
+    QVERIFY(query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+
+    // Samples big enough to need new pages at once.
+    const QString big(20000, QLatin1Char('x'));
+    auto row = [&](int i) {
+        Tool::Struct_CalibrationData r = sample("run", i);
+        r.Data = QString::number(i) + big;
+        return r;
+    };
+    QCOMPARE(store().addSample(row(0)), SampleStore::Outcome::Kept);
+    QCOMPARE(trouble.count(), 1);
+    QCOMPARE(trouble.at(0).at(0).value<SampleStore::Trouble>(), SampleStore::Trouble::DiskFull);
+    store().addSample(row(1));
+    store().addSample(row(2));
+    QCOMPARE(store().pending(), 3);
+
+    QVERIFY(query.exec("PRAGMA max_page_count = 1000000"));
+    QTRY_COMPARE(store().pending(), 0);
+    QStringList expected;
+    for (int i = 0; i < 3; ++i)
+        expected << QString::number(i) + big;
+    QCOMPARE(storedData("run"), expected);
+    QCOMPARE(trouble.last().at(0).value<SampleStore::Trouble>(), SampleStore::Trouble::None);
+}
+
+void TestSampleStore::runRecordWaitsBehindItsSamples()
+{
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
+    store().addSample(sample("run", 0));
+    QStringList order;
+    const auto outcome = store().addWrite("run", [&order] {
+        order << QString::number(storedData("run").size());
+        return true;
+    });
+    QCOMPARE(outcome, SampleStore::Outcome::Kept);
+    locker.release();
+    QTRY_COMPARE(store().pending(), 0);
+    QCOMPARE(order, QStringList{"1"});   // the sample went first
+}
+
+void TestSampleStore::discardDropsKeptSamplesOfOneRun()
+{
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
+    store().addSample(sample("run", 0));
+    store().addSample(sample("other", 1));
+    store().addSample(sample("run", 2));
+    QCOMPARE(store().pending("run"), 2);
+    store().discard("run");
+    QCOMPARE(store().pending(), 1);
+    locker.release();
+    QTRY_COMPARE(store().pending(), 0);
+    QCOMPARE(storedData("run"), QStringList());
+    QCOMPARE(storedData("other"), QStringList{"1"});
+}
+
+// A write the database refuses for good is dropped and logged; it must not
+// hold up the samples behind it.
+void TestSampleStore::duplicateIsRefusedWithoutBlockingOthers()
+{
+    Tool::Struct_Calibration run;
+    run.CalibrationName = "run";
+    QVERIFY(Tool::addCalibration(run));
+    QCOMPARE(store().addWrite("run", [run] { return Tool::addCalibration(run); }),
+             SampleStore::Outcome::Refused);
+    QCOMPARE(store().addSample(sample("run", 0)), SampleStore::Outcome::Stored);
+    QCOMPARE(store().trouble(), SampleStore::Trouble::None);
+}
+
+// During a restore the main window closes the database for a moment.
+void TestSampleStore::closedDatabaseKeepsSamples()
+{
+    QSqlDatabase::database().close();
+    QCOMPARE(store().addSample(sample("run", 0)), SampleStore::Outcome::Kept);
+    QCOMPARE(store().trouble(), SampleStore::Trouble::Failing);
+    QVERIFY(QSqlDatabase::database().open());
+    QTRY_COMPARE(store().pending(), 0);
+    QCOMPARE(storedData("run"), QStringList{"0"});
+}
+
+QTEST_GUILESS_MAIN(TestSampleStore)
+#include "tst_samplestore.moc"

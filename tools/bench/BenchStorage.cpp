@@ -1,0 +1,238 @@
+// Section "storage": the calibration sampler with the real driver reading 16
+// channels from the simulator every 0.3 s while the GUI thread, which
+// carries the link and stores the samples, is held up: blocked for 5 s and
+// for 20 s, the database locked by another connection for 20 s, and a 2 GB
+// database backed up during the run. Each case: readings lost, samples not
+// stored at the end, the longest reading delay.
+// PCR_BENCH_STORAGE_SECONDS sets the real time of each run (default 60); the
+// disturbance starts a third of the way in. PCR_BENCH_STORAGE_GB sets the
+// size of the backed-up database (default 2).
+
+#include "Bench.h"
+#include "BenchSim.h"
+
+#include "calibration/CalibrationSampler.h"
+#include "calibration/SamplingSchedule.h"
+#include "core/Backup.h"
+#include "core/SampleStore.h"
+#include "core/Schema.h"
+#include "devices/Collection4306A.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const double Interval = 0.3;
+const int Channels = 16;
+
+enum class Disturbance { GuiBlocked5, GuiBlocked20, Locked20, Backup };
+
+class Recorder : public SamplingEvents
+{
+public:
+    explicit Recorder(const SamplingJob &job) : m_job(job) {}
+
+    void samplingStarted(const QDateTime &start) override { m_start = start; }
+    void sample(int index, const QDateTime &time, const QStringList &values) override
+    {
+        const qint64 delay = m_start.msecsTo(time) - SamplingSchedule::dueMs(index, m_job.interval);
+        maxDelayMs = std::max<qint64>(maxDelayMs, delay);
+        ++readings;
+        const Tool::Struct_CalibrationData row{m_job.name, m_job.model,
+                                              time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
+                                              values.join(',')};
+        // Handed to the GUI thread and stored there, as the page does.
+        QMetaObject::invokeMethod(qApp, [row] { SampleStore::instance().addSample(row); }, Qt::QueuedConnection);
+    }
+    void ended(SamplingEnd e, int) override { end = e; }
+
+    std::atomic<qint64> maxDelayMs{0};
+    std::atomic_int readings{0};
+    std::atomic<SamplingEnd> end{SamplingEnd::Stopped};
+
+private:
+    const SamplingJob &m_job;
+    QDateTime m_start;
+};
+
+// Another program holding the write lock for ms milliseconds.
+void holdLock(const QString &file, int ms)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 60000);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+
+bool fill(QSqlDatabase db, int gigabytes)
+{
+    QSqlQuery query(db);
+    // 1 MB rows of another run; the copy has to go through all of them.
+    return query.exec(QStringLiteral("INSERT INTO CalibrationData (Name, Model, Time, Data) "
+                                     "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                                     "SELECT 'filler', 'm', 't', randomblob(1048576) FROM n")
+                          .arg(gigabytes * 1024));
+}
+
+int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, QTextStream &out)
+{
+    QProcess sim;
+    const int port = BenchSim::start(sim);
+    if (port == 0) {
+        out << "  cannot start the simulator " << BenchSim::program() << "\n";
+        return 1;
+    }
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/pcr-bench-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("PCR.db3"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(file);
+        if (!db.open() || !Schema::create(db)) {
+            out << "  cannot create the scratch database\n";
+            return 1;
+        }
+        if (what == Disturbance::Backup) {
+            QElapsedTimer made;
+            made.start();
+            if (!fill(db, gigabytes)) {
+                out << "  cannot fill the database\n";
+                return 1;
+            }
+            Bench::printValue(QStringLiteral("%1: database made").arg(label), made.elapsed() / 1000.0,
+                              QStringLiteral("s"));
+        }
+    }
+
+    SamplingJob job;
+    job.name = QStringLiteral("bench");
+    job.model = QString::fromUtf8(Tool::ModelUniformity);
+    job.interval = Interval;
+    job.duration = QTime(0, 0).addSecs(seconds);
+    job.start = QDateTime::currentDateTime();
+    job.meter.SignalMode = QStringLiteral("网络");
+    job.meter.IP_COM = QStringLiteral("127.0.0.1");
+    job.meter.Port_BaudRate = QString::number(port);
+    job.probes = BenchSim::probes(Channels);
+    job.unit = QStringLiteral("℃");
+
+    Collection4306A unit;
+    Recorder recorder(job);
+    std::atomic_bool running{true};
+    std::thread locker;
+    QElapsedTimer backupTime;
+    bool backupOk = false;
+    QString backupError;
+    qint64 backupMs = -1;
+    const int disturbAtMs = seconds * 1000 / 3;
+    QTimer::singleShot(disturbAtMs, qApp, [&] {
+        switch (what) {
+        case Disturbance::GuiBlocked5:
+            QThread::msleep(5000);
+            break;
+        case Disturbance::GuiBlocked20:
+            QThread::msleep(20000);
+            break;
+        case Disturbance::Locked20:
+            locker = std::thread(holdLock, file, 20000);
+            break;
+        case Disturbance::Backup:
+            backupTime.start();
+            Backup::start(dir.filePath(QStringLiteral("backup_PCR.db3")), qApp, [&](bool ok, const QString &error) {
+                backupOk = ok;
+                backupError = error;
+                backupMs = backupTime.elapsed();
+            });
+            break;
+        }
+    });
+
+    QThread *worker = QThread::create([&] { CalibrationSampler(unit, job, running, recorder).run(); });
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    if (locker.joinable())
+        locker.join();
+    // The kept samples go in as soon as the database takes them again.
+    QElapsedTimer drain;
+    drain.start();
+    while ((SampleStore::instance().pending() > 0 || Backup::running()) && drain.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::sendPostedEvents();
+
+    qint64 stored = -1;
+    {
+        QSqlQuery query;
+        if (query.exec(QStringLiteral("SELECT count(*) FROM CalibrationData WHERE Name = 'bench'")) && query.next())
+            stored = query.value(0).toLongLong();
+    }
+    BenchSim::stop(sim);
+    {
+        QSqlDatabase::database().close();
+    }
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+
+    const int expected = SamplingSchedule::readingCount(job.duration, Interval);
+    const int lost = expected - recorder.readings;
+    const qint64 notStored = recorder.readings - stored;
+    Bench::printValue(QStringLiteral("%1: readings expected").arg(label), expected, QString());
+    Bench::printValue(QStringLiteral("%1: lost readings").arg(label), lost, QString());
+    Bench::printValue(QStringLiteral("%1: samples not stored at the end").arg(label), double(notStored), QString());
+    Bench::printValue(QStringLiteral("%1: longest reading delay").arg(label), double(recorder.maxDelayMs),
+                      QStringLiteral("ms"));
+    if (what == Disturbance::Backup) {
+        Bench::printValue(QStringLiteral("%1: backup took").arg(label), backupMs / 1000.0, QStringLiteral("s"));
+        if (!backupOk)
+            out << "  backup failed: " << backupError << "\n";
+    }
+    out.flush();
+    const bool ok = lost == 0 && notStored == 0 && recorder.end == SamplingEnd::Covered
+                    && (what != Disturbance::Backup || backupOk);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+PCR_BENCH_SECTION(benchStorage, "storage",
+                  "16 channels every 0.3 s with the GUI thread blocked, the database locked, a large backup")
+{
+    QTextStream out(stdout);
+    bool ok = false;
+    int seconds = qEnvironmentVariableIntValue("PCR_BENCH_STORAGE_SECONDS", &ok);
+    if (!ok || seconds <= 0)
+        seconds = 60;
+    int gigabytes = qEnvironmentVariableIntValue("PCR_BENCH_STORAGE_GB", &ok);
+    if (!ok || gigabytes <= 0)
+        gigabytes = 2;
+    out << QStringLiteral("  %1 s of real time per case, %2 channels, interval %3 s\n")
+               .arg(seconds)
+               .arg(Channels)
+               .arg(Interval);
+    out.flush();
+    int failures = 0;
+    failures += runCase(Disturbance::GuiBlocked5, QStringLiteral("GUI blocked 5 s"), seconds, gigabytes, out);
+    failures += runCase(Disturbance::GuiBlocked20, QStringLiteral("GUI blocked 20 s"), seconds, gigabytes, out);
+    failures += runCase(Disturbance::Locked20, QStringLiteral("database locked 20 s"), seconds, gigabytes, out);
+    failures += runCase(Disturbance::Backup, QStringLiteral("%1 GB backup").arg(gigabytes), seconds, gigabytes, out);
+    return failures;
+}

@@ -106,6 +106,15 @@ void Login::Forget_Clicked()
         warn(tr("答案错误!"));
         return;
     }
+    // An answer stored in clear by an older version is replaced by its hash
+    // once it has been given right, as a plain password is at login.
+    if (!Tool::isHashedPassword(user.Answer)) {
+        Tool::Struct_UesrManagement upgraded = user;
+        upgraded.Password.clear();
+        upgraded.Answer = answer;
+        if (!Tool::modifyUesrManagement(upgraded))
+            qDebug().noquote() << "修改数据失败！";
+    }
 
     // The login trims what is typed, so the new password is stored trimmed.
     const QString password = Dialogs::getText(nullptr, tr("忘记密码"), tr("请输入新密码："),

@@ -143,6 +143,13 @@ Calibration::~Calibration()
 {
     WriteSettings();
     stopWorker();
+    // Left between the phases of a two-phase run: the uniformity samples are
+    // stored, and must not stay behind without their run.
+    if (m_FirstPhaseDone && m_Outcome == Outcome::Open) {
+        qInfo().noquote() << "calibration page left between phases: the first phase is stored as a run";
+        m_Linear = false;   // no window out of a page that is going
+        keepFirstPhase();
+    }
     // Let a Close the worker asked for reach the link before the driver goes.
     QCoreApplication::sendPostedEvents(m_Collection, QEvent::MetaCall);
     delete m_Collection;
@@ -411,6 +418,7 @@ void Calibration::pt_StartUp_clicked()
         }
         ++m_Run;
         m_Outcome = Outcome::Open;
+        m_FirstPhaseDone = false;
         startPhase();
     } else if (text == m_ButtonTexts.at(TextContinue)) {
         startPhase();
@@ -580,7 +588,10 @@ void Calibration::SendOut_slots(qulonglong Run, int Code, QString Arg1, QString 
             enterIdle();
         break;
     case CodeDeviceFailed:
-        enterIdle();
+        if (open && m_FirstPhaseDone)
+            askAfterFailedContinue();
+        else
+            enterIdle();
         break;
     case CodeCommFailure:
         enterIdle();
@@ -602,8 +613,36 @@ void Calibration::enterIdle()
     updateStartButton();
 }
 
+// The second phase of a two-phase run could not start (the unit did not open
+// or refused its channels). The first phase's samples are stored already:
+// the engineer tries the second phase again, or keeps the first phase as a
+// finished one-phase run.
+void Calibration::askAfterFailedContinue()
+{
+    const auto answer = Dialogs::question(this, tr("保存"),
+                                          tr("升降温速率校准未能开始。是否只保存均匀度校准数据?\n"
+                                             "选择“重试”可再次开始升降温速率校准。"),
+                                          QMessageBox::Save | QMessageBox::Retry);
+    if (answer == QMessageBox::Save) {
+        keepFirstPhase();
+        enterIdle();
+    } else {
+        enterBetweenPhases();
+    }
+}
+
+// Stores the run with its uniformity phase only.
+void Calibration::keepFirstPhase()
+{
+    m_Rate = false;
+    m_Calibration.Rate.clear();
+    SaveCalibration();
+    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
+}
+
 void Calibration::enterBetweenPhases()
 {
+    m_FirstPhaseDone = true;
     m_Uniformity = false;
     Running = false;
     setButton(TextContinue);

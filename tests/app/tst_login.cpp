@@ -359,6 +359,11 @@ void TestLogin::forgotPassword_data()
                                     << changed << "fresh" << "1" << reset;
     QTest::newRow("new password trimmed") << city << false << normal << "0" << "alice"
                                           << QStringList{city, " fresh "} << changed << "fresh" << "0" << reset;
+    // Typed text is hashed whatever it looks like, and then logs in.
+    const QString hashShaped = Tool::hashPassword(QStringLiteral("other"));
+    QTest::newRow("new password shaped like a hash") << city << false << normal << "0" << "alice"
+                                                     << QStringList{city, hashShaped} << changed << hashShaped << "0"
+                                                     << reset;
     QTest::newRow("plain stored answer") << city << true << normal << "0" << "alice" << QStringList{city, "fresh"}
                                          << changed << "fresh" << "0" << reset;
     QTest::newRow("locked user stays locked") << city << false << locked << "0" << "alice"
@@ -412,8 +417,12 @@ void TestLogin::forgotPassword()
         QCOMPARE(stored.State, QStringLiteral("锁定"));
     else
         QCOMPARE(stored.State, state);
-    if (!plainAnswer)
-        QVERIFY(Tool::checkPassword(QStringLiteral("北京"), stored.Answer));
+    // A plain answer given right is stored hashed from then on.
+    if (!storedAnswer.isEmpty()) {
+        if (!plainAnswer || (!answers.isEmpty() && answers.first() == storedAnswer))
+            QVERIFY(Tool::isHashedPassword(stored.Answer));
+        QVERIFY(Tool::checkPassword(storedAnswer, stored.Answer));
+    }
     QVERIFY(login.result() != QDialog::Accepted);
 
     const QList<Tool::Struct_AuditLog> rows = auditRows();

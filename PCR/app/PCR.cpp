@@ -15,6 +15,7 @@
 #include "app/PlaceholderPage.h"
 #include "registers/Standardizer.h"
 #include "core/Tool.h"
+#include "core/SettingsPage.h"
 #include "core/WorkerHost.h"
 
 #include <QApplication>
@@ -25,28 +26,52 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <iterator>
 
 namespace {
 
 PCR::PageFactory g_pageFactory;
 
-const int kPageCount = 9;
+template <typename Page>
+QWidget *make(QWidget *parent)
+{
+    return new Page(parent);
+}
+
+// The pages in toolbar order: action, icon ("_grey" marks the open page),
+// title and how the page is made (none yet: an empty placeholder).
+struct PageEntry {
+    QAction *Ui::PCRClass::*action;
+    const char *icon;
+    const char *title;
+    QWidget *(*create)(QWidget *parent);
+};
+
+const PageEntry kPages[] = {
+    {&Ui::PCRClass::Action_RCRDevice, "RCRDevice", QT_TRANSLATE_NOOP("PCR", "PCR仪设备管理"), make<PCRDevice>},
+    {&Ui::PCRClass::Action_Electrometer, "Electrometer", QT_TRANSLATE_NOOP("PCR", "测温仪器管理"), make<Electrometer>},
+    {&Ui::PCRClass::Action_Layout, "Layout", QT_TRANSLATE_NOOP("PCR", "布点图设置"), make<Layout>},
+    {&Ui::PCRClass::Action_Calibration, "Calibrate", QT_TRANSLATE_NOOP("PCR", "PCR仪设备校准"), make<Calibration>},
+    {&Ui::PCRClass::Action_DataExport, "DataExport", QT_TRANSLATE_NOOP("PCR", "数据导出"), nullptr},
+    {&Ui::PCRClass::Action_Admin, "Admin", QT_TRANSLATE_NOOP("PCR", "用户管理"), nullptr},
+    {&Ui::PCRClass::Action_AuditLog, "AuditLog", QT_TRANSLATE_NOOP("PCR", "审计日志"), nullptr},
+    {&Ui::PCRClass::Action_SystemSet, "SystemSet", QT_TRANSLATE_NOOP("PCR", "系统设置"), nullptr},
+    {&Ui::PCRClass::Action_StandardizerCalibration, "Standardizer", QT_TRANSLATE_NOOP("PCR", "探头校准"), nullptr},
+};
+
+const int kPageCount = int(std::size(kPages));
 const int kSettingsPage = 7;
 const int kCalibrationPage = 3;
 const int kBackupPeriodMs = 300000;
 
-// Icon of each page's action, by page index; "_grey" marks the open page.
-const char *const kPageIcons[kPageCount] = {
-    "RCRDevice", "Electrometer", "Layout", "Calibrate", "DataExport",
-    "Admin",     "AuditLog",     "SystemSet", "Standardizer",
-};
-
 QIcon pageIcon(int index, bool open)
 {
-    return QIcon(QString(":/PCR/Image/%1%2.png").arg(kPageIcons[index], open ? "_grey" : ""));
+    return QIcon(QString(":/PCR/Image/%1%2.png").arg(kPages[index].icon, open ? "_grey" : ""));
 }
 
 } // namespace
@@ -141,20 +166,31 @@ PCR::~PCR()
 
 void PCR::takeTexts()
 {
-    m_titles = QStringList{tr("PCR仪设备管理"), tr("测温仪器管理"), tr("布点图设置"),
-                           tr("PCR仪设备校准"), tr("数据导出"),     tr("用户管理"),
-                           tr("审计日志"),      tr("系统设置"),     tr("探头校准")};
+    m_titles.clear();
+    for (const PageEntry &page : kPages)
+        m_titles << tr(page.title);
     m_information = tr("提示");
     m_warning = tr("警告");
 }
 
 void PCR::loadTranslation(const QString &language)
 {
-    // Taken out first so that it is not listed twice.
+    const bool chinese = language == QStringLiteral("中文");
+    // Taken out first so that they are not listed twice.
     QCoreApplication::removeTranslator(&m_translator);
-    if (!m_translator.load(language == QStringLiteral("中文") ? "pcr_zh.qm" : "pcr_en.qm"))
+    QCoreApplication::removeTranslator(&m_qtTranslator);
+    if (!m_translator.load(chinese ? "pcr_zh.qm" : "pcr_en.qm"))
         qDebug() << "translation not loaded for" << language;
     QCoreApplication::installTranslator(&m_translator);
+    // Qt's own texts (the standard buttons OK, Cancel, Yes, No, the file
+    // dialogs) come from Qt's catalogue; in English they need none.
+    if (chinese) {
+        if (m_qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                                QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&m_qtTranslator);
+        else
+            qDebug() << "Qt's Chinese catalogue qtbase_zh_CN not found";
+    }
 }
 
 void PCR::DeleteLog()
@@ -202,28 +238,14 @@ QWidget *PCR::createPage(int index)
 {
     if (g_pageFactory)
         return g_pageFactory(index, m_titles.value(index), this);
-    switch (index) {
-    case 0:
-        return new PCRDevice(this);
-    case 1:
-        return new Electrometer(this);
-    case 2:
-        return new Layout(this);
-    case 3:
-        return new Calibration(this);
-    default:
-        return new PlaceholderPage(m_titles.value(index), this);
-    }
+    if (kPages[index].create)
+        return kPages[index].create(this);
+    return new PlaceholderPage(m_titles.value(index), this);
 }
 
 QAction *PCR::pageAction(int index) const
 {
-    QAction *const actions[kPageCount] = {
-        ui->Action_RCRDevice, ui->Action_Electrometer, ui->Action_Layout,
-        ui->Action_Calibration, ui->Action_DataExport, ui->Action_Admin,
-        ui->Action_AuditLog, ui->Action_SystemSet, ui->Action_StandardizerCalibration,
-    };
-    return actions[index];
+    return ui.get()->*(kPages[index].action);
 }
 
 bool PCR::pageRunning() const
@@ -263,16 +285,13 @@ void PCR::ChangeWidget(int index)
 
 void PCR::wireSettingsPage(QWidget *page)
 {
-    const QMetaObject *meta = page->metaObject();
-    if (meta->indexOfMethod("SetBackups(bool,int,QString)") >= 0)
-        QMetaObject::invokeMethod(page, "SetBackups", Q_ARG(bool, m_autoBackup),
-                                  Q_ARG(int, m_backupsCycle), Q_ARG(QString, m_backupPath));
-    if (meta->indexOfSignal("sp_SQListOpen_signals()") >= 0)
-        connect(page, SIGNAL(sp_SQListOpen_signals()), this, SLOT(SQListOpen_slots()));
-    if (meta->indexOfSignal("sp_SQListClose_signals()") >= 0)
-        connect(page, SIGNAL(sp_SQListClose_signals()), this, SLOT(SQListClose_slots()));
-    if (meta->indexOfSignal("sp_Language_signals(QString)") >= 0)
-        connect(page, SIGNAL(sp_Language_signals(QString)), this, SLOT(sp_Language_slots(QString)));
+    auto *settings = qobject_cast<SettingsPage *>(page);
+    if (!settings)
+        return;   // the placeholder until the settings page exists
+    settings->SetBackups(m_autoBackup, m_backupsCycle, m_backupPath);
+    connect(settings, &SettingsPage::sp_SQListOpen_signals, this, &PCR::SQListOpen_slots);
+    connect(settings, &SettingsPage::sp_SQListClose_signals, this, &PCR::SQListClose_slots);
+    connect(settings, &SettingsPage::sp_Language_signals, this, &PCR::sp_Language_slots);
 }
 
 void PCR::pt_Help_triggeed()
@@ -360,15 +379,17 @@ void PCR::closeEvent(QCloseEvent *event)
     }
     Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("退出软件。"));
     event->accept();
+    // Yes ends the program, also while a window of its own (the linearity
+    // entry, say) is still open and would keep the event loop going.
+    ExitHook::request(ExitHook::Quit);
 }
 
 void PCR::sp_Language_slots(QString language)
 {
     loadTranslation(language);
     ui->retranslateUi(this);
-    if (m_page && m_currentIndex == kSettingsPage
-        && m_page->metaObject()->indexOfMethod("retranslateUi()") >= 0)
-        QMetaObject::invokeMethod(m_page, "retranslateUi");
+    if (auto *settings = qobject_cast<SettingsPage *>(m_page); settings && m_currentIndex == kSettingsPage)
+        settings->retranslateUi();
 }
 
 void PCR::ReadBackupSet()

@@ -1,11 +1,13 @@
 #include "calibration/Calibration.h"
 #include "ui_Calibration.h"
 
+#include "calibration/CalibrationForm.h"
 #include "calibration/CalibrationLinear.h"
 #include "calibration/ChartView.h"
 #include "devices/Collection4306A.h"
 #include "core/Dialogs.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRegExpValidator>
@@ -25,18 +27,12 @@ std::function<Collection *()> &collectionFactory()
     return factory;
 }
 
-// The key of a combo item is its text before the first "--".
-QString keyOf(const QString &text)
+// Each combo item carries the key of its record (a cycle file: its name) as
+// its data; the shown text "key--model--serial" is never cut apart again, so a
+// "--" inside a stored field cannot make the page pick another record.
+QString keyOf(const QComboBox *combo)
 {
-    const int at = text.indexOf(QLatin1String("--"));
-    return at < 0 ? text : text.left(at);
-}
-
-// A cycle file is referred to by its name, the text after the first "--".
-QString nameOf(const QString &text)
-{
-    const int at = text.indexOf(QLatin1String("--"));
-    return at < 0 ? QString() : text.mid(at + 2);
+    return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
 }
 
 enum ButtonText { TextStart = 0, TextStop = 1, TextContinue = 2 };
@@ -201,31 +197,31 @@ void Calibration::InitComboBox()
     QList<Tool::Struct_PCRDevice> pcr;
     Tool::getPCRDevice(pcr, QString());
     for (const auto &p : pcr)
-        ui->comboBox_PCRList->addItem(p.Number + "--" + p.DeviceModel + "--" + p.SerialNumber);
+        ui->comboBox_PCRList->addItem(p.Number + "--" + p.DeviceModel + "--" + p.SerialNumber, p.Number);
 
     QList<Tool::Struct_Electrometer> meters;
     Tool::getElectrometer(meters, QString());
     for (const auto &m : meters)
-        ui->comboBox_ElectrometerList->addItem(m.Number + "--" + m.DeviceModel + "--" + m.SerialNumber);
+        ui->comboBox_ElectrometerList->addItem(m.Number + "--" + m.DeviceModel + "--" + m.SerialNumber, m.Number);
 
     QList<Tool::Struct_Standardizer> probes;
     Tool::getStandardizer(probes, QString());
     for (const auto &s : probes)
-        ui->comboBox_StandardizerList->addItem(s.Number + "--" + s.Name);
+        ui->comboBox_StandardizerList->addItem(s.Number + "--" + s.Name, s.Number);
 
     QList<Tool::Struct_CyclicFile> cycles;
     Tool::getCyclicFile(cycles, QString());
     for (const auto &c : cycles) {
         const QString item = c.Number + "--" + c.Name;
-        ui->comboBox_Uniformity->addItem(item);
-        ui->comboBox_Rate->addItem(item);
-        ui->comboBox_Linear->addItem(item);
+        ui->comboBox_Uniformity->addItem(item, c.Name);
+        ui->comboBox_Rate->addItem(item, c.Name);
+        ui->comboBox_Linear->addItem(item, c.Name);
     }
 
     QList<Tool::Struct_Layout> layouts;
     Tool::getLayout(layouts, QString());
     for (const auto &l : layouts)
-        ui->comboBox_Layout->addItem(l.Name);
+        ui->comboBox_Layout->addItem(l.Name, l.Name);
 }
 
 void Calibration::ReadSettings()
@@ -283,12 +279,12 @@ int Calibration::CheckParameter(QString &Message)
 
     // An empty key would select every row; an empty combo chooses nothing.
     QList<Tool::Struct_PCRDevice> pcr;
-    const QString pcrKey = keyOf(ui->comboBox_PCRList->currentText());
+    const QString pcrKey = keyOf(ui->comboBox_PCRList);
     if (pcrKey.isEmpty() || !Tool::getPCRDevice(pcr, pcrKey) || pcr.isEmpty())
         return 101;
 
     QList<Tool::Struct_Electrometer> meters;
-    const QString meterKey = keyOf(ui->comboBox_ElectrometerList->currentText());
+    const QString meterKey = keyOf(ui->comboBox_ElectrometerList);
     if (meterKey.isEmpty() || !Tool::getElectrometer(meters, meterKey) || meters.isEmpty())
         return 102;
     m_Electrometer = meters.first();
@@ -296,18 +292,18 @@ int Calibration::CheckParameter(QString &Message)
     const QString checkTime = QDateTime::currentDateTime().toString(RecordTimeFormat);
 
     QList<Tool::Struct_Standardizer> probes;
-    const QString probeKey = keyOf(ui->comboBox_StandardizerList->currentText());
+    const QString probeKey = keyOf(ui->comboBox_StandardizerList);
     if (probeKey.isEmpty() || !Tool::getStandardizer(probes, probeKey) || probes.isEmpty())
         return 103;
     m_Standardizer = probes.first();
 
     m_Rate = ui->checkBox_Rate->isChecked();
-    const QString rateName = nameOf(ui->comboBox_Rate->currentText());
+    const QString rateName = keyOf(ui->comboBox_Rate);
     m_Uniformity = ui->checkBox_Uniformity->isChecked();
-    const QString uniformityName = nameOf(ui->comboBox_Uniformity->currentText());
+    const QString uniformityName = keyOf(ui->comboBox_Uniformity);
 
     QList<Tool::Struct_Layout> layouts;
-    const QString layoutName = ui->comboBox_Layout->currentText();
+    const QString layoutName = keyOf(ui->comboBox_Layout);
     if (layoutName.isEmpty() || !Tool::getLayout(layouts, layoutName) || layouts.isEmpty())
         return 104;
     const Tool::Struct_Layout &layout = layouts.first();
@@ -343,60 +339,32 @@ int Calibration::CheckParameter(QString &Message)
     r.LayoutName = layout.Name;
     r.LayoutPoints = layout.Points;
 
-    if (m_Standardizer.NumberChannels.toInt() != layout.PointCount.toInt()) {
-        Message = tr("布点图与标准器不符！");
-        return 1;
-    }
-    if (projectName.isEmpty()) {
-        Message = tr("项目名称不能为空！");
-        return 2;
-    }
+    CalibrationForm form;
+    form.projectName = projectName;
+    form.company = company;
+    form.interval = intervalText;
+    form.ambientTemperature = ambientTemperature;
+    form.ambientHumidity = humidity;
+    form.ambientPressure = pressure;
+    form.calibrated = calibrated;
+    form.checked = checked;
+    form.uniformity = m_Uniformity;
+    form.rate = m_Rate;
+    form.probeChannels = m_Standardizer.NumberChannels.toInt();
+    form.layoutPoints = layout.PointCount.toInt();
     // A name is taken by a stored run and also by samples of a run that was
     // never finished (left between its phases): those would join the new run.
-    QList<Tool::Struct_Calibration> runs;
-    QList<Tool::Struct_CalibrationData> samples;
-    if (!Tool::getCalibration(runs, projectName)
-        || !Tool::queryCalibrationData(samples,
-                                       QStringLiteral("SELECT * FROM CalibrationData WHERE Name = ? LIMIT 1"),
-                                       {projectName}))
-        return 2;
-    if (!runs.isEmpty() || !samples.isEmpty()) {
-        Message = tr("项目名称重复！");
-        return 2;
+    if (!projectName.isEmpty()) {
+        QList<Tool::Struct_Calibration> runs;
+        QList<Tool::Struct_CalibrationData> samples;
+        if (!Tool::getCalibration(runs, projectName)
+            || !Tool::queryCalibrationData(
+                samples, QStringLiteral("SELECT * FROM CalibrationData WHERE Name = ? LIMIT 1"), {projectName}))
+            form.name = CalibrationForm::NameState::LookupFailed;
+        else if (!runs.isEmpty() || !samples.isEmpty())
+            form.name = CalibrationForm::NameState::Taken;
     }
-    if (company.isEmpty()) {
-        Message = tr("送检单位不能为空！");
-        return 3;
-    }
-    if (ambientTemperature.isEmpty()) {
-        Message = tr("环境温度不能为空！");
-        return 4;
-    }
-    if (humidity.isEmpty()) {
-        Message = tr("环境湿度不能为空！");
-        return 5;
-    }
-    if (pressure.isEmpty()) {
-        Message = tr("环境压力不能为空！");
-        return 6;
-    }
-    if (calibrated.isEmpty()) {
-        Message = tr("校准员不能为空！");
-        return 7;
-    }
-    if (checked.isEmpty()) {
-        Message = tr("核验员不能为空！");
-        return 8;
-    }
-    if (m_Interval < 0.3) {
-        Message = tr("采集间隔过短！");
-        return 9;
-    }
-    if (!m_Uniformity && !m_Rate) {
-        Message = tr("请设置校准项目！");
-        return 10;
-    }
-    return 0;
+    return checkCalibrationForm(form, Message);
 }
 
 void Calibration::pt_StartUp_clicked()

@@ -1,6 +1,7 @@
 #include "calibration/CalibrationSampler.h"
 
 #include "calibration/SamplingSchedule.h"
+#include "registers/ProbeCoefficients.h"
 
 #include <QDebug>
 
@@ -14,10 +15,7 @@ QList<Struct_Channel> CalibrationSampler::channelRecords(const Tool::Struct_Stan
                                                          const QString &unit)
 {
     const QStringList names = probes.ChannelNames.split(',');
-    const QStringList a = probes.B0_R0.split(',');
-    const QStringList b = probes.B1.split(',');
-    const QStringList c = probes.B2.split(',');
-    const QStringList d = probes.B3.split(',');
+    const ProbeCoefficients::Lists coefficients = ProbeCoefficients::fromRecord(probes);
     QList<Struct_Channel> records;
     for (int i = 0; i < names.size(); ++i) {
         Struct_Channel ch;
@@ -26,10 +24,10 @@ QList<Struct_Channel> CalibrationSampler::channelRecords(const Tool::Struct_Stan
         ch.SensorModel = QStringLiteral("R(T)");
         ch.Wiring = QStringLiteral("二线制");
         ch.Unit = unit;
-        ch.A = a.value(i);
-        ch.B = b.value(i);
-        ch.C = c.value(i);
-        ch.D = d.value(i);
+        ch.A = coefficients.B0.value(i);
+        ch.B = coefficients.B1.value(i);
+        ch.C = coefficients.B2.value(i);
+        ch.D = coefficients.B3.value(i);
         ch.Gain = QStringLiteral("1");
         ch.Offset = QStringLiteral("0");
         records.append(ch);

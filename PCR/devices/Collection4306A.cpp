@@ -245,7 +245,7 @@ bool Collection4306A::GetSerialNumber(QString &SerialNumber)
 
 QStringList Collection4306A::GetModes()
 {
-    return {QStringLiteral("串口"), QStringLiteral("网络")};
+    return {modeSerial(), modeNetwork()};
 }
 
 bool Collection4306A::ReadValues(QStringList &Values)

@@ -3,6 +3,7 @@
 // serial line or TCP, driven with SCPI text lines.
 
 #include "devices/Device.h"
+#include "devices/LinkMode.h"
 #include "devices/DeviceLink.h"
 
 class Criteria1586A : public Criteria
@@ -41,7 +42,7 @@ private:
     // cannot pass for the answer to this one.
     bool request(const QString &line);
 
-    const QStringList m_modes{QStringLiteral("串口"), QStringLiteral("网络"), QStringLiteral("手动")};
+    const QStringList m_modes{modeSerial(), modeNetwork(), QString::fromUtf8(LinkMode::Manual)};
     const QStringList m_speeds{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
     DeviceLink m_link;
 };

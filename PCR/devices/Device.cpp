@@ -1,4 +1,5 @@
 #include "devices/Device.h"
+#include "devices/LinkMode.h"
 
 #include <QElapsedTimer>
 
@@ -35,9 +36,9 @@ int Device::portNumber(const QString &Port)
     return ok ? value : 0;
 }
 
-QString Device::modeSerial() { return QStringLiteral("串口"); }
-QString Device::modeNetwork() { return QStringLiteral("网络"); }
-QString Device::modeBluetooth() { return QStringLiteral("蓝牙"); }
+QString Device::modeSerial() { return QString::fromUtf8(LinkMode::Serial); }
+QString Device::modeNetwork() { return QString::fromUtf8(LinkMode::Network); }
+QString Device::modeBluetooth() { return QString::fromUtf8(LinkMode::Bluetooth); }
 
 // ---------------------------------------------------------------------------
 

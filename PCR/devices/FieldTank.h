@@ -46,7 +46,7 @@ private:
     // commands are dropped first so they cannot be joined into this answer.
     bool request(const QString &line);
 
-    const QStringList m_modes{QStringLiteral("串口")};
+    const QStringList m_modes{modeSerial()};
     QStringList m_models;
     DeviceLink m_link;
 };

@@ -2,6 +2,7 @@
 #include "ui_Electrometer.h"
 
 #include "core/Dialogs.h"
+#include "devices/LinkMode.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -12,8 +13,6 @@ namespace {
 const char *const ListDeviceName = "测温仪设备名称";
 const char *const ListDeviceModel = "测温仪设备型号";
 const char *const ListManufacturer = "测温仪设备制造单位";
-const char *const ModeNetwork = "网络";
-const char *const ModeSerial = "串口";
 // Factory address of an acquisition unit on the local network, unless the
 // settings name another (as the connection dialog reads them).
 const char *const DefaultAddress = "192.168.1.100";
@@ -26,7 +25,7 @@ Electrometer::Electrometer(QWidget *parent) : QWidget(parent), ui(new Ui::Electr
 {
     m_infoTitle = tr("提示");
     m_warningTitle = tr("警告");
-    m_modes = QStringList{QString::fromUtf8(ModeNetwork), QString::fromUtf8(ModeSerial)};
+    m_modes = QStringList{QString::fromUtf8(LinkMode::Network), QString::fromUtf8(LinkMode::Serial)};
     m_states = QStringList{QStringLiteral("正常"), QStringLiteral("过期")};
     m_baudRates = QStringList{QStringLiteral("4800"),  QStringLiteral("9600"),  QStringLiteral("14400"),
                               QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("56000"),
@@ -116,8 +115,8 @@ void Electrometer::InitTable()
 
 void Electrometer::cb_Communication_clicked(QString mode)
 {
-    const bool serial = mode == QString::fromUtf8(ModeSerial);
-    if (!serial && mode != QString::fromUtf8(ModeNetwork))
+    const bool serial = mode == QString::fromUtf8(LinkMode::Serial);
+    if (!serial && mode != QString::fromUtf8(LinkMode::Network))
         return;
     ui->label_Com->setText(serial ? tr("串口号：") : tr("IP地址："));
     ui->label_BaudRate->setText(serial ? tr("波特率：") : tr("端口号："));
@@ -157,7 +156,7 @@ int Electrometer::GetData(Tool::Struct_Electrometer &record)
     const bool validityRead = readValidity(ui->lineEdit_CalibrationCycle->text(), record.CalibrationCycle);
     record.Uncertain = ui->lineEdit_Uncertain->text();
     record.SignalMode = ui->comboBox_Communication->currentText();
-    if (record.SignalMode == QString::fromUtf8(ModeNetwork)) {
+    if (record.SignalMode == QString::fromUtf8(LinkMode::Network)) {
         record.IP_COM = ui->lineEdit_Com->text();
         record.Port_BaudRate = ui->lineEdit_BaudRate->text();
     } else {
@@ -250,10 +249,10 @@ void Electrometer::pt_TableWidget_clicked(int, int)
     ui->comboBox_Manufacturer->setCurrentText(e.Manufacturer);
     ui->comboBox_CalibrationState->setCurrentText(e.CalibrationState);
     ui->comboBox_Communication->setCurrentText(e.SignalMode);
-    if (e.SignalMode == QString::fromUtf8(ModeNetwork)) {
+    if (e.SignalMode == QString::fromUtf8(LinkMode::Network)) {
         ui->lineEdit_Com->setText(e.IP_COM);
         ui->lineEdit_BaudRate->setText(e.Port_BaudRate);
-    } else if (e.SignalMode == QString::fromUtf8(ModeSerial)) {
+    } else if (e.SignalMode == QString::fromUtf8(LinkMode::Serial)) {
         const int port = ui->comboBox_Com->findText(e.IP_COM);
         if (port >= 0)
             ui->comboBox_Com->setCurrentIndex(port);
@@ -272,7 +271,7 @@ void Electrometer::pt_Scan_clicked()
         return;
     const QString mode = ui->comboBox_Communication->currentText();
     QString address, port;
-    if (mode == QString::fromUtf8(ModeNetwork)) {
+    if (mode == QString::fromUtf8(LinkMode::Network)) {
         address = ui->lineEdit_Com->text();
         port = ui->lineEdit_BaudRate->text();
     } else {

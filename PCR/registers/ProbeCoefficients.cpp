@@ -9,9 +9,17 @@ namespace {
 const char *const Keys[4] = {"Standardizer/B0", "Standardizer/B1", "Standardizer/B2", "Standardizer/B3"};
 }
 
-Lists fromColumns(const QString &b0, const QString &b1, const QString &b2, const QString &b3)
+Lists fromRecord(const Tool::Struct_Standardizer &record)
 {
-    return {b0.split(','), b1.split(','), b2.split(','), b3.split(',')};
+    return {record.B0_R0.split(','), record.B1.split(','), record.B2.split(','), record.B3.split(',')};
+}
+
+void intoRecord(const Lists &lists, Tool::Struct_Standardizer &record)
+{
+    record.B0_R0 = lists.B0.join(',');
+    record.B1 = lists.B1.join(',');
+    record.B2 = lists.B2.join(',');
+    record.B3 = lists.B3.join(',');
 }
 
 bool write(const QString &path, const Lists &lists)

@@ -3,6 +3,8 @@
 // "Standardizer" and the keys B0..B3, each a string list with one item per
 // channel in channel order. Pure file and text logic, no widgets.
 
+#include "core/Tool.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,11 @@ struct Lists {
     QStringList B0, B1, B2, B3;
 };
 
-// Splits the comma-joined coefficient columns of a probe file, empty parts kept.
-Lists fromColumns(const QString &b0, const QString &b1, const QString &b2, const QString &b3);
+// The probe file's record keeps each coefficient as one comma-joined column
+// with an item per channel; these two are the only place that knows it.
+// Splitting keeps empty parts, so that channels never shift.
+Lists fromRecord(const Tool::Struct_Standardizer &record);
+void intoRecord(const Lists &lists, Tool::Struct_Standardizer &record);
 
 // Replaces the four keys in the file (other groups and keys stay). False when
 // the file could not be written.

@@ -189,10 +189,7 @@ void StandardizerAdd::pt_Add_clicked()
     record.Parameters = repeated(QStringLiteral("0"));
     record.Gains = repeated(QStringLiteral("1"));
     record.Offsets = repeated(QStringLiteral("0"));
-    record.B0_R0 = b0.join(',');
-    record.B1 = b1.join(',');
-    record.B2 = b2.join(',');
-    record.B3 = b3.join(',');
+    ProbeCoefficients::intoRecord({b0, b1, b2, b3}, record);
 
     Register<Tool::Struct_Standardizer> probeFiles = Standardizer::describe();
     probeFiles.texts.messageParent = this;

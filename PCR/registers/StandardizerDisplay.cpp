@@ -34,10 +34,7 @@ void StandardizerDisplay::SetData(Tool::Struct_Standardizer record)
 void StandardizerDisplay::UpdateTable()
 {
     const QStringList names = m_Data.ChannelNames.split(',');
-    const QStringList b0 = m_Data.B0_R0.split(',');
-    const QStringList b1 = m_Data.B1.split(',');
-    const QStringList b2 = m_Data.B2.split(',');
-    const QStringList b3 = m_Data.B3.split(',');
+    const ProbeCoefficients::Lists b = ProbeCoefficients::fromRecord(m_Data);
 
     // A damaged count must not build an enormous table; lists shorter than
     // the count leave their cells empty.
@@ -47,14 +44,13 @@ void StandardizerDisplay::UpdateTable()
 
     m_table->clear();
     for (int i = 0; i < rows; ++i)
-        m_table->appendRow({names.value(i), b0.value(i), b1.value(i), b2.value(i), b3.value(i)});
+        m_table->appendRow({names.value(i), b.B0.value(i), b.B1.value(i), b.B2.value(i), b.B3.value(i)});
     m_table->finishFill();
 }
 
 void StandardizerDisplay::pt_Export_clicked()
 {
-    const ProbeCoefficients::Lists lists =
-        ProbeCoefficients::fromColumns(m_Data.B0_R0, m_Data.B1, m_Data.B2, m_Data.B3);
+    const ProbeCoefficients::Lists lists = ProbeCoefficients::fromRecord(m_Data);
     const QString path = Dialogs::getSaveFileName(this, tr("保存文件"), QString(), QStringLiteral("Config Files (*.ini)"));
     if (path.isEmpty())
         return;

@@ -4,6 +4,7 @@
 #include "devices/Collection4306A.h"
 #include "devices/Criteria1586A.h"
 #include "core/Dialogs.h"
+#include "devices/LinkMode.h"
 #include "devices/FieldTank.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-const char *const ModeSerial = "串口";
-const char *const ModeNetwork = "网络";
-const char *const ModeBluetooth = "蓝牙";
 
 // IP address offered before one is stored, unless config.ini names another.
 const char *const DefaultIPKey = "Device/DefaultIP";
@@ -33,12 +31,12 @@ struct DeviceKind {
 const QList<DeviceKind> &deviceKinds()
 {
     static const QList<DeviceKind> kinds = {
-        {"油槽", {ModeSerial}, []() -> Device * { return new FieldTank; }},
-        {"油槽-R", {ModeSerial}, []() -> Device * { return new FieldTank; }},
-        {"4306A", {ModeSerial, ModeNetwork}, []() -> Device * { return new Collection4306A; }},
-        {"Fluke 1586A", {ModeSerial, ModeNetwork}, []() -> Device * { return new Criteria1586A; }},
+        {"油槽", {LinkMode::Serial}, []() -> Device * { return new FieldTank; }},
+        {"油槽-R", {LinkMode::Serial}, []() -> Device * { return new FieldTank; }},
+        {"4306A", {LinkMode::Serial, LinkMode::Network}, []() -> Device * { return new Collection4306A; }},
+        {"Fluke 1586A", {LinkMode::Serial, LinkMode::Network}, []() -> Device * { return new Criteria1586A; }},
         // The Bluetooth LE thermometer's driver is not part of the program yet.
-        {"TAVRO 4309A", {ModeBluetooth}, nullptr},
+        {"TAVRO 4309A", {LinkMode::Bluetooth}, nullptr},
     };
     return kinds;
 }
@@ -93,22 +91,22 @@ void ThermistorScan::SetDevice(DeviceParameter &record)
     ui->comboBox_Communication->addItems(modes);
     selectText(ui->comboBox_Communication, record.Mode);
 
-    if (record.Mode == QString::fromUtf8(ModeNetwork)) {
+    if (record.Mode == QString::fromUtf8(LinkMode::Network)) {
         ui->lineEdit_Com->setText(record.IP);
         ui->lineEdit_BaudRate->setText(record.Port);
-    } else if (record.Mode == QString::fromUtf8(ModeSerial)) {
+    } else if (record.Mode == QString::fromUtf8(LinkMode::Serial)) {
         selectText(ui->comboBox_Com, record.IP);
         selectText(ui->comboBox_BaudRate, record.Port);
-    } else if (record.Mode == QString::fromUtf8(ModeBluetooth)) {
+    } else if (record.Mode == QString::fromUtf8(LinkMode::Bluetooth)) {
         selectText(ui->comboBox_Com, record.IP);
     }
 }
 
 void ThermistorScan::cb_Communication_clicked(QString mode)
 {
-    const bool serial = mode == QString::fromUtf8(ModeSerial);
-    const bool network = mode == QString::fromUtf8(ModeNetwork);
-    const bool bluetooth = mode == QString::fromUtf8(ModeBluetooth);
+    const bool serial = mode == QString::fromUtf8(LinkMode::Serial);
+    const bool network = mode == QString::fromUtf8(LinkMode::Network);
+    const bool bluetooth = mode == QString::fromUtf8(LinkMode::Bluetooth);
     if (!serial && !network && !bluetooth)
         return;
 
@@ -144,13 +142,13 @@ void ThermistorScan::writeBack()
         return;
     const QString mode = ui->comboBox_Communication->currentText();
     m_record->Mode = mode;
-    if (mode == QString::fromUtf8(ModeNetwork)) {
+    if (mode == QString::fromUtf8(LinkMode::Network)) {
         m_record->IP = ui->lineEdit_Com->text();
         m_record->Port = ui->lineEdit_BaudRate->text();
-    } else if (mode == QString::fromUtf8(ModeSerial)) {
+    } else if (mode == QString::fromUtf8(LinkMode::Serial)) {
         m_record->IP = ui->comboBox_Com->currentText();
         m_record->Port = ui->comboBox_BaudRate->currentText();
-    } else if (mode == QString::fromUtf8(ModeBluetooth)) {
+    } else if (mode == QString::fromUtf8(LinkMode::Bluetooth)) {
         m_record->IP = ui->comboBox_Com->currentText();
         m_record->Port.clear();
     }
@@ -179,7 +177,7 @@ void ThermistorScan::therad_Test(std::shared_ptr<ThermistorScanTest> test, Devic
 {
     Device *driver = test->driver.get();
     bool ok = driver->Open(record.Mode, record.IP, record.Port);
-    if (record.Mode == QString::fromUtf8(ModeBluetooth)) {
+    if (record.Mode == QString::fromUtf8(LinkMode::Bluetooth)) {
         // The Bluetooth LE driver connects one step per call.
         for (int i = 0; i < BluetoothOpenRetries && !ok; ++i) {
             Tool::Delay(BluetoothRetryMs);

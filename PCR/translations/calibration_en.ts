@@ -243,4 +243,19 @@
         <translation>Saving the data failed!</translation>
     </message>
 </context>
+<context>
+    <name>ChartView</name>
+    <message>
+        <source>设备校准</source>
+        <translation>Device Calibration</translation>
+    </message>
+    <message>
+        <source>采集时间</source>
+        <translation>Acquisition Time</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature</translation>
+    </message>
+</context>
 </TS>

@@ -243,4 +243,19 @@
         <translation>数据保存失败！</translation>
     </message>
 </context>
+<context>
+    <name>ChartView</name>
+    <message>
+        <source>设备校准</source>
+        <translation>设备校准</translation>
+    </message>
+    <message>
+        <source>采集时间</source>
+        <translation>采集时间</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>温度</translation>
+    </message>
+</context>
 </TS>

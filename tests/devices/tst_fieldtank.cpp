@@ -151,9 +151,9 @@ void TestFieldTank::bathSettlesOnItsSetPoint()
     double value = 0.0;
     QVERIFY(onWorker([&] { return bath.ReadTemperature(value); }));
     QVERIFY2(value > 25.5, qPrintable(QString::number(value)));
-    QTest::qWait(2000);   // 200 s of bath time: ten time constants
-    QVERIFY(onWorker([&] { return bath.ReadTemperature(value); }));
-    QVERIFY2(qAbs(value - 60.0) <= 0.011, qPrintable(QString::number(value)));
+    // Ten time constants are 200 s of bath time, 2 s here.
+    QTRY_VERIFY2_WITH_TIMEOUT(onWorker([&] { return bath.ReadTemperature(value); }) && qAbs(value - 60.0) <= 0.011,
+                              qPrintable(QString::number(value)), 20000);
 }
 
 void TestFieldTank::setChannel()

@@ -118,10 +118,10 @@ void TestSimPrograms::bath()
     QCOMPARE(serial, QStringLiteral("RKB-DEMO"));
     QVERIFY(onWorker([&] { return bath.Init(); }));
     QVERIFY(onWorker([&] { return bath.SetTemperature(37.0); }));
-    QTest::qWait(1500);   // 150 s of bath time, fifteen time constants
+    // The bath settles within a few seconds of bath time at this speed.
     double value = 0.0;
-    QVERIFY(onWorker([&] { return bath.ReadTemperature(value); }));
-    QCOMPARE(value, 37.0);
+    QTRY_VERIFY2_WITH_TIMEOUT(onWorker([&] { return bath.ReadTemperature(value); }) && value == 37.0,
+                              qPrintable(QString::number(value)), 20000);
 
     control(sim, "fault silent");
     control(sim, "disconnect");

@@ -2,6 +2,7 @@
 // acquisition unit, over TCP and a pseudo-terminal, and what happens when the
 // page goes away while a test runs.
 
+#include "core/WorkerHost.h"
 #include "registers/Electrometer.h"
 #include "RegisterFixture.h"
 #include "Sim4306A.h"
@@ -174,9 +175,8 @@ void TestElectrometerScan::pageDeletedDuringTest()
     // The main window refuses to leave such a page; deleting it anyway must
     // neither wait for the unit nor leave the worker with freed objects.
     delete page;
-    // Long enough for the worker to give up, close the unit and end, and for
-    // the late reply to arrive.
-    QTest::qWait(3000);
+    // The worker gives up, closes the unit and ends on its own.
+    QTRY_COMPARE_WITH_TIMEOUT(DetachedWorkers::alive(), 0, 20000);
     QVERIFY(dialogs.seen.isEmpty());
 
     // The unit is free again for the next page.

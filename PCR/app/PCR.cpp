@@ -130,6 +130,7 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
     ui->toolBar->setMovable(false);
     ui->toolBar->setIconSize(QSize(m_toolBarSize - 30, m_toolBarSize - 30));
     ui->toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    fitToolBarTexts();
 
     connect(ui->Action_Help, &QAction::triggered, this, &PCR::pt_Help_triggeed);
     connect(ui->Action_Layout, &QAction::triggered, this, &PCR::pt_Layout_triggered);
@@ -190,6 +191,29 @@ void PCR::loadTranslation(const QString &language)
             QCoreApplication::installTranslator(&m_qtTranslator);
         else
             qDebug() << "Qt's Chinese catalogue qtbase_zh_CN not found";
+    }
+}
+
+// Long action texts (English ones) would push the last actions behind the
+// toolbar's extension arrow at the default width: a text wider than an icon
+// and a half goes under its icon on two lines, broken at the space nearest
+// its middle.
+void PCR::fitToolBarTexts()
+{
+    const QFontMetrics metrics(ui->toolBar->font());
+    const int widest = ui->toolBar->iconSize().width() * 3 / 2;
+    for (QAction *action : ui->toolBar->actions()) {
+        const QString text = action->text();
+        if (metrics.horizontalAdvance(text) <= widest || !text.contains(QLatin1Char(' '))) {
+            action->setIconText(text);
+            continue;
+        }
+        int best = -1;
+        for (int at = text.indexOf(QLatin1Char(' ')); at >= 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+            if (best < 0 || qAbs(at - text.size() / 2) < qAbs(best - text.size() / 2))
+                best = at;
+        }
+        action->setIconText(text.left(best) + QLatin1Char('\n') + text.mid(best + 1));
     }
 }
 
@@ -388,6 +412,7 @@ void PCR::sp_Language_slots(QString language)
 {
     loadTranslation(language);
     ui->retranslateUi(this);
+    fitToolBarTexts();
     if (auto *settings = qobject_cast<SettingsPage *>(m_page); settings && m_currentIndex == kSettingsPage)
         settings->retranslateUi();
 }

@@ -74,6 +74,7 @@ private:
     QAction *pageAction(int index) const;
     void loadTranslation(const QString &language);
     void takeTexts();
+    void fitToolBarTexts();
 
     std::unique_ptr<Ui::PCRClass> ui;
     QTranslator m_translator;

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +36,8 @@ private slots:
     void cleanup();
 
     void userListInTableOrder();
+    void placeholderFitsInEitherLanguage_data();
+    void placeholderFitsInEitherLanguage();
     void loginChecks_data();
     void loginChecks();
     void threeWrongPasswordsLock();
@@ -488,6 +492,35 @@ void TestLogin::wrongAnswersCountWithWrongPasswords()
 
     attempt(login, "alice", "secret");
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户已被锁定!"));
+}
+
+// The password field shows its whole placeholder, in Chinese and in English.
+void TestLogin::placeholderFitsInEitherLanguage_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("Chinese") << "pcr_zh.qm" << QStringLiteral("请输入密码");
+    QTest::newRow("English") << "pcr_en.qm" << QStringLiteral("Enter the password");
+}
+
+void TestLogin::placeholderFitsInEitherLanguage()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, placeholder);
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue, qEnvironmentVariable("PCR_BUILD_DIR")));
+    QCoreApplication::installTranslator(&translator);
+    addAlice();
+    Login login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QCoreApplication::removeTranslator(&translator);
+    QLineEdit *password = login.findChild<QLineEdit *>("lineEdit_UserPassword");
+    QCOMPARE(password->placeholderText(), placeholder);
+    const int needed = password->fontMetrics().horizontalAdvance(placeholder);
+    QVERIFY2(password->width() - 2 * password->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(password->width()).arg(needed)));
+    QVERIFY(login.width() >= 420);
 }
 
 QTEST_MAIN(TestLogin)

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTime>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace UiSupport;
@@ -112,6 +114,8 @@ private slots:
     void exitEndsProgramWithAnotherWindowOpen();
     void qtOwnTextsFollowTheLanguage();
     void realCalibrationRunHoldsThePage();
+    void toolBarFitsDefaultWidth_data();
+    void toolBarFitsDefaultWidth();
 
 private:
     StandIn *page() const { return dynamic_cast<StandIn *>(m_window->currentPage()); }
@@ -464,6 +468,36 @@ void TestMainWindow::realCalibrationRunHoldsThePage()
     QCOMPARE(m_window->currentIndex(), 0);
     Calibration::setCollectionFactory(nullptr);
     initTestCase();   // the stand-in pages again
+}
+
+// At the default width every toolbar action is on the bar, in either
+// language; none hides behind the extension arrow.
+void TestMainWindow::toolBarFitsDefaultWidth_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese") << QStringLiteral("中文");
+    QTest::newRow("English") << QStringLiteral("English");
+}
+
+void TestMainWindow::toolBarFitsDefaultWidth()
+{
+    QFETCH(QString, language);
+    trigger("Action_SystemSet");
+    auto *settings = dynamic_cast<StandInSettings *>(m_window->currentPage());
+    QVERIFY(settings);
+    emit settings->sp_Language_signals(language);
+    m_window->resize(1299, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QToolBar *bar = m_window->findChild<QToolBar *>("toolBar");
+    QVERIFY(bar);
+    QApplication::processEvents();
+    QToolButton *more = bar->findChild<QToolButton *>("qt_toolbar_ext_button");
+    QVERIFY(!more || !more->isVisible());
+    for (QAction *action : bar->actions())
+        QVERIFY2(bar->widgetForAction(action) && bar->widgetForAction(action)->isVisible(),
+                 qPrintable(action->text()));
+    emit settings->sp_Language_signals(QStringLiteral("中文"));
 }
 
 QTEST_MAIN(TestMainWindow)

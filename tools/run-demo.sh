@@ -46,6 +46,11 @@ fi
 if [ ! -e demo/config.ini ]; then
   printf '[SystemSet]\nLanguage=中文\nTemperatureUnit=℃\nTemperatureAccuracy=2\nFormat=Excel\n' > demo/config.ini
 fi
+# The Bluetooth LE reference thermometer is played by a built-in fake, so the
+# demo needs no Bluetooth hardware; Backend=qt (any other value) uses a real one.
+if ! grep -q '^\[Bluetooth\]' demo/config.ini; then
+  printf '\n[Bluetooth]\nBackend=fake\n' >> demo/config.ini
+fi
 
 for qm in pcr_zh.qm pcr_en.qm; do
   if [ -e "build/$qm" ]; then

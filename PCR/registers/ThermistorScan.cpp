@@ -1,8 +1,10 @@
 #include "registers/ThermistorScan.h"
 #include "ui_ThermistorScan.h"
 
+#include "devices/BleBackend.h"
 #include "devices/Collection4306A.h"
 #include "devices/Criteria1586A.h"
+#include "devices/CriteriaTavro4309.h"
 #include "core/Dialogs.h"
 #include "devices/LinkMode.h"
 #include "devices/FieldTank.h"
@@ -20,6 +22,7 @@ const char *const DefaultIP = "192.168.0.100";
 
 constexpr int BluetoothOpenRetries = 10;
 constexpr int BluetoothRetryMs = 1000;
+constexpr int BluetoothDiscoveryMs = 500;
 
 // Device kinds: the modes offered, in order, and the driver a test uses.
 struct DeviceKind {
@@ -35,8 +38,7 @@ const QList<DeviceKind> &deviceKinds()
         {"油槽-R", {LinkMode::Serial}, []() -> Device * { return new FieldTank; }},
         {"4306A", {LinkMode::Serial, LinkMode::Network}, []() -> Device * { return new Collection4306A; }},
         {"Fluke 1586A", {LinkMode::Serial, LinkMode::Network}, []() -> Device * { return new Criteria1586A; }},
-        // The Bluetooth LE thermometer's driver is not part of the program yet.
-        {"TAVRO 4309A", {LinkMode::Bluetooth}, nullptr},
+        {"TAVRO 4309A", {LinkMode::Bluetooth}, []() -> Device * { return new CriteriaTavro4309; }},
     };
     return kinds;
 }
@@ -71,17 +73,23 @@ ThermistorScan::~ThermistorScan()
 {
     // A running test keeps its own share of the driver and ends on its own;
     // its result is no longer delivered to this dialog.
+    m_discovery.reset();
     delete ui;
 }
 
 void ThermistorScan::SetDevice(DeviceParameter &record)
 {
     m_record = &record;
+    m_stored = record;
     m_test.reset();
+    m_noAdapter = false;
     QStringList modes;
     if (const DeviceKind *kind = findKind(record.Name)) {
         modes = kind->modes;
-        if (kind->make) {
+        // A Bluetooth LE device needs an adapter; without one there is no
+        // driver, and a test says why.
+        m_noAdapter = modes == QStringList{QString::fromUtf8(LinkMode::Bluetooth)} && !BleBackend::adapterPresent();
+        if (kind->make && !m_noAdapter) {
             m_test = std::shared_ptr<ThermistorScanTest>(new ThermistorScanTest(kind->make()),
                                                          [](ThermistorScanTest *test) { test->deleteLater(); });
             connect(m_test.get(), &ThermistorScanTest::finished, this, &ThermistorScan::testFinished);
@@ -132,8 +140,32 @@ void ThermistorScan::cb_Communication_clicked(QString mode)
         ui->comboBox_Com->addItems(Tool::getSerialPortNames());
         ui->comboBox_BaudRate->addItems(m_baudRates);
     }
-    // Bluetooth LE: comboBox_Com is filled by a device discovery, which
-    // comes with the Bluetooth LE thermometer's driver.
+    if (bluetooth)
+        startDiscovery();
+}
+
+void ThermistorScan::startDiscovery()
+{
+    // The stored name stays offered (and chosen) while the discovery runs
+    // and also when the thermometer is not in reach right now.
+    if (m_stored.Mode == QString::fromUtf8(LinkMode::Bluetooth) && !m_stored.IP.isEmpty())
+        ui->comboBox_Com->addItem(m_stored.IP);
+    m_discovery.reset();
+    if (m_noAdapter)
+        return;
+    m_discovery.reset(BleBackend::create());
+    connect(m_discovery.get(), &BleBackend::discoveryFinished, this, &ThermistorScan::deviceDiscoveryFinished);
+    m_discovery->startDiscovery(BluetoothDiscoveryMs);
+}
+
+void ThermistorScan::deviceDiscoveryFinished(QStringList names)
+{
+    m_discovered = names;
+    if (ui->comboBox_Communication->currentText() != QString::fromUtf8(LinkMode::Bluetooth))
+        return;
+    for (const QString &name : qAsConst(names))
+        if (ui->comboBox_Com->findText(name) < 0)
+            ui->comboBox_Com->addItem(name);
 }
 
 void ThermistorScan::writeBack()
@@ -152,6 +184,7 @@ void ThermistorScan::writeBack()
         m_record->IP = ui->comboBox_Com->currentText();
         m_record->Port.clear();
     }
+    m_stored = *m_record;
 }
 
 void ThermistorScan::pt_OK_clicked()
@@ -163,6 +196,10 @@ void ThermistorScan::pt_OK_clicked()
 void ThermistorScan::pt_Scan_clicked()
 {
     writeBack();
+    if (m_record && m_noAdapter) {
+        emit MessageBox_signals(tr("提示"), tr("本机没有蓝牙适配器！"));
+        return;
+    }
     if (!m_record || !m_test || m_test->running)
         return;
     m_test->running = true;
@@ -170,7 +207,7 @@ void ThermistorScan::pt_Scan_clicked()
     // The worker gets a copy of the record: the caller's may be gone before
     // the test ends.
     DetachedWorkers::begin();
-    std::thread(&ThermistorScan::therad_Test, m_test, *m_record).detach();
+    std::thread(&ThermistorScan::therad_Test, m_test, m_stored).detach();
 }
 
 void ThermistorScan::therad_Test(std::shared_ptr<ThermistorScanTest> test, DeviceParameter record)

@@ -2,6 +2,7 @@
 // The connection dialog "通讯": edits how one instrument is connected and
 // tests the connection on a worker thread.
 
+#include "devices/BleBackend.h"
 #include "devices/Device.h"
 #include "devices/DeviceParameter.h"
 
@@ -53,13 +54,19 @@ private slots:
     void cb_Communication_clicked(QString mode);
     void MessageBox_slots(QString title, QString text);
     void testFinished(QString text);
+    void deviceDiscoveryFinished(QStringList names);
 
 private:
     void writeBack();
+    void startDiscovery();
     static void therad_Test(std::shared_ptr<ThermistorScanTest> test, DeviceParameter record);
 
     Ui::ThermistorScan *ui;
     DeviceParameter *m_record = nullptr;
+    DeviceParameter m_stored;   // the dialog's copy: as stored, then as last written back
+    bool m_noAdapter = false;   // a Bluetooth LE device on a machine without adapter
+    std::unique_ptr<BleBackend> m_discovery;   // the dialog's own Bluetooth LE discovery
+    QStringList m_discovered;
     std::shared_ptr<ThermistorScanTest> m_test;   // none for a device kind without driver
     const QStringList m_baudRates{"4800", "9600", "14400", "19200", "38400", "56000", "57600", "115200"};
 };

@@ -2,6 +2,7 @@
 // back into the caller's record, and the connection test against the
 // simulators, also when the dialog goes away during a test.
 
+#include "devices/BleBackend.h"
 #include "devices/DeviceParameter.h"
 #include "Sim1586A.h"
 #include "Sim4306A.h"
@@ -83,11 +84,13 @@ void TestThermistorScan::init()
     QVERIFY(m_unit->listenTcp());
     const QStringList ports{m_fluke->ptyPath(), m_bath->ptyPath()};
     Tool::setSerialPortProvider([ports] { return ports; });
+    BleBackend::setAdapterCheck([] { return false; });   // the Bluetooth LE cases are in tests/ble
 }
 
 void TestThermistorScan::cleanup()
 {
     Tool::setSerialPortProvider(nullptr);
+    BleBackend::setAdapterCheck(nullptr);
     m_unit.reset();
     m_bath.reset();
     m_fluke.reset();
@@ -127,7 +130,8 @@ void TestThermistorScan::modesByDeviceKind()
     QVERIFY(scan->isEnabled());
     QCOMPARE(record.Name, name);
     QTest::qWait(100);
-    QCOMPARE(m_dialogs->seen.size(), 0);
+    // Without an adapter the Bluetooth LE thermometer's test says so.
+    QCOMPARE(m_dialogs->seen.size(), name == "TAVRO 4309A" ? 1 : 0);
 }
 
 void TestThermistorScan::fieldsByMode_data()

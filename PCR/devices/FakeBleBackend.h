@@ -1,0 +1,100 @@
+#pragma once
+// A scripted TAVRO 4309A thermometer behind the Bluetooth LE backend, for the
+// tests and the demo: it plays discovery, connection, service discovery, the
+// measurement notifications (split into pieces as the script says), silence
+// and disconnects. Every step is one turn of the event loop or a timer, never
+// a call back into the caller from inside its own request.
+
+#include "devices/BleBackend.h"
+
+#include <QList>
+#include <QTimer>
+
+struct FakeBleScript {
+    struct Peer {
+        QString name;
+        bool lowEnergy = true;
+    };
+    QList<Peer> devices{{QStringLiteral("TAVRO 4309A"), true}};
+    bool discoveryEnds = true;        // false: the adapter never reports back
+    int discoveryMs = 0;              // until the discovery ends (bounded by its timeout)
+    bool connects = true;             // false: the controller reports a connection error
+    int connectMs = 0;
+    bool notifyService = true;
+    bool writeService = true;
+    bool writeCharacteristic = true;  // false: the write service lacks the write characteristic
+    bool clientConfiguration = true;  // false: the notify characteristic has no configuration descriptor
+    bool startAnswered = true;        // false: the start command gets lost on the way
+    int periodMs = 1000;              // one measurement frame per period while measuring
+    QList<double> temperatures{25.0}; // played in turn, round and round
+    QList<int> pieces{20, 4};         // sizes the frames are cut into, round and round
+    int framesBeforeSilence = -1;     // then no more frames (-1: never)
+    int framesBeforeDisconnect = -1;  // then the link drops (-1: never)
+};
+
+class FakeBleBackend : public BleBackend
+{
+    Q_OBJECT
+public:
+    explicit FakeBleBackend(const FakeBleScript &script = FakeBleScript(), QObject *parent = nullptr);
+    ~FakeBleBackend() override;
+
+    // What the demo plays: one thermometer "TAVRO 4309A" near 25 ℃, one frame
+    // a second in two pieces, and another Bluetooth LE device in the list.
+    static FakeBleScript demoScript();
+
+    void startDiscovery(int timeoutMs) override;
+    bool connectToDevice(const QString &name) override;
+    void discoverServices() override;
+    bool discoverServiceDetails(const QBluetoothUuid &service) override;
+    bool characteristic(const QBluetoothUuid &service, const QBluetoothUuid &characteristic,
+                        Properties &properties) const override;
+    bool hasClientConfiguration(const QBluetoothUuid &service,
+                                const QBluetoothUuid &characteristic) const override;
+    bool writeClientConfiguration(const QBluetoothUuid &service, const QBluetoothUuid &characteristic,
+                                  const QByteArray &value) override;
+    bool writeCharacteristic(const QBluetoothUuid &service, const QBluetoothUuid &characteristic,
+                             const QByteArray &value) override;
+    void disconnectFromDevice(int graceMs = 0) override;
+
+    // Test controls, GUI thread.
+    FakeBleScript &script() { return m_script; }
+    void notify(const QByteArray &piece);   // one notification now, if subscribed
+    void dropLink();                        // the thermometer goes out of reach
+    void setSilent(bool silent) { m_silent = silent; }
+
+    // What happened.
+    int discoveries() const { return m_discoveries; }
+    int connections() const { return m_connections; }
+    bool hasController() const { return m_controller; }
+    bool linked() const { return m_linked; }
+    bool subscribed() const { return m_subscribed; }
+    bool measuring() const { return m_measuring; }
+    int framesSent() const { return m_framesSent; }
+    QStringList written() const { return m_written; }   // hex text of every write, in order
+    // Steps scheduled and not yet played (frames not counted): zero when the
+    // fake has nothing more to say until it is asked again.
+    int pendingSteps() const { return m_pending + (m_discovering ? 1 : 0); }
+
+private:
+    bool hasService(const QBluetoothUuid &service) const;
+    void sendFrame();
+    void later(int ms, std::function<void()> step);
+
+    FakeBleScript m_script;
+    QTimer m_frames;
+    int m_discoveries = 0;
+    int m_connections = 0;
+    int m_attempt = 0;   // steps of an earlier controller are dropped
+    bool m_controller = false;
+    bool m_linked = false;
+    bool m_subscribed = false;
+    bool m_measuring = false;
+    bool m_silent = false;
+    int m_framesSent = 0;
+    int m_pieceIndex = 0;
+    int m_pending = 0;        // steps of the current controller
+    bool m_discovering = false;
+    QStringList m_written;
+    QStringList m_discovered;
+};

@@ -1,0 +1,412 @@
+#include "office/OfficeProcess.h"
+#include "office/OfficeCall.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QProcess>
+#include <QUuid>
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace com::sun::star;
+using com::sun::star::uno::Reference;
+
+namespace {
+
+// The office runs in a process group of its own (the start script and the
+// office binary), so that ending it ends both; it also goes when we die.
+class OfficeChild : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    }
+};
+
+// Ends the office when a request does not come back in time. Runs in a
+// thread of its own because the caller is blocked inside the request.
+class Watchdog
+{
+public:
+    Watchdog() : m_thread([this] { loop(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    // Nested requests keep the outermost deadline.
+    void arm(qint64 group, int ms)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_depth++ > 0)
+            return;
+        m_group = group;
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        m_armed = true;
+        m_wake.notify_all();
+    }
+    void disarm()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_depth > 0 && --m_depth == 0)
+            m_armed = false;
+    }
+    // True once since the last call when the watchdog ended a process.
+    bool takeFired() { return m_fired.exchange(false); }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_quit) {
+            if (!m_armed) {
+                m_wake.wait(lock);
+                continue;
+            }
+            if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed
+                && std::chrono::steady_clock::now() >= m_deadline) {
+                if (m_group > 0)
+                    ::kill(-pid_t(m_group), SIGKILL);
+                m_fired = true;
+                m_armed = false;
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_quit = false;
+    bool m_armed = false;
+    int m_depth = 0;
+    qint64 m_group = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
+// The client side of UNO, made once and kept to the end of the process (its
+// teardown at exit would race the runtime's own).
+Reference<uno::XComponentContext> localContext(QString *error)
+{
+    static Reference<uno::XComponentContext> *context = nullptr;
+    static QString failure;
+    if (!context && failure.isEmpty()) {
+        try {
+            rtl::Bootstrap::set("URE_BOOTSTRAP",
+                                "vnd.sun.star.pathname:" PCR_LO_PROGRAM_DIR "/fundamentalrc");
+            context = new Reference<uno::XComponentContext>(
+                cppu::defaultBootstrap_InitialComponentContext());
+        } catch (const uno::Exception &e) {
+            failure = OfficeCall::qstr(e.Message);
+        } catch (const cppu::BootstrapException &e) {
+            failure = OfficeCall::qstr(e.getMessage());
+        }
+        if (failure.isEmpty() && !(context && context->is()))
+            failure = QStringLiteral("no UNO runtime");
+    }
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        return {};
+    }
+    return *context;
+}
+
+void cleanUpAtExit()
+{
+    OfficeProcess::instance().shutdown();
+}
+
+} // namespace
+
+struct OfficeProcess::Private {
+    mutable QRecursiveMutex mutex;
+    QString program;
+    int startTimeout = 30000;
+    int requestTimeout = 60000;
+    int pingTimeout = 5000;
+
+    OfficeChild *process = nullptr;
+    qint64 group = 0;
+    QString profileDir;
+    int starts = 0;
+    QString lastError;
+    Reference<frame::XDesktop2> desktop;
+    Watchdog watchdog;
+
+    bool alive() const
+    {
+        return group > 0 && ::kill(-pid_t(group), 0) == 0 && process
+            && process->state() != QProcess::NotRunning;
+    }
+    bool start();
+    bool answers();
+    void stop(bool polite);
+};
+
+OfficeProcess &OfficeProcess::instance()
+{
+    static OfficeProcess *office = new OfficeProcess;   // lives to the end
+    return *office;
+}
+
+OfficeProcess::OfficeProcess() : d(new Private)
+{
+    d->program = qEnvironmentVariable("PCR_SOFFICE", QStringLiteral("soffice"));
+    // Nothing in config.ini sets these, but a slow machine may need more.
+    bool ok = false;
+    const int start = qEnvironmentVariableIntValue("PCR_OFFICE_START_TIMEOUT", &ok);
+    if (ok && start > 0)
+        d->startTimeout = start;
+    if (QCoreApplication::instance())
+        qAddPostRoutine(cleanUpAtExit);
+}
+
+OfficeProcess::~OfficeProcess()
+{
+    shutdown();
+}
+
+void OfficeProcess::setProgram(const QString &program)
+{
+    QMutexLocker lock(&d->mutex);
+    if (program == d->program)
+        return;
+    d->stop(true);
+    d->program = program;
+}
+
+QString OfficeProcess::program() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->program;
+}
+
+void OfficeProcess::setStartTimeout(int ms) { QMutexLocker lock(&d->mutex); d->startTimeout = ms; }
+void OfficeProcess::setRequestTimeout(int ms) { QMutexLocker lock(&d->mutex); d->requestTimeout = ms; }
+void OfficeProcess::setPingTimeout(int ms) { QMutexLocker lock(&d->mutex); d->pingTimeout = ms; }
+int OfficeProcess::startTimeout() const { QMutexLocker lock(&d->mutex); return d->startTimeout; }
+int OfficeProcess::requestTimeout() const { QMutexLocker lock(&d->mutex); return d->requestTimeout; }
+int OfficeProcess::pingTimeout() const { QMutexLocker lock(&d->mutex); return d->pingTimeout; }
+
+bool OfficeProcess::ensureRunning()
+{
+    QMutexLocker lock(&d->mutex);
+    d->lastError.clear();
+    if (d->desktop.is()) {
+        if (d->alive() && d->answers())
+            return true;
+        qWarning() << "office process" << d->group << "died or does not answer; starting a new one";
+        d->stop(false);
+    }
+    return d->start();
+}
+
+bool OfficeProcess::isRunning() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->desktop.is() && d->alive();
+}
+
+qint64 OfficeProcess::processId() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->desktop.is() ? d->group : 0;
+}
+
+int OfficeProcess::starts() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->starts;
+}
+
+QString OfficeProcess::lastError() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->lastError;
+}
+
+void OfficeProcess::shutdown()
+{
+    QMutexLocker lock(&d->mutex);
+    d->stop(true);
+}
+
+bool OfficeProcess::Private::answers()
+{
+    try {
+        OfficeCall call(pingTimeout);
+        Reference<frame::XFrames> frames = desktop->getFrames();
+        frames->getCount();
+        return true;
+    } catch (const uno::Exception &e) {
+        qWarning() << "office does not answer:" << OfficeCall::qstr(e.Message);
+        return false;
+    }
+}
+
+bool OfficeProcess::Private::start()
+{
+    QElapsedTimer clock;
+    clock.start();
+    Reference<uno::XComponentContext> local = localContext(&lastError);
+    if (!local.is()) {
+        lastError = QStringLiteral("UNO runtime not available: ") + lastError;
+        qWarning().noquote() << lastError;
+        return false;
+    }
+
+    if (profileDir.isEmpty()) {
+        // A profile of our own: the user's interactive office (or a second
+        // copy of this program) never shares it, and it goes with us.
+        profileDir = QDir(QDir::tempPath())
+                         .filePath(QStringLiteral("pcr-office-%1-%2")
+                                       .arg(QCoreApplication::applicationPid())
+                                       .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
+        QDir().mkpath(profileDir);
+    }
+    const QString pipe = QStringLiteral("pcr_office_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+
+    process = new OfficeChild;
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setProgram(program);
+    process->setArguments({QStringLiteral("--headless"), QStringLiteral("--invisible"),
+                           QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                           QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+                           QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe),
+                           QStringLiteral("-env:UserInstallation=%1")
+                               .arg(OfficeCall::qstr(OfficeCall::fileUrl(profileDir)))});
+    process->start();
+    if (!process->waitForStarted(qMax(1, startTimeout))) {
+        lastError = QStringLiteral("office program \"%1\" did not start: %2")
+                        .arg(program, process->errorString());
+        qWarning().noquote() << lastError;
+        stop(false);
+        return false;
+    }
+    group = process->processId();
+    ++starts;
+
+    const uno::Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
+    const rtl::OUString url = OfficeCall::str(
+        QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
+    while (!desktop.is()) {
+        const qint64 left = startTimeout - clock.elapsed();
+        if (left <= 0) {
+            lastError = QStringLiteral("office did not accept the connection within %1 ms").arg(startTimeout);
+            break;
+        }
+        if (process->waitForFinished(0) || process->state() == QProcess::NotRunning) {
+            lastError = QStringLiteral("office program \"%1\" ended at start (exit code %2)")
+                            .arg(program).arg(process->exitCode());
+            break;
+        }
+        try {
+            OfficeCall call(int(left));
+            Reference<uno::XComponentContext> remote(resolver->resolve(url), uno::UNO_QUERY_THROW);
+            desktop = frame::Desktop::create(remote);
+        } catch (const connection::NoConnectException &) {
+            // Not listening yet.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } catch (const uno::Exception &e) {
+            lastError = QStringLiteral("office connection failed: ") + OfficeCall::qstr(e.Message);
+            break;
+        }
+    }
+    if (!desktop.is()) {
+        qWarning().noquote() << lastError;
+        stop(false);
+        return false;
+    }
+    qDebug() << "office process" << group << "ready after" << clock.elapsed() << "ms";
+    return true;
+}
+
+void OfficeProcess::Private::stop(bool polite)
+{
+    if (polite && desktop.is() && alive()) {
+        try {
+            OfficeCall call(qMin(pingTimeout, 3000));
+            desktop->terminate();
+        } catch (const uno::Exception &) {
+            // It goes either way; the bridge breaking off is normal here.
+        }
+    }
+    try {
+        desktop.clear();
+    } catch (const uno::Exception &) {
+    }
+    if (process) {
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(polite ? 3000 : 0)) {
+            if (group > 0)
+                ::kill(-pid_t(group), SIGKILL);
+            process->waitForFinished(3000);
+        }
+        // The start script may leave the office binary behind in the group.
+        if (group > 0)
+            ::kill(-pid_t(group), SIGKILL);
+        delete process;
+        process = nullptr;
+    }
+    group = 0;
+    watchdog.takeFired();
+    if (!profileDir.isEmpty() && !polite)
+        return;   // kept for the next start of this program
+    if (!profileDir.isEmpty()) {
+        QDir(profileDir).removeRecursively();
+        profileDir.clear();
+    }
+}
+
+// --- OfficeCall -------------------------------------------------------------
+
+OfficeCall::OfficeCall(int timeoutMs)
+{
+    OfficeProcess::Private &d = *OfficeProcess::instance().d;
+    QMutexLocker lock(&d.mutex);
+    d.watchdog.arm(d.group, timeoutMs > 0 ? timeoutMs : d.requestTimeout);
+}
+
+OfficeCall::~OfficeCall()
+{
+    OfficeProcess::instance().d->watchdog.disarm();
+}
+
+Reference<frame::XDesktop2> OfficeCall::desktop()
+{
+    OfficeProcess::Private &d = *OfficeProcess::instance().d;
+    QMutexLocker lock(&d.mutex);
+    return d.desktop;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The one headless office process (LibreOffice) that the report writers
+// share. Started on first use with a profile folder of its own, connected to
+// within a bounded wait, reused by later documents, replaced when it died or
+// stopped answering, and ended with the program. Every request made to it is
+// guarded (OfficeCall): a request that does not come back in time ends the
+// process, which makes the request fail instead of hanging the caller.
+
+#include <QString>
+#include <memory>
+
+class OfficeProcess
+{
+public:
+    static OfficeProcess &instance();
+
+    // The office program. By default the environment variable PCR_SOFFICE,
+    // else "soffice" from the search path. Changing it ends a running office
+    // started with another program.
+    void setProgram(const QString &program);
+    QString program() const;
+    // Longest wait for a started office to accept the connection (ms).
+    void setStartTimeout(int ms);
+    // Longest wait for one request, e.g. loading or saving a document (ms).
+    void setRequestTimeout(int ms);
+    // Longest wait for the check that a running office still answers (ms).
+    void setPingTimeout(int ms);
+    int startTimeout() const;
+    int requestTimeout() const;
+    int pingTimeout() const;
+
+    // Makes sure a live, answering office is connected: reuses the running
+    // one, or (re)starts it. False, with lastError(), when none can be had.
+    bool ensureRunning();
+    bool isRunning() const;
+    // Process id of the running office (its process group), 0 when none.
+    qint64 processId() const;
+    // How many times an office was started by this program.
+    int starts() const;
+    QString lastError() const;
+    // Ends the office process: asked to terminate, killed when it does not
+    // end in time. Also done when the application object goes away.
+    void shutdown();
+
+    ~OfficeProcess();
+
+private:
+    OfficeProcess();
+    friend class OfficeCall;
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,260 @@
+// The connection dialog in Bluetooth LE mode, on the fake thermometer: the
+// device list, the stored name kept while the discovery runs, the connection
+// test, the machine without adapter, and the demo setting.
+
+#include "devices/BleBackend.h"
+#include "devices/DeviceParameter.h"
+#include "devices/FakeBleBackend.h"
+#include "registers/ThermistorScan.h"
+#include "core/Tool.h"
+#include "core/WorkerHost.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(FakeBleScript)
+
+namespace {
+
+template <typename T>
+T *child(QDialog &dialog, const char *name)
+{
+    T *widget = dialog.findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT(widget);
+    return widget;
+}
+
+QStringList items(QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+constexpr int TestTimeoutMs = 30000;
+
+} // namespace
+
+class TestThermistorScanBle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void deviceList_data();
+    void deviceList();
+    void connectionTest_data();
+    void connectionTest();
+    void noAdapterSaysSo();
+    void closedDuringTest();
+    void demoSetting_data();
+    void demoSetting();
+
+private:
+    // The fake that served the driver (the one asked to connect).
+    FakeBleBackend *driverFake() const;
+
+    std::unique_ptr<ScratchDir> m_dir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    FakeBleScript m_script;
+    QList<QPointer<FakeBleBackend>> m_fakes;
+};
+
+void TestThermistorScanBle::init()
+{
+    m_dir = std::make_unique<ScratchDir>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_script = FakeBleScript();
+    m_script.devices = {{"TAVRO 4309A", true}, {"LE-Band", true}, {"Headset", false}};
+    m_fakes.clear();
+    BleBackend::setAdapterCheck([] { return true; });
+    BleBackend::setFactory([this]() -> BleBackend * {
+        auto *fake = new FakeBleBackend(m_script);
+        m_fakes.append(fake);
+        return fake;
+    });
+}
+
+void TestThermistorScanBle::cleanup()
+{
+    BleBackend::setFactory(nullptr);
+    BleBackend::setAdapterCheck(nullptr);
+    Tool::setWaitScale(1.0);
+    QVERIFY(DetachedWorkers::waitForAll(TestTimeoutMs));
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+FakeBleBackend *TestThermistorScanBle::driverFake() const
+{
+    for (const QPointer<FakeBleBackend> &fake : m_fakes)
+        if (fake && fake->connections() > 0)
+            return fake;
+    return nullptr;
+}
+
+void TestThermistorScanBle::deviceList_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("discoveryEnds");
+    QTest::addColumn<QStringList>("whileDiscovering");
+    QTest::addColumn<QStringList>("afterwards");
+    QTest::newRow("stored name kept, discovery hangs")
+        << "TAVRO 4309A" << false << QStringList{"TAVRO 4309A"} << QStringList{"TAVRO 4309A"};
+    QTest::newRow("stored name first, found ones after it")
+        << "TAVRO 4309A" << true << QStringList{"TAVRO 4309A"} << QStringList{"TAVRO 4309A", "LE-Band"};
+    QTest::newRow("stored name out of reach")
+        << "TAVRO 4309A #2" << true << QStringList{"TAVRO 4309A #2"}
+        << QStringList{"TAVRO 4309A #2", "TAVRO 4309A", "LE-Band"};
+    QTest::newRow("nothing stored") << "" << true << QStringList{} << QStringList{"TAVRO 4309A", "LE-Band"};
+}
+
+void TestThermistorScanBle::deviceList()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, discoveryEnds);
+    QFETCH(QStringList, whileDiscovering);
+    QFETCH(QStringList, afterwards);
+    m_script.discoveryEnds = discoveryEnds;
+    m_script.discoveryMs = 50;
+    DeviceParameter record{"TAVRO 4309A", "蓝牙", stored, QString()};
+    ThermistorScan dialog;
+    dialog.SetDevice(record);
+    auto *names = child<QComboBox>(dialog, "comboBox_Com");
+    QCOMPARE(items(names), whileDiscovering);
+    QCOMPARE(names->currentText(), stored);
+
+    // OK while the discovery runs keeps the stored name.
+    child<QPushButton>(dialog, "pushButton_OK")->click();
+    QCOMPARE(record.IP, stored);
+    QCOMPARE(record.Port, QString());
+
+    QVERIFY(QTest::qWaitFor([&] { return m_fakes.size() == 2 && m_fakes.at(1)->pendingSteps() == 0; }, 10000));
+    QCOMPARE(items(names), afterwards);
+    QCOMPARE(names->currentText(), afterwards.value(0));
+}
+
+void TestThermistorScanBle::connectionTest_data()
+{
+    QTest::addColumn<FakeBleScript>("script");
+    QTest::addColumn<QString>("message");
+    FakeBleScript found;
+    QTest::newRow("found") << found << "测试成功！";
+    FakeBleScript other;
+    other.devices = {{"LE-Band", true}};
+    QTest::newRow("not found") << other << "设备连接失败！";
+    FakeBleScript hung;
+    hung.discoveryEnds = false;
+    QTest::newRow("discovery times out") << hung << "设备连接失败！";
+    FakeBleScript half;
+    half.writeService = false;
+    QTest::newRow("no write service") << half << "设备连接失败！";
+}
+
+void TestThermistorScanBle::connectionTest()
+{
+    QFETCH(FakeBleScript, script);
+    QFETCH(QString, message);
+    const bool succeeds = message == "测试成功！";
+    // A failing test polls Open eleven times a second apart; those waits are
+    // scaled down. A succeeding one needs the fake's steps between two calls.
+    if (!succeeds)
+        Tool::setWaitScale(0.02);
+    m_script = script;
+    DeviceParameter record{"TAVRO 4309A", "蓝牙", "TAVRO 4309A", QString()};
+    ThermistorScan dialog;
+    dialog.SetDevice(record);
+    auto *scan = child<QPushButton>(dialog, "pushButton_Scan");
+    scan->click();
+    QVERIFY(!scan->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, TestTimeoutMs);
+    QCOMPARE(m_dialogs->seen.first().title, QStringLiteral("提示"));
+    QCOMPARE(m_dialogs->seen.first().text, message);
+    QVERIFY(scan->isEnabled());
+    QCOMPARE(record.Mode, QStringLiteral("蓝牙"));
+    QCOMPARE(record.IP, QStringLiteral("TAVRO 4309A"));
+    if (succeeds) {
+        FakeBleBackend *fake = driverFake();
+        QVERIFY(fake);
+        QTRY_VERIFY(!fake->hasController());   // closed after the test
+    }
+}
+
+void TestThermistorScanBle::noAdapterSaysSo()
+{
+    BleBackend::setAdapterCheck([] { return false; });
+    DeviceParameter record{"TAVRO 4309A", "蓝牙", "TAVRO 4309A", QString()};
+    ThermistorScan dialog;
+    dialog.SetDevice(record);
+    QVERIFY(m_fakes.isEmpty());   // neither a driver nor a discovery
+    QCOMPARE(items(child<QComboBox>(dialog, "comboBox_Com")), QStringList{"TAVRO 4309A"});
+    auto *scan = child<QPushButton>(dialog, "pushButton_Scan");
+    scan->click();
+    QCOMPARE(m_dialogs->seen.size(), 1);
+    QCOMPARE(m_dialogs->seen.first().title, QStringLiteral("提示"));
+    QCOMPARE(m_dialogs->seen.first().text, QStringLiteral("本机没有蓝牙适配器！"));
+    QVERIFY(scan->isEnabled());
+    QCOMPARE(DetachedWorkers::alive(), 0);
+    QCOMPARE(record.IP, QStringLiteral("TAVRO 4309A"));
+}
+
+void TestThermistorScanBle::closedDuringTest()
+{
+    m_script.discoveryEnds = false;   // the test keeps polling
+    Tool::setWaitScale(0.05);
+    auto record = std::make_unique<DeviceParameter>(DeviceParameter{"TAVRO 4309A", "蓝牙", "TAVRO 4309A", QString()});
+    auto dialog = std::make_unique<ThermistorScan>();
+    dialog->SetDevice(*record);
+    child<QPushButton>(*dialog, "pushButton_Scan")->click();
+    QTRY_VERIFY(driverFake() || (m_fakes.size() == 2 && m_fakes.at(0)->discoveries() > 0));
+
+    // The dialog and the caller's record go while the worker still polls;
+    // it works on its own copy and lets the driver go when it ends.
+    dialog.reset();
+    record.reset();
+    QVERIFY(DetachedWorkers::waitForAll(TestTimeoutMs));
+    QTRY_VERIFY(m_fakes.at(0).isNull());
+    QCOMPARE(m_dialogs->seen.size(), 0);
+}
+
+void TestThermistorScanBle::demoSetting_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("fake") << "fake";
+    QTest::newRow("upper case") << "FAKE";
+}
+
+void TestThermistorScanBle::demoSetting()
+{
+    QFETCH(QString, value);
+    BleBackend::setFactory(nullptr);
+    BleBackend::setAdapterCheck(nullptr);
+    QCOMPARE(BleBackend::backendKey(), QStringLiteral("Bluetooth/Backend"));
+    Tool::writeSetting("Bluetooth/Backend", value);
+    QVERIFY(BleBackend::fakeSelected());
+    QVERIFY(BleBackend::adapterPresent());   // whatever the machine has
+    std::unique_ptr<BleBackend> backend(BleBackend::create());
+    QVERIFY(qobject_cast<FakeBleBackend *>(backend.get()));
+
+    // The demo thermometer links in the dialog and passes its test.
+    DeviceParameter record{"TAVRO 4309A", "蓝牙", QString(), QString()};
+    ThermistorScan dialog;
+    dialog.SetDevice(record);
+    auto *names = child<QComboBox>(dialog, "comboBox_Com");
+    QTRY_VERIFY(names->findText("TAVRO 4309A") >= 0);
+    QVERIFY(names->findText("BT-Speaker") < 0);   // not a Bluetooth LE device
+    names->setCurrentIndex(names->findText("TAVRO 4309A"));
+    child<QPushButton>(dialog, "pushButton_Scan")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, TestTimeoutMs);
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("测试成功！"));
+    QCOMPARE(record.IP, QStringLiteral("TAVRO 4309A"));
+}
+
+QTEST_MAIN(TestThermistorScanBle)
+#include "tst_thermistorscan_ble.moc"

@@ -1,7 +1,11 @@
 #include "app/PCR.h"
 #include "ui_PCR.h"
 
+#include "admin/Admin.h"
+#include "admin/AuditLog.h"
+#include "admin/SystemSet.h"
 #include "calibration/Calibration.h"
+#include "core/Backup.h"
 #include "core/Clock.h"
 #include "registers/CyclicFile.h"
 #include "core/Dialogs.h"
@@ -23,8 +27,6 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QSplashScreen>
@@ -58,9 +60,9 @@ const PageEntry kPages[] = {
     {&Ui::PCRClass::Action_Layout, "Layout", QT_TRANSLATE_NOOP("PCR", "布点图设置"), make<Layout>},
     {&Ui::PCRClass::Action_Calibration, "Calibrate", QT_TRANSLATE_NOOP("PCR", "PCR仪设备校准"), make<Calibration>},
     {&Ui::PCRClass::Action_DataExport, "DataExport", QT_TRANSLATE_NOOP("PCR", "数据导出"), nullptr},
-    {&Ui::PCRClass::Action_Admin, "Admin", QT_TRANSLATE_NOOP("PCR", "用户管理"), nullptr},
-    {&Ui::PCRClass::Action_AuditLog, "AuditLog", QT_TRANSLATE_NOOP("PCR", "审计日志"), nullptr},
-    {&Ui::PCRClass::Action_SystemSet, "SystemSet", QT_TRANSLATE_NOOP("PCR", "系统设置"), nullptr},
+    {&Ui::PCRClass::Action_Admin, "Admin", QT_TRANSLATE_NOOP("PCR", "用户管理"), make<Admin>},
+    {&Ui::PCRClass::Action_AuditLog, "AuditLog", QT_TRANSLATE_NOOP("PCR", "审计日志"), make<AuditLog>},
+    {&Ui::PCRClass::Action_SystemSet, "SystemSet", QT_TRANSLATE_NOOP("PCR", "系统设置"), make<SystemSet>},
     {&Ui::PCRClass::Action_StandardizerCalibration, "Standardizer", QT_TRANSLATE_NOOP("PCR", "探头校准"), nullptr},
 };
 
@@ -434,11 +436,8 @@ void PCR::BackupTimer_slots()
     if (m_backupTime.isValid() && now < m_backupTime.addDays(m_backupsCycle))
         return;
 
-    // An empty path would put the copy into the file-system root.
-    const QFileInfo folder(m_backupPath);
-    const QString file = QDir::toNativeSeparators(m_backupPath + "/" + now.toString("yyyy_MM_dd_hh_mm")
-                                                  + "_PCR.db3");
-    if (m_backupPath.trimmed().isEmpty() || !folder.isDir() || !QFile::copy("PCR.db3", file)) {
+    QString file;
+    if (Backup::backupDatabase("PCR.db3", m_backupPath, now, &file) != Backup::Error::None) {
         qDebug().noquote() << "备份失败！";
         return;
     }

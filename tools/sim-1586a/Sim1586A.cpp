@@ -17,8 +17,9 @@ void Sim1586A::handleLine(const QString &raw)
         } else {
             QStringList values;
             const int count = qMax(1, m_channels.size());
+            const double base = m_source ? m_source() : m_temperature;
             for (int i = 0; i < count; ++i) {
-                double v = m_temperature + (m_random.generateDouble() * 2.0 - 1.0) * m_noise;
+                double v = base + (m_random.generateDouble() * 2.0 - 1.0) * m_noise;
                 if (m_fahrenheit)
                     v = v * 9.0 / 5.0 + 32.0;
                 values << QString::number(v, 'E', 6);

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <functional>
+
 class Sim1586A : public SimLink
 {
     Q_OBJECT
@@ -20,6 +22,9 @@ public:
     // ± amplitude added to each reading.
     void setTemperature(double celsius) { m_temperature = celsius; }
     void setNoise(double amplitude) { m_noise = amplitude; }
+    // Reads follow this source (the bath a probe set is calibrated in)
+    // instead of the fixed temperature; an empty function restores it.
+    void setTemperatureSource(std::function<double()> source) { m_source = std::move(source); }
     // Replaces the whole "READ?" answer line (without line end) until cleared
     // with a null text.
     void setReadReply(const QString &line) { m_readReply = line; }
@@ -32,6 +37,7 @@ private:
     QString m_identity = QStringLiteral("FLUKE,1586A,3418007,1.02/1.00");
     double m_temperature = 25.0;
     double m_noise = 0.0;
+    std::function<double()> m_source;
     QString m_readReply;
     QStringList m_channels;
     bool m_fahrenheit = false;

@@ -274,7 +274,8 @@ double Sim4306A::simulatedTime() const
 
 double Sim4306A::channelTemperature(int channel) const
 {
-    return m_config.profile.temperatureAt(simulatedTime()) + m_offsets.at(channel);
+    const double base = m_source ? m_source() : m_config.profile.temperatureAt(simulatedTime());
+    return base + m_offsets.at(channel);
 }
 
 double Sim4306A::resistanceAt(int channel, double celsius) const
@@ -290,7 +291,27 @@ float Sim4306A::reading(int channel, bool resistance)
     double celsius = channelTemperature(channel);
     if (m_config.noise > 0)
         celsius += noise(m_random);
-    return float(resistance ? resistanceAt(channel, celsius) : celsius);
+    if (!m_source)
+        return float(resistance ? resistanceAt(channel, celsius) : celsius);
+    const Coefficients probe = defaultBlock();
+    const double x = 1.0 / (celsius + 273.15);
+    const double lnR = probe[0] + probe[1] * x + probe[2] * x * x + probe[3] * x * x * x;
+    if (resistance)
+        return float(std::exp(lnR));
+    // Solve the written curve for x (Newton from the probe's own x).
+    const Coefficients &b = m_blocks.at(channel);
+    double t = x;
+    for (int i = 0; i < 50; ++i) {
+        const double f = b[0] + b[1] * t + b[2] * t * t + b[3] * t * t * t - lnR;
+        const double d = b[1] + 2 * b[2] * t + 3 * b[3] * t * t;
+        if (d == 0.0)
+            break;
+        const double step = f / d;
+        t -= step;
+        if (std::fabs(step) < 1e-15)
+            break;
+    }
+    return float(1.0 / t - 273.15);
 }
 
 QByteArray Sim4306A::measured(quint16 reg, int registers)

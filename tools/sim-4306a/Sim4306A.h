@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <random>
 
 class QTcpServer;
@@ -53,6 +54,13 @@ public:
     };
 
     explicit Sim4306A(const Config &config, QObject *parent = nullptr);
+
+    // Probes in a bath: every channel sits at the source's temperature plus
+    // its offset; a probe's resistance follows its own thermistor (10 kΩ at
+    // 25 ℃, β = 3950 K) whatever coefficients are written, and a
+    // temperature is that resistance converted with the channel's written
+    // coefficients, as the unit does. An empty function restores the profile.
+    void setTemperatureSource(std::function<double()> source) { m_source = std::move(source); }
     ~Sim4306A() override;
 
     bool listenTcp(quint16 port = 0, const QHostAddress &address = QHostAddress::LocalHost);
@@ -91,6 +99,7 @@ private:
     float reading(int channel, bool resistance);
 
     Config m_config;
+    std::function<double()> m_source;
     std::array<Protocol4306A::Coefficients, Protocol4306A::ChannelCount> m_blocks;
     std::array<double, Protocol4306A::ChannelCount> m_offsets;
     std::mt19937 m_random;

@@ -8,6 +8,7 @@
 //   quit
 
 #include "Sim4306A.h"
+#include "SimFollow.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -84,6 +85,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("Misbehave from the start: ") + Sim4306A::faultNames().join(QStringLiteral(", ")), QStringLiteral("name"), QStringLiteral("none"));
     const QCommandLineOption faultCountOption(QStringLiteral("fault-count"), QStringLiteral("Replies affected by --fault (-1: all)."), QStringLiteral("n"), QStringLiteral("-1"));
     const QCommandLineOption lateOption(QStringLiteral("late-ms"), QStringLiteral("Delay of a late reply."), QStringLiteral("ms"), QStringLiteral("800"));
+    const QCommandLineOption followOption(QStringLiteral("follow-bath"), QStringLiteral("Probes in the bath whose temperature the bath simulator writes to this file (sim-bath --state): resistances from each probe's own thermistor, temperatures converted with the written coefficients."), QStringLiteral("file"));
+    parser.addOption(followOption);
     parser.addOptions({portOption, hostOption, ptyOption, addressOption, identityOption, profileOption,
                        rampOption, startOption, cyclesOption, scaleOption, spreadOption, noiseOption,
                        seedOption, faultOption, faultCountOption, lateOption});
@@ -128,6 +131,8 @@ int main(int argc, char *argv[])
     config.profile = SimProfile(start, steps, ramp, cycles);
 
     Sim4306A sim(config);
+    if (parser.isSet(followOption))
+        sim.setTemperatureSource(simFollowFile(parser.value(followOption), 25.0));
     Sim4306A::Fault fault;
     bool okCount = false;
     const int faultCount = parser.value(faultCountOption).toInt(&okCount);

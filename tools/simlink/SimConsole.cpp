@@ -2,6 +2,7 @@
 #include "SimLink.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -16,6 +17,7 @@ void SimConsole::addCommonOptions(QCommandLineParser &parser)
         {"tcp", "Listen on this TCP port (0 picks a free one).", "port"},
         {"listen", "Address to listen on (default 127.0.0.1).", "address", "127.0.0.1"},
         {"pty", "Open a pseudo-terminal and print its path."},
+        {"link", "With --pty: also reach the pseudo-terminal under this fixed path (a symbolic link).", "path"},
         {"record", "Append every received line to this file.", "file"},
         {"fault", "Misbehaviour: " + SimFault::help() + ".", "mode"},
         {"fault-count", "Number of replies the misbehaviour applies to.", "n"},
@@ -53,6 +55,16 @@ bool SimConsole::start(const QCommandLineParser &parser)
             return false;
         }
         std::printf("pty %s\n", qPrintable(m_link->ptyPath()));
+        if (parser.isSet("link")) {
+            // A fixed name lets config.ini keep the port across runs.
+            const QString link = parser.value("link");
+            QFile::remove(link);
+            if (!QFile::link(m_link->ptyPath(), link)) {
+                std::fprintf(stderr, "cannot create %s\n", qPrintable(link));
+                return false;
+            }
+            std::printf("link %s\n", qPrintable(link));
+        }
     }
     std::fflush(stdout);
     m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);

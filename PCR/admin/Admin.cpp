@@ -1,0 +1,191 @@
+#include "admin/Admin.h"
+#include "ui_Admin.h"
+
+#include "admin/AdminAdd.h"
+#include "admin/AdminEdit.h"
+#include "admin/UserRules.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "registers/RegisterTable.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+
+namespace {
+const int kFirstRightColumn = 7;
+} // namespace
+
+Admin::Admin(QWidget *parent) : QWidget(parent), ui(new Ui::Admin)
+{
+    m_information = tr("提示");
+    m_warning = tr("警告");
+    m_levels = UserRules::levelTexts();
+    ui->setupUi(this);
+    RegisterTable::setBackground(this);
+    InitTable();
+    UpdateTable();
+}
+
+Admin::~Admin()
+{
+    delete ui;
+}
+
+QTableWidget *Admin::table() const
+{
+    return ui->tableWidget_List;
+}
+
+QCheckBox *Admin::rowCheckBox(int row) const
+{
+    QWidget *cell = ui->tableWidget_List->cellWidget(row, 0);
+    return cell ? cell->findChild<QCheckBox *>() : nullptr;
+}
+
+void Admin::InitTable()
+{
+    // Some rights are shown under labels of the table's own; they are headers only.
+    const QStringList headers{
+        tr("选中"),        tr("用户名"),       tr("用户权限"),     tr("用户状态"),   tr("注册时间"),
+        tr("失效时间"),    tr("备注"),         tr("数据库备份"),   tr("公司名称"),   tr("系统设置"),
+        tr("PCR设备添加"), tr("PCR设备修改"),  tr("PCR设备删除"),  tr("测温仪添加"), tr("测温仪修改"),
+        tr("测温仪删除"),  tr("通信设置"),     tr("探头添加"),     tr("探头删除"),   tr("循环文件添加"),
+        tr("循环文件删除"), tr("布点图添加"),  tr("布点图删除"),   tr("开始校准"),   tr("数据删除"),
+        tr("校准报告导出"), tr("原始记录导出"), tr("自定义导出"),  tr("用户添加"),   tr("用户删除"),
+        tr("日志导出"),    tr("导出格式")};
+    QTableWidget *table = ui->tableWidget_List;
+    table->setColumnCount(headers.size());
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->setHidden(true);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->resizeColumnsToContents();
+
+    ui->pushButton_Add->setEnabled(Tool::getRights(QStringLiteral("用户添加")));
+    ui->pushButton_Delete->setEnabled(Tool::getRights(QStringLiteral("用户删除")));
+    // A level the program does not know searches nothing, like an operator.
+    ui->pushButton_Search->setEnabled(UserRules::canSearch(Tool::CurrentUser.Rights));
+}
+
+void Admin::ShowTable(QList<Tool::Struct_UesrManagement> users)
+{
+    QTableWidget *table = ui->tableWidget_List;
+    const QList<Tool::RightEntry> &rights = Tool::rightsList();
+    for (const Tool::Struct_UesrManagement &user : users) {
+        const int row = table->rowCount();
+        table->insertRow(row);
+
+        auto *cell = new QWidget(table);
+        auto *layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setAlignment(Qt::AlignCenter);
+        layout->addWidget(new QCheckBox(cell));
+        table->setCellWidget(row, 0, cell);
+
+        const QStringList texts{user.Name, user.Rights, user.State, user.RegistrationDate, user.ExpirationDate,
+                                user.Remarks};
+        for (int i = 0; i < texts.size(); ++i)
+            table->setItem(row, i + 1, new QTableWidgetItem(texts[i]));
+        for (int i = 0; i < rights.size(); ++i)
+            table->setItem(row, kFirstRightColumn + i,
+                           new QTableWidgetItem(user.*(rights[i].flag) ? QStringLiteral("true")
+                                                                        : QStringLiteral("false")));
+    }
+    table->resizeColumnsToContents();
+}
+
+void Admin::UpdateTable()
+{
+    ui->tableWidget_List->setRowCount(0);
+    const UserRules::Selection selection =
+        UserRules::visibleUsers(Tool::CurrentUser.Rights, Tool::CurrentUser.Name);
+    QList<Tool::Struct_UesrManagement> users;
+    if (Tool::queryUesrManagement(users, selection.statement, selection.values))
+        ShowTable(users);
+}
+
+void Admin::pt_Search_clicked()
+{
+    if (!UserRules::canSearch(Tool::CurrentUser.Rights))
+        return;
+    const UserRules::Selection selection = UserRules::searchUsers(
+        Tool::CurrentUser.Rights, Tool::CurrentUser.Name, ui->lineEdit_DeviceName->text());
+    QList<Tool::Struct_UesrManagement> users;
+    if (!Tool::queryUesrManagement(users, selection.statement, selection.values))
+        return;
+    ui->tableWidget_List->setRowCount(0);
+    ShowTable(users);
+}
+
+QStringList Admin::selectedNames() const
+{
+    QStringList names;
+    for (int row = 0; row < ui->tableWidget_List->rowCount(); ++row) {
+        QCheckBox *box = rowCheckBox(row);
+        QTableWidgetItem *name = ui->tableWidget_List->item(row, 1);
+        if (box && box->isChecked() && name)
+            names << name->text();
+    }
+    return names;
+}
+
+void Admin::pt_Delete_clicked()
+{
+    const QStringList names = selectedNames();
+    if (names.isEmpty()) {
+        Dialogs::information(this, m_warning, tr("请选中用户!"));
+        return;
+    }
+
+    QList<Tool::Struct_UesrManagement> users;
+    Tool::getUesrManagement(users, QString());
+    switch (UserRules::checkDelete(users, names, Tool::CurrentUser.Name, Clock::now())) {
+    case UserRules::Refusal::SelfDelete:
+        Dialogs::information(this, m_warning, tr("不能删除当前登录的用户!"));
+        return;
+    case UserRules::Refusal::LastAdministrator:
+        Dialogs::information(this, m_warning, tr("不能删除最后一个有效的管理员!"));
+        return;
+    default:
+        break;
+    }
+
+    if (Dialogs::information(this, m_information, tr("是否删除选中的用户?"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    for (const QString &name : names) {
+        if (!Tool::deleteUesrManagement(name))
+            Dialogs::information(this, m_warning, tr("删除数据库失败!"));
+    }
+    UpdateTable();
+    Tool::SaveAuditLog(Tool::Audit::UserDelete, QStringLiteral("删除用户：") + names.join(QLatin1Char(',')));
+}
+
+void Admin::pt_Add_clicked()
+{
+    AdminAdd dialog;
+    dialog.SetData(Tool::CurrentUser.Rights);
+    dialog.show();
+    dialog.exec();
+    UpdateTable();
+}
+
+void Admin::pt_TableWidget_clicked(int, int)
+{
+    const QList<QTableWidgetItem *> selected = ui->tableWidget_List->selectedItems();
+    if (selected.isEmpty())
+        return;
+    // With whole-row selection the first selected item is the row's name.
+    const QString name = ui->tableWidget_List->item(selected.first()->row(), 1)
+                             ? ui->tableWidget_List->item(selected.first()->row(), 1)->text()
+                             : QString();
+    QList<Tool::Struct_UesrManagement> users;
+    if (name.isEmpty() || !Tool::getUesrManagement(users, name) || users.isEmpty())
+        return;
+    AdminEdit dialog;
+    dialog.SetData(Tool::CurrentUser.Rights, users.first());
+    dialog.show();
+    dialog.exec();
+    UpdateTable();
+}

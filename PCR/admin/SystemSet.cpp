@@ -1,0 +1,224 @@
+#include "admin/SystemSet.h"
+#include "ui_SystemSet.h"
+
+#include "core/Backup.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/Tool.h"
+#include "core/WorkerHost.h"
+#include "registers/RegisterTable.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const char *const Database = "PCR.db3";
+
+void selectText(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    box->setCurrentIndex(index >= 0 ? index : 0);
+}
+} // namespace
+
+SystemSet::SystemSet(QWidget *parent) : QWidget(parent), ui(new Ui::SystemSet)
+{
+    takeTexts();
+    m_languages = QStringList{QStringLiteral("中文"), QStringLiteral("English")};
+    m_decimals = QStringList{"0", "1", "2", "3", "4"};
+    m_units = QStringList{QStringLiteral("℃"), QStringLiteral("℉")};
+    m_formats = QStringList{"Word", "Excel", "PDF"};
+    ui->setupUi(this);
+    RegisterTable::setBackground(this);
+
+    ui->comboBox_Language->addItems(m_languages);
+    ui->comboBox_DataNumber->addItems(m_decimals);
+    ui->comboBox_TemperatureUnit->addItems(m_units);
+    ui->comboBox_Format->addItems(m_formats);
+
+    ui->lineEdit_CompanyName->setText(Tool::CorporateName);
+    selectText(ui->comboBox_DataNumber, QString::number(Tool::TemperatureAccuracy));
+    selectText(ui->comboBox_TemperatureUnit, Tool::TemperatureUnit);
+    selectText(ui->comboBox_Language, Tool::Language);
+    selectText(ui->comboBox_Format, Tool::Format);
+
+    const bool backups = Tool::getRights(QStringLiteral("数据库备份"));
+    for (QWidget *widget : {static_cast<QWidget *>(ui->checkBox_AutoBackup),
+                            static_cast<QWidget *>(ui->lineEdit_BackupsCycle),
+                            static_cast<QWidget *>(ui->pushButton_Select),
+                            static_cast<QWidget *>(ui->lineEdit_BackupPath),
+                            static_cast<QWidget *>(ui->pushButton_Backups),
+                            static_cast<QWidget *>(ui->pushButton_Recovery)})
+        widget->setEnabled(backups);
+    ui->lineEdit_CompanyName->setEnabled(Tool::getRights(QStringLiteral("公司名称")));
+    ui->pushButton_Set->setEnabled(Tool::getRights(QStringLiteral("系统设置")));
+    ui->comboBox_Format->setEnabled(Tool::getRights(QStringLiteral("导出格式")));
+}
+
+SystemSet::~SystemSet()
+{
+    delete ui;
+}
+
+void SystemSet::takeTexts()
+{
+    m_information = tr("提示");
+    m_warning = tr("警告");
+}
+
+void SystemSet::SetBackups(bool autoBackup, int cycle, QString path)
+{
+    m_backupPath = path;
+    ui->checkBox_AutoBackup->setChecked(autoBackup);
+    ui->lineEdit_BackupsCycle->setText(QString::number(cycle));
+    ui->lineEdit_BackupPath->setText(path);
+}
+
+void SystemSet::retranslateUi()
+{
+    // The form's own text of the cycle entry would replace the stored cycle.
+    const QString cycle = ui->lineEdit_BackupsCycle->text();
+    ui->retranslateUi(this);
+    ui->lineEdit_BackupsCycle->setText(cycle);
+    takeTexts();
+}
+
+void SystemSet::SetBusyCheck(BusyCheck busy)
+{
+    m_busy = std::move(busy);
+}
+
+bool SystemSet::busy() const
+{
+    // Connection tests run detached from any page and may still write.
+    return DetachedWorkers::alive() > 0 || (m_busy && m_busy());
+}
+
+void SystemSet::pt_AutoBackup_clicked()
+{
+    const bool on = ui->checkBox_AutoBackup->isChecked();
+    const int cycle = ui->lineEdit_BackupsCycle->text().toInt();
+    if (cycle == 0) {
+        ui->checkBox_AutoBackup->setChecked(!on);
+        Dialogs::information(this, m_warning, tr("备份周期不能为0！"));
+        return;
+    }
+    if (!QFileInfo(m_backupPath).isDir()) {
+        Dialogs::information(this, m_information, tr("备份路径不存在！"));
+        return;
+    }
+    Tool::writeSetting(QStringLiteral("Backups/AutoBackup"), on);
+    Tool::writeSetting(QStringLiteral("Backups/BackupsCycle"), cycle);
+    Tool::SaveAuditLog(Tool::Audit::AutoBackup, on ? QStringLiteral("自动数据备份开。") : QStringLiteral("自动数据备份关。"));
+}
+
+void SystemSet::pt_Backups_clicked()
+{
+    const QString folder = ui->lineEdit_BackupPath->text();
+    if (folder.isEmpty()) {
+        Dialogs::information(this, m_warning, tr("请选择备份路径！"));
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        Dialogs::information(this, m_information, tr("备份失败：路径不存在！"));
+        return;
+    }
+    const QDateTime now = Clock::now();
+    QString target;
+    const Backup::Error error = Backup::backupDatabase(QString::fromLatin1(Database), folder, now, &target);
+    qDebug().noquote() << target;
+    if (error != Backup::Error::None) {
+        Dialogs::information(this, m_information, tr("备份失败！"));
+        return;
+    }
+    Tool::writeSetting(QStringLiteral("Backups/BackupTime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    Dialogs::information(this, m_information, tr("备份成功！"));
+    Tool::SaveAuditLog(Tool::Audit::ManualBackup, QStringLiteral("手动数据备份。"));
+}
+
+void SystemSet::pt_Select_clicked()
+{
+    const QString folder = Dialogs::getExistingDirectory(this, QStringLiteral("选择目录"), QStringLiteral("./"));
+    if (folder.isEmpty())
+        return;
+    ui->lineEdit_BackupPath->setText(folder);
+    Tool::writeSetting(QStringLiteral("Backups/BackupPath"), folder);
+    m_backupPath = folder;
+    Tool::SaveAuditLog(Tool::Audit::BackupPathChange, QStringLiteral("修改备份保存路径。"));
+}
+
+void SystemSet::pt_Recovery_clicked()
+{
+    if (busy()) {
+        Dialogs::information(this, m_information, tr("有任务正在使用数据库，请结束后再恢复！"));
+        return;
+    }
+    const QString chosen = Dialogs::getOpenFileName(this, tr("选择文件"), QStringLiteral("/"),
+                                                    QStringLiteral("Config Files (*.db3)"));
+    if (chosen.isEmpty())
+        return;
+
+    // The chosen file is copied and checked while the database stays open and
+    // in use: a file that is no database of this program never closes it.
+    const QString database = QString::fromLatin1(Database);
+    Backup::Error error = Backup::Error::None;
+    const QString prepared = Backup::prepareRestore(chosen, database, &error);
+    if (!prepared.isEmpty()) {
+        emit sp_SQListClose_signals();
+        error = Backup::installRestore(prepared, database, Backup::safetyCopyName(database, Clock::now()));
+        emit sp_SQListOpen_signals();
+    }
+
+    switch (error) {
+    case Backup::Error::None:
+        Dialogs::information(this, m_information, tr("恢复成功！"));
+        Tool::SaveAuditLog(Tool::Audit::ManualRestore, QStringLiteral("手动恢复数据。"));
+        return;
+    case Backup::Error::NotReadable:
+        Dialogs::information(this, m_information, tr("恢复失败：无法读取所选文件！"));
+        return;
+    case Backup::Error::NotDatabase:
+        Dialogs::information(this, m_information, tr("恢复失败：所选文件不是数据库文件！"));
+        return;
+    case Backup::Error::Damaged:
+        Dialogs::information(this, m_information, tr("恢复失败：所选数据库文件已损坏或不完整！"));
+        return;
+    case Backup::Error::WrongTables:
+        Dialogs::information(this, m_information, tr("恢复失败：所选文件不是本系统的数据库！"));
+        return;
+    default:
+        Dialogs::information(this, m_information, tr("恢复失败！"));
+        return;
+    }
+}
+
+void SystemSet::pt_Set_clicked()
+{
+    const QString company = ui->lineEdit_CompanyName->text();
+    const int decimals = ui->comboBox_DataNumber->currentText().toInt();
+    const QString unit = ui->comboBox_TemperatureUnit->currentText();
+    const QString language = ui->comboBox_Language->currentText();
+    const QString format = ui->comboBox_Format->currentText();
+
+    if (company != Tool::CorporateName)
+        Tool::SaveAuditLog(Tool::Audit::CompanyNameChange, QStringLiteral("修改公司名称。"));
+    if (decimals != Tool::TemperatureAccuracy)
+        Tool::SaveAuditLog(Tool::Audit::TemperatureAccuracyChange, QStringLiteral("修改温度精度。"));
+    if (unit != Tool::TemperatureUnit)
+        Tool::SaveAuditLog(Tool::Audit::TemperatureUnitChange, QStringLiteral("修改温度单位。"));
+    if (language != Tool::Language)
+        Tool::SaveAuditLog(Tool::Audit::LanguageChange, QStringLiteral("修改语言设置。"));
+    if (format != Tool::Format)
+        Tool::SaveAuditLog(Tool::Audit::ExportFormatChange, QStringLiteral("修改导出格式。"));
+
+    Tool::CorporateName = company;
+    Tool::TemperatureAccuracy = decimals;
+    Tool::TemperatureUnit = unit;
+    Tool::Language = language;
+    Tool::Format = format;
+
+    emit sp_Language_signals(Tool::Language);
+    Tool::writeSystemSet();
+    Dialogs::information(this, m_warning, tr("设置成功！"));
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The settings page: automatic backup (switch, cycle, folder), a manual
+// backup, the restore of the database from a chosen file, and the five system
+// settings with the language. The main window closes and reopens the
+// database around a restore and switches the language on this page's signals.
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace Ui {
+class SystemSet;
+}
+
+class SystemSet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SystemSet(QWidget *parent = nullptr);
+    ~SystemSet() override;
+
+    Q_INVOKABLE void SetBackups(bool autoBackup, int cycle, QString path);
+    // Re-applies the form's texts after a language switch; the fields keep
+    // what they hold.
+    Q_INVOKABLE void retranslateUi();
+
+    // Asked before a restore: true while anything still works on the database
+    // (a worker of a page, a backup in progress). A restore is refused then.
+    using BusyCheck = std::function<bool()>;
+    void SetBusyCheck(BusyCheck busy);
+
+signals:
+    void sp_SQListOpen_signals();
+    void sp_SQListClose_signals();
+    void sp_Language_signals(QString language);
+
+public slots:
+    void pt_Set_clicked();
+    void pt_Backups_clicked();
+    void pt_Recovery_clicked();
+    void pt_Select_clicked();
+    void pt_AutoBackup_clicked();
+
+private:
+    void takeTexts();
+    bool busy() const;
+
+    Ui::SystemSet *ui;
+    QString m_backupPath;
+    QStringList m_languages;
+    QStringList m_decimals;
+    QStringList m_units;
+    QStringList m_formats;
+    QString m_information;
+    QString m_warning;
+    BusyCheck m_busy;
+};

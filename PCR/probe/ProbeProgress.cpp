@@ -1,0 +1,147 @@
+#include "probe/ProbeProgress.h"
+
+#include "core/Tool.h"
+
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+QString settingsFile()
+{
+    return QStringLiteral("config.ini");
+}
+
+const char *kindGroup(ProbeRunKind kind)
+{
+    return kind == ProbeRunKind::Calibration ? "TCalibration" : "TVerification";
+}
+const char *kindTemperatures(ProbeRunKind kind)
+{
+    return kind == ProbeRunKind::Calibration ? "CalibrationTemp" : "VerificationTemp";
+}
+const char *kindPoint(ProbeRunKind kind)
+{
+    return kind == ProbeRunKind::Calibration ? "DeviceOhm" : "DeviceTemp";
+}
+
+void storeKind(QSettings &settings, ProbeRunKind kind, const ProbeKindProgress &progress)
+{
+    settings.beginGroup(QLatin1String(kindGroup(kind)));
+    settings.setValue(QLatin1String(kindTemperatures(kind)), progress.temperatures);
+    for (int k = 1; k <= ProbeMaxPoints; ++k)
+        settings.setValue(QLatin1String(kindPoint(kind)) + QString::number(k), progress.points.value(k - 1));
+    settings.endGroup();
+}
+
+void loadKind(QSettings &settings, ProbeRunKind kind, ProbeKindProgress &progress)
+{
+    settings.beginGroup(QLatin1String(kindGroup(kind)));
+    progress.temperatures = settings.value(QLatin1String(kindTemperatures(kind))).toStringList();
+    for (int k = 1; k <= ProbeMaxPoints; ++k)
+        progress.points[k - 1] = settings.value(QLatin1String(kindPoint(kind)) + QString::number(k)).toStringList();
+    settings.endGroup();
+}
+
+} // namespace
+
+bool ProbeKindProgress::append(const QString &temperature, const QStringList &values)
+{
+    const int k = temperatures.size();
+    if (k >= ProbeMaxPoints)
+        return false;
+    temperatures << temperature;
+    points[k] = values;
+    return true;
+}
+
+void ProbeKindProgress::clear()
+{
+    temperatures.clear();
+    for (QStringList &list : points)
+        list.clear();
+}
+
+bool ProbeProgress::takeOwnership(const QString &name)
+{
+    if (name == owner)
+        return false;
+    owner = name;
+    calibration.clear();
+    verification.clear();
+    return true;
+}
+
+ProbeProgress ProbeProgress::load()
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    ProbeProgress progress;
+    progress.owner = settings.value(QStringLiteral("TChannel/Channel")).toString();
+    loadKind(settings, ProbeRunKind::Calibration, progress.calibration);
+    loadKind(settings, ProbeRunKind::Verification, progress.verification);
+    return progress;
+}
+
+void ProbeProgress::store() const
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    settings.setValue(QStringLiteral("TChannel/Channel"), owner);
+    storeKind(settings, ProbeRunKind::Calibration, calibration);
+    storeKind(settings, ProbeRunKind::Verification, verification);
+    settings.sync();
+}
+
+void ProbeProgress::store(ProbeRunKind kind) const
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    settings.setValue(QStringLiteral("TChannel/Channel"), owner);
+    storeKind(settings, kind, of(kind));
+    settings.sync();
+}
+
+ResumeDecision resumeDecision(const QString &owner, const QString &name, int done, int setPoints)
+{
+    if (name != owner)
+        return ResumeDecision::NewOwner;
+    if (done <= 0)
+        return ResumeDecision::Fresh;
+    if (done < setPoints)
+        return ResumeDecision::Ask;
+    return ResumeDecision::DataError;
+}
+
+bool collectSetPoints(const QStringList &texts, const QList<bool> &liquids, QList<double> &points,
+                      QList<bool> &flags, QString &error)
+{
+    QList<double> collected;
+    QList<bool> marks;
+    for (int k = 0; k < texts.size() && k < ProbeMaxPoints; ++k) {
+        const QString text = texts.at(k).trimmed();
+        if (text.isEmpty())
+            break;
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || !std::isfinite(value)) {
+            error = QStringLiteral("温度点%1设置错误！").arg(k + 1);
+            return false;
+        }
+        collected << value;
+        marks << liquids.value(k, false);
+    }
+    if (collected.size() < ProbeMinPoints) {
+        error = QStringLiteral("温度点数不许少于4个！");
+        return false;
+    }
+    points = collected;
+    flags = marks;
+    return true;
+}
+
+QString setPointPattern()
+{
+    return QStringLiteral("^-?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$");
+}

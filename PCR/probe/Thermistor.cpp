@@ -1,0 +1,703 @@
+#include "probe/Thermistor.h"
+#include "ui_Thermistor.h"
+
+#include "calibration/ChartView.h"
+#include "core/Dialogs.h"
+#include "devices/Collection4306A.h"
+#include "devices/Criteria1586A.h"
+#include "devices/FieldTank.h"
+#include "probe/ProbeChannels.h"
+#include "probe/ThermistorFit.h"
+#include "probe/ThermistorManual.h"
+#include "probe/ThermistorSettings.h"
+#include "registers/ThermistorScan.h"
+
+#if __has_include("devices/CriteriaTavro4309.h")
+#include "devices/CriteriaTavro4309.h"
+#define PCR_HAVE_TAVRO 1
+#endif
+
+#include <QBluetoothLocalDevice>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QRegularExpressionValidator>
+#include <QThread>
+
+namespace {
+
+Thermistor::DeviceFactory &deviceFactory()
+{
+    static Thermistor::DeviceFactory factory;
+    return factory;
+}
+
+std::function<bool()> &bluetoothCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+bool hasBluetoothLe()
+{
+    if (bluetoothCheck())
+        return bluetoothCheck()();
+    return !QBluetoothLocalDevice::allDevices().isEmpty();
+}
+
+const QString Tavro = QStringLiteral("TAVRO 4309A");
+const QString ManualStandard = QStringLiteral("手动");
+const QString BathStandard = QStringLiteral("油槽-R");
+
+// Hands the worker's reports to the page as queued signals.
+class PageRunEvents : public ProbeRunEvents
+{
+public:
+    PageRunEvents(Thermistor *page, quint64 run, ProbeRunKind kind) : m_page(page), m_run(run), m_kind(kind) {}
+
+    void setPointSent(double setPoint) override { emit m_page->SetTemp_signals(m_run, setPoint); }
+    void standardReading(const QDateTime &time, double value, double span) override
+    {
+        emit m_page->Reading_signals(m_run, time, value, span);
+    }
+    void pointStored(int k, const QString &temperature, const QStringList &values) override
+    {
+        emit m_page->Point_signals(m_run, k, temperature, values);
+    }
+    void ended(bool complete, const QString &message) override
+    {
+        emit m_page->Ended_signals(m_run, complete);
+        if (!complete)
+            emit m_page->MessageBox_signals(QStringLiteral("提示"), message);
+        else if (m_kind == ProbeRunKind::Calibration)
+            emit m_page->Save_signals();
+        else
+            emit m_page->Verification_signals();
+    }
+
+private:
+    Thermistor *m_page;
+    quint64 m_run;
+    ProbeRunKind m_kind;
+};
+
+} // namespace
+
+void Thermistor::setDeviceFactory(const DeviceFactory &factory)
+{
+    deviceFactory() = factory;
+}
+
+const Thermistor::DeviceFactory &Thermistor::devices()
+{
+    return deviceFactory();
+}
+
+void Thermistor::setBluetoothCheck(std::function<bool()> check)
+{
+    bluetoothCheck() = std::move(check);
+}
+
+Thermistor::Thermistor(QWidget *parent) : QWidget(parent), ui(new Ui_Thermistor)
+{
+    m_InfoTitle = tr("提示");
+    m_WarnTitle = tr("警告");
+    m_Fields = QStringList{QStringLiteral("油槽"), QStringLiteral("油槽-R")};
+    m_Acquisitions = QStringList{QStringLiteral("4306A")};
+    m_Criterias = QStringList{ManualStandard, QStringLiteral("Fluke 1586A"), BathStandard};
+    m_Modes = QStringList{"ITS90-2W", "ITS90-3W", "ITS90-4W", "PT385-2W", "PT385-3W", "PT385-4W", "R(T)-2W", "R(T)-4W"};
+    m_ChannelNumbers = QStringList{"CH001", "CH101", "CH102", "CH103", "CH104", "CH105",
+                        "CH106", "CH107", "CH108", "CH109", "CH110"};
+    m_CalibrationTexts = QStringList{QStringLiteral("校准"), QStringLiteral("暂停"), QStringLiteral("继续")};
+    m_VerificationTexts = QStringList{QStringLiteral("验证"), QStringLiteral("暂停"), QStringLiteral("继续")};
+
+    ui->setupUi(this);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(240, 240, 240));
+    setPalette(palette);
+
+    m_Chart = new ChartView(this);
+    ui->verticalLayout_Chart->addWidget(m_Chart);
+
+    connect(this, &Thermistor::Save_signals, this, &Thermistor::Save_slots);
+    connect(this, &Thermistor::Verification_signals, this, &Thermistor::Verification_slots);
+    connect(this, &Thermistor::MessageBox_signals, this, &Thermistor::MessageBox_slots);
+    connect(this, &Thermistor::SetTemp_signals, this, &Thermistor::SetTemp_slots);
+    connect(this, &Thermistor::Reading_signals, this, &Thermistor::Reading_slots);
+    connect(this, &Thermistor::Point_signals, this, &Thermistor::Point_slots);
+    connect(this, &Thermistor::Ended_signals, this, &Thermistor::Ended_slots);
+
+    m_TempEdits = {ui->lineEdit_Temp1, ui->lineEdit_Temp2, ui->lineEdit_Temp3, ui->lineEdit_Temp4, ui->lineEdit_Temp5,
+                   ui->lineEdit_Temp6, ui->lineEdit_Temp7, ui->lineEdit_Temp8, ui->lineEdit_Temp9};
+    m_LiquidBoxes = {ui->checkBox_Temp1, ui->checkBox_Temp2, ui->checkBox_Temp3, ui->checkBox_Temp4, ui->checkBox_Temp5,
+                     ui->checkBox_Temp6, ui->checkBox_Temp7, ui->checkBox_Temp8, ui->checkBox_Temp9};
+
+    connect(ui->pushButton_Scan1, &QPushButton::clicked, this, &Thermistor::pt_Scan1_clicked);
+    connect(ui->pushButton_Scan2, &QPushButton::clicked, this, &Thermistor::pt_Scan2_clicked);
+    connect(ui->pushButton_Scan3, &QPushButton::clicked, this, &Thermistor::pt_Scan3_clicked);
+    connect(ui->pushButton_Calibration, &QPushButton::clicked, this, &Thermistor::pt_Calibration_clicked);
+    connect(ui->pushButton_Verification, &QPushButton::clicked, this, &Thermistor::pt_Verification_clicked);
+    connect(ui->pushButton_ManualCalibration, &QPushButton::clicked, this, &Thermistor::pt_ManualCalibration_clicked);
+    connect(ui->pushButton_ManualVerification, &QPushButton::clicked, this,
+            &Thermistor::pt_ManualVerification_clicked);
+
+    InitWidget();
+    ReadSettings();
+}
+
+Thermistor::~Thermistor()
+{
+    WriteSettings();
+    stopWorker();
+    deleteDevices();
+    delete ui;
+}
+
+bool Thermistor::workerAlive() const
+{
+    return m_Running || m_Worker != nullptr;
+}
+
+void Thermistor::InitWidget()
+{
+    ui->comboBox_Field->addItems(m_Fields);
+    ui->comboBox_Acquisition->addItems(m_Acquisitions);
+    ui->comboBox_Criteria->addItems(m_Criterias);
+    if (hasBluetoothLe())
+        ui->comboBox_Criteria->addItem(Tavro);
+    ui->comboBox_Mode->addItems(m_Modes);
+    ui->comboBox_ChannelNumber->addItems(m_ChannelNumbers);
+    Tool::getStandardizer(m_Standardizers, QString());
+    for (const Tool::Struct_Standardizer &s : m_Standardizers)
+        ui->comboBox_Channel->addItem(s.Name);
+
+    const QRegularExpression coefficient(QStringLiteral("[-0-9.]+$"));
+    for (QLineEdit *edit : {ui->lineEdit_R0, ui->lineEdit_A4, ui->lineEdit_B4, ui->lineEdit_A, ui->lineEdit_B,
+                            ui->lineEdit_C, ui->lineEdit_D})
+        edit->setValidator(new QRegularExpressionValidator(coefficient, edit));
+    const QRegularExpression setPoint(setPointPattern());
+    for (QLineEdit *edit : m_TempEdits)
+        edit->setValidator(new QRegularExpressionValidator(setPoint, edit));
+    ui->lineEdit_Delay->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+$")), ui->lineEdit_Delay));
+    ui->lineEdit_Index->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]+$")), ui->lineEdit_Index));
+}
+
+void Thermistor::ReadSettings()
+{
+    const ThermistorSettings s = ThermistorSettings::load();
+    m_FieldParameter = s.field;
+    m_CriteriaParameter = s.criteria;
+    m_CollectionParameter = s.collection;
+    auto select = [](QComboBox *box, const QString &text) {
+        const int i = box->findText(text);
+        box->setCurrentIndex(i >= 0 ? i : 0);
+    };
+    select(ui->comboBox_Field, s.field.Name);
+    select(ui->comboBox_Criteria, s.criteria.Name);
+    select(ui->comboBox_Acquisition, s.collection.Name);
+    ui->lineEdit_Delay->setText(s.delay);
+    ui->lineEdit_Index->setText(s.index);
+    select(ui->comboBox_ChannelNumber, s.number);
+    select(ui->comboBox_Mode, s.mode);
+    ui->lineEdit_R0->setText(s.R0);
+    ui->lineEdit_A4->setText(s.A4);
+    ui->lineEdit_B4->setText(s.B4);
+    ui->lineEdit_A->setText(s.A);
+    ui->lineEdit_B->setText(s.B);
+    ui->lineEdit_C->setText(s.C);
+    ui->lineEdit_D->setText(s.D);
+    m_Progress = s.progress;
+    const int owner = ui->comboBox_Channel->findText(m_Progress.owner);
+    if (owner >= 0)
+        ui->comboBox_Channel->setCurrentIndex(owner);
+    for (int k = 0; k < ProbeMaxPoints; ++k) {
+        m_TempEdits[k]->setText(s.setPoints.value(k));
+        m_LiquidBoxes[k]->setChecked(s.liquids.value(k));
+    }
+}
+
+void Thermistor::WriteSettings()
+{
+    ThermistorSettings s;
+    s.field = m_FieldParameter;
+    s.criteria = m_CriteriaParameter;
+    s.collection = m_CollectionParameter;
+    s.delay = ui->lineEdit_Delay->text();
+    s.index = ui->lineEdit_Index->text();
+    s.number = ui->comboBox_ChannelNumber->currentText();
+    s.mode = ui->comboBox_Mode->currentText();
+    s.R0 = ui->lineEdit_R0->text();
+    s.A4 = ui->lineEdit_A4->text();
+    s.B4 = ui->lineEdit_B4->text();
+    s.A = ui->lineEdit_A->text();
+    s.B = ui->lineEdit_B->text();
+    s.C = ui->lineEdit_C->text();
+    s.D = ui->lineEdit_D->text();
+    for (int k = 0; k < ProbeMaxPoints; ++k) {
+        s.setPoints[k] = m_TempEdits[k]->text();
+        s.liquids[k] = m_LiquidBoxes[k]->isChecked();
+    }
+    s.progress = m_Progress;
+    s.store();
+}
+
+void Thermistor::deleteDevices()
+{
+    // Let a Close that a worker asked for reach its link before the driver goes.
+    for (QObject *device : {static_cast<QObject *>(m_Criteria), static_cast<QObject *>(m_Collection),
+                            static_cast<QObject *>(m_Field)}) {
+        if (device)
+            QCoreApplication::sendPostedEvents(device, QEvent::MetaCall);
+    }
+    delete m_Criteria;
+    delete m_Collection;
+    delete m_Field;
+    m_Criteria = nullptr;
+    m_Collection = nullptr;
+    m_Field = nullptr;
+}
+
+bool Thermistor::GetDevice()
+{
+    deleteDevices();
+    m_FieldParameter.Name = ui->comboBox_Field->currentText();
+    m_CollectionParameter.Name = ui->comboBox_Acquisition->currentText();
+    m_CriteriaParameter.Name = ui->comboBox_Criteria->currentText();
+
+    const DeviceFactory &factory = deviceFactory();
+    m_Field = factory.field ? factory.field() : new FieldTank;
+    m_Collection = factory.collection ? factory.collection() : new Collection4306A;
+    const QString name = m_CriteriaParameter.Name;
+    if (factory.criteria) {
+        m_Criteria = factory.criteria(name, m_Field);
+    } else if (name == QLatin1String("Fluke 1586A")) {
+        m_Criteria = new Criteria1586A;
+    } else if (name == BathStandard) {
+        m_Criteria = m_Field ? new Criteria(m_Field) : nullptr;
+    } else if (name == Tavro) {
+#ifdef PCR_HAVE_TAVRO
+        m_Criteria = new CriteriaTavro4309;
+#else
+        if (m_Field && m_Collection) {
+            Dialogs::information(this, m_InfoTitle, tr("此版本不支持蓝牙温度计！"));
+            return false;
+        }
+#endif
+    }
+
+    if (!m_Field || !m_Collection) {
+        Dialogs::information(this, m_InfoTitle, tr("设备获取失败！"));
+        return false;
+    }
+    if (!m_Criteria) {
+        Dialogs::information(this, m_InfoTitle, tr("当前模式下不许选择手动模式！"));
+        return false;
+    }
+    return true;
+}
+
+void Thermistor::SetRunning(bool running)
+{
+    m_Running = running;
+    const bool enabled = !running;
+    for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_ChannelNumber), static_cast<QWidget *>(ui->comboBox_Mode),
+                       static_cast<QWidget *>(ui->lineEdit_R0), static_cast<QWidget *>(ui->lineEdit_A4),
+                       static_cast<QWidget *>(ui->lineEdit_B4), static_cast<QWidget *>(ui->lineEdit_A),
+                       static_cast<QWidget *>(ui->lineEdit_B), static_cast<QWidget *>(ui->lineEdit_C),
+                       static_cast<QWidget *>(ui->lineEdit_D), static_cast<QWidget *>(ui->lineEdit_Delay),
+                       static_cast<QWidget *>(ui->lineEdit_Index)})
+        w->setEnabled(enabled);
+    for (QLineEdit *edit : m_TempEdits)
+        edit->setEnabled(enabled);
+    for (QCheckBox *box : m_LiquidBoxes)
+        box->setEnabled(enabled);
+}
+
+bool Thermistor::selectRecord()
+{
+    const int index = ui->comboBox_Channel->currentIndex();
+    if (index < 0 || index >= m_Standardizers.size()) {
+        Dialogs::information(this, m_InfoTitle, tr("请选择通道文件！"));
+        return false;
+    }
+    m_Standardizer = m_Standardizers.at(index);
+    return true;
+}
+
+bool Thermistor::GetParameter()
+{
+    return getParameter(ProbeRunKind::Calibration);
+}
+
+bool Thermistor::GetParameter1()
+{
+    return getParameter(ProbeRunKind::Verification);
+}
+
+bool Thermistor::getParameter(ProbeRunKind kind)
+{
+    const bool calibration = kind == ProbeRunKind::Calibration;
+    m_SetPoints.clear();
+    m_Liquids.clear();
+    if (!selectRecord())
+        return false;
+    QStringList texts;
+    QList<bool> boxes;
+    for (int k = 0; k < ProbeMaxPoints; ++k) {
+        texts << m_TempEdits[k]->text();
+        boxes << m_LiquidBoxes[k]->isChecked();
+    }
+    QString error;
+    if (!collectSetPoints(texts, boxes, m_SetPoints, m_Liquids, error)) {
+        Dialogs::information(this, m_InfoTitle, tr(error.toUtf8().constData()));
+        return false;
+    }
+    qDebug().noquote() << (calibration ? "校准文件：" : "验证文件：") + m_Standardizer.Name;
+    qDebug() << (calibration ? "校准温度：" : "验证温度：") << m_SetPoints;
+
+    ProbeKindProgress &progress = m_Progress.of(kind);
+    switch (resumeDecision(m_Progress.owner, m_Standardizer.Name, progress.done(), m_SetPoints.size())) {
+    case ResumeDecision::NewOwner:
+        m_Progress.takeOwnership(m_Standardizer.Name);
+        break;
+    case ResumeDecision::Fresh:
+        break;
+    case ResumeDecision::Ask:
+        if (Dialogs::question(this, m_InfoTitle,
+                              calibration ? tr("有未完成的校准，是否继续?") : tr("有未完成的验证，是否继续?"),
+                              QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+            progress.temperatures.clear();
+        break;
+    case ResumeDecision::DataError:
+        Dialogs::information(this, m_InfoTitle,
+                             calibration ? tr("数据错误，将开始新的校准！") : tr("数据错误，将开始新的验证！"));
+        progress.temperatures.clear();
+        break;
+    }
+    m_Progress.store();
+    return true;
+}
+
+QPushButton *Thermistor::runButtonOf(ProbeRunKind kind) const
+{
+    return kind == ProbeRunKind::Calibration ? ui->pushButton_Calibration : ui->pushButton_Verification;
+}
+
+QStringList Thermistor::buttonTextsOf(ProbeRunKind kind) const
+{
+    return kind == ProbeRunKind::Calibration ? m_CalibrationTexts : m_VerificationTexts;
+}
+
+void Thermistor::pt_Calibration_clicked()
+{
+    runButton(ProbeRunKind::Calibration);
+}
+
+void Thermistor::pt_Verification_clicked()
+{
+    runButton(ProbeRunKind::Verification);
+}
+
+void Thermistor::runButton(ProbeRunKind kind)
+{
+    QPushButton *button = runButtonOf(kind);
+    const QStringList texts = buttonTextsOf(kind);
+    if (button->text() == tr(texts.at(1).toUtf8().constData())) {
+        m_Stop = true;
+        return;
+    }
+    if (workerAlive())
+        return;
+    m_Delay = ui->lineEdit_Delay->text().toInt(nullptr, 10);
+    m_Index = ui->lineEdit_Index->text().toDouble();
+
+    // "继续" goes on only with the run that was paused: same kind, same probe
+    // file still owning the progress, the set points it started with.
+    const bool resume = button->text() == tr(texts.at(2).toUtf8().constData()) && m_Paused.valid
+                        && m_Paused.kind == kind && m_Progress.owner == m_Paused.record.Name
+                        && m_Progress.of(kind).done() > 0 && m_Progress.of(kind).done() < m_Paused.setPoints.size();
+    if (resume) {
+        m_Standardizer = m_Paused.record;
+        m_SetPoints = m_Paused.setPoints;
+        m_Liquids = m_Paused.liquids;
+        if ((!m_Field || !m_Collection || !m_Criteria) && !GetDevice())
+            return;
+    } else {
+        button->setText(tr(texts.at(0).toUtf8().constData()));
+        if (!getParameter(kind) || !GetDevice())
+            return;
+    }
+
+    ProbeRunJob job;
+    QString error;
+    if (!ProbeChannels::probeRecords(m_Standardizer, kind == ProbeRunKind::Calibration, job.probeChannels, error)) {
+        Dialogs::information(this, m_InfoTitle, tr(error.toUtf8().constData()));
+        return;
+    }
+    ProbeChannels::StandardSensor sensor;
+    sensor.channel = ui->comboBox_ChannelNumber->currentText();
+    sensor.mode = ui->comboBox_Mode->currentText();
+    sensor.R0 = ui->lineEdit_R0->text();
+    sensor.A4 = ui->lineEdit_A4->text();
+    sensor.B4 = ui->lineEdit_B4->text();
+    sensor.A = ui->lineEdit_A->text();
+    sensor.B = ui->lineEdit_B->text();
+    sensor.C = ui->lineEdit_C->text();
+    sensor.D = ui->lineEdit_D->text();
+    job.criteriaChannel = ProbeChannels::criteriaRecord(sensor);
+    job.kind = kind;
+    job.run = ++m_Run;
+    job.field = m_FieldParameter;
+    job.criteria = m_CriteriaParameter;
+    job.collection = m_CollectionParameter;
+    job.setPoints = m_SetPoints;
+    job.liquids = m_Liquids;
+    job.done = m_Progress.of(kind).done();
+    job.delayMinutes = m_Delay;
+    job.index = m_Index;
+
+    // The other kind's pause cannot be continued any more.
+    const ProbeRunKind other = kind == ProbeRunKind::Calibration ? ProbeRunKind::Verification
+                                                                  : ProbeRunKind::Calibration;
+    runButtonOf(other)->setText(tr(buttonTextsOf(other).at(0).toUtf8().constData()));
+    m_Paused.valid = false;
+    m_RunKind = kind;
+    m_RunRecord = m_Standardizer;
+
+    m_Chart->setSingleSeries(int(m_SetPoints.first()), int(m_SetPoints.last()), QDateTime::currentDateTime(),
+                             QStringLiteral("101"));
+    m_Stop = false;
+    SetRunning(true);
+    button->setText(tr(texts.at(1).toUtf8().constData()));
+    m_Worker = QThread::create([this, job] { therad_Run(job); });
+    connect(m_Worker, &QThread::finished, this, &Thermistor::workerFinished);
+    m_Worker->start();
+}
+
+void Thermistor::therad_Run(ProbeRunJob job)
+{
+    PageRunEvents events(this, job.run, job.kind);
+    ProbeRun run(*m_Collection, *m_Field, *m_Criteria, job, m_Stop, events);
+    run.run();
+}
+
+void Thermistor::workerFinished()
+{
+    if (!m_Worker)
+        return;
+    m_Worker->wait();
+    delete m_Worker;
+    m_Worker = nullptr;
+    SetRunning(false);
+}
+
+void Thermistor::stopWorker()
+{
+    m_Stop = true;
+    if (!m_Worker)
+        return;
+    disconnect(m_Worker, nullptr, this, nullptr);
+    // The drivers live in this thread: keep serving their queued calls
+    // while the worker finishes with them.
+    while (!m_Worker->wait(10)) {
+        for (QObject *device : {static_cast<QObject *>(m_Criteria), static_cast<QObject *>(m_Collection),
+                                static_cast<QObject *>(m_Field)}) {
+            if (device)
+                QCoreApplication::sendPostedEvents(device, QEvent::MetaCall);
+        }
+    }
+    delete m_Worker;
+    m_Worker = nullptr;
+    m_Running = false;
+}
+
+void Thermistor::SetTemp_slots(qulonglong run, double value)
+{
+    if (run == m_Run)
+        ui->lineEdit_SetTemp->setText(QString::number(value, 'f', 2));
+}
+
+void Thermistor::Reading_slots(qulonglong run, QDateTime time, double value, double span)
+{
+    if (run != m_Run)
+        return;
+    ui->lineEdit_CurrentTemp->setText(QString::number(value, 'f', 2));
+    m_Chart->appendData(time, {QString::number(value, 'f', 2)});
+    if (span >= 0)
+        ui->lineEdit_TempChange->setText(QString::number(span, 'f', 3));
+}
+
+void Thermistor::Point_slots(qulonglong run, int k, QString temperature, QStringList values)
+{
+    if (run != m_Run)
+        return;
+    ProbeKindProgress &progress = m_Progress.of(m_RunKind);
+    // Points arrive in order; anything else would mix two runs' points.
+    if (progress.done() != k - 1 || !progress.append(temperature, values)) {
+        qWarning() << "point out of order" << k << progress.done();
+        return;
+    }
+    // Hours of work must not depend on the page being left cleanly.
+    m_Progress.store(m_RunKind);
+}
+
+void Thermistor::Ended_slots(qulonglong run, bool complete)
+{
+    if (run != m_Run)
+        return;
+    const QStringList texts = buttonTextsOf(m_RunKind);
+    runButtonOf(m_RunKind)->setText(tr(texts.at(complete ? 0 : 2).toUtf8().constData()));
+    if (!complete) {
+        m_Paused.valid = true;
+        m_Paused.kind = m_RunKind;
+        m_Paused.record = m_RunRecord;
+        m_Paused.setPoints = m_SetPoints;
+        m_Paused.liquids = m_Liquids;
+    }
+}
+
+void Thermistor::reloadRecord()
+{
+    QList<Tool::Struct_Standardizer> all;
+    if (!Tool::getStandardizer(all, QString()))
+        return;
+    // The names in the combo box stay as they are; only the records change.
+    for (int i = 0; i < m_Standardizers.size(); ++i) {
+        for (const Tool::Struct_Standardizer &s : all) {
+            if (s.Number == m_Standardizers[i].Number)
+                m_Standardizers[i] = s;
+        }
+    }
+    for (const Tool::Struct_Standardizer &s : all) {
+        if (s.Number == m_Standardizer.Number)
+            m_Standardizer = s;
+    }
+}
+
+void Thermistor::Save_slots()
+{
+    ProbeKindProgress &progress = m_Progress.calibration;
+    ThermistorFit::Coefficients fit;
+    // Only the probe file that owns the progress may receive its fit.
+    if (m_Progress.owner != m_RunRecord.Name
+        || !ThermistorFit::fitProgress(progress.temperatures, progress.points, m_RunRecord.NumberChannels, fit)) {
+        Dialogs::warning(this, m_WarnTitle, tr("数据错误，校准失败!"));
+        return;
+    }
+    qDebug().noquote() << "B0 = " + fit.B0.join(',');
+    qDebug().noquote() << "B1 = " + fit.B1.join(',');
+    qDebug().noquote() << "B2 = " + fit.B2.join(',');
+    qDebug().noquote() << "B3 = " + fit.B3.join(',');
+    const bool stored = Tool::ModifyStandardizer(m_RunRecord.Number, fit.B0.join(','), fit.B1.join(','),
+                                                 fit.B2.join(','), fit.B3.join(','));
+    progress.temperatures.clear();
+    m_Progress.store(ProbeRunKind::Calibration);
+    if (stored) {
+        reloadRecord();
+        Dialogs::information(this, m_InfoTitle, tr("校准结束！"));
+    } else {
+        Dialogs::warning(this, m_WarnTitle, tr("保存数据失败!"));
+    }
+}
+
+void Thermistor::Verification_slots()
+{
+    ProbeKindProgress &progress = m_Progress.verification;
+    QString report;
+    if (m_Progress.owner != m_RunRecord.Name
+        || !ThermistorFit::verificationReport(progress.temperatures, progress.points, m_RunRecord.NumberChannels,
+                                              report)) {
+        Dialogs::warning(this, m_WarnTitle, tr("数据错误，验证失败!"));
+        return;
+    }
+    progress.temperatures.clear();
+    m_Progress.store(ProbeRunKind::Verification);
+    Dialogs::information(this, m_InfoTitle, report);
+}
+
+void Thermistor::MessageBox_slots(QString title, QString text)
+{
+    Dialogs::information(this, tr(title.toUtf8().constData()), tr(text.toUtf8().constData()));
+}
+
+void Thermistor::scan(DeviceParameter &record, const QString &name)
+{
+    record.Name = name;
+    ThermistorScan dialog;
+    dialog.SetDevice(record);
+    dialog.exec();
+}
+
+void Thermistor::pt_Scan1_clicked()
+{
+    scan(m_FieldParameter, ui->comboBox_Field->currentText());
+}
+
+void Thermistor::pt_Scan2_clicked()
+{
+    scan(m_CollectionParameter, ui->comboBox_Acquisition->currentText());
+}
+
+void Thermistor::pt_Scan3_clicked()
+{
+    const QString name = ui->comboBox_Criteria->currentText();
+    m_CriteriaParameter.Name = name;
+    if (name == ManualStandard) {
+        Dialogs::information(this, m_InfoTitle, tr("无需设置通讯信息！"));
+        return;
+    }
+    if (name == BathStandard) {
+        Dialogs::information(this, m_InfoTitle, tr("请直接设置恒温设备！"));
+        return;
+    }
+    scan(m_CriteriaParameter, name);
+}
+
+void Thermistor::pt_ManualCalibration_clicked()
+{
+    manual(ProbeRunKind::Calibration);
+}
+
+void Thermistor::pt_ManualVerification_clicked()
+{
+    manual(ProbeRunKind::Verification);
+}
+
+void Thermistor::manual(ProbeRunKind kind)
+{
+    const bool calibration = kind == ProbeRunKind::Calibration;
+    if (workerAlive()) {
+        Dialogs::information(this, m_InfoTitle, tr("设备正在运行中！"));
+        return;
+    }
+    m_FieldParameter.Name = ui->comboBox_Field->currentText();
+    m_CollectionParameter.Name = ui->comboBox_Acquisition->currentText();
+    m_CriteriaParameter.Name = ui->comboBox_Criteria->currentText();
+    if (!selectRecord())
+        return;
+    if (m_Progress.takeOwnership(m_Standardizer.Name) && calibration)
+        qDebug() << "数据清零。";
+    WriteSettings();
+    qDebug() << (calibration ? "手动校准" : "手动验证");
+    qDebug().noquote() << "校准文件：" + m_Standardizer.Name;
+    qDebug() << "校准温度：" << m_SetPoints;
+
+    // The drivers of an automatic run and the dialog's would share the
+    // instruments' links; the page's are closed while the dialog works.
+    deleteDevices();
+    // A pause cannot be continued past points the dialog may have changed.
+    m_Paused.valid = false;
+    for (ProbeRunKind k : {ProbeRunKind::Calibration, ProbeRunKind::Verification})
+        runButtonOf(k)->setText(tr(buttonTextsOf(k).at(0).toUtf8().constData()));
+
+    {
+        ThermistorManual dialog;
+        dialog.SetMode(!calibration);
+        dialog.exec();
+    }
+    ReadSettings();
+    reloadRecord();
+}

@@ -1,0 +1,142 @@
+#pragma once
+// Page 8: automatic calibration and verification of a thermistor probe set
+// in a temperature bath against a standard, and the door to the manual
+// point-by-point dialog. The page owns its drivers and its worker; while the
+// worker runs the page is not left and nothing it uses is replaced.
+
+#include "core/Tool.h"
+#include "core/WorkerHost.h"
+#include "devices/Device.h"
+#include "devices/DeviceParameter.h"
+#include "probe/ProbeProgress.h"
+#include "probe/ProbeRun.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+
+class ChartView;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QThread;
+class Ui_Thermistor;
+
+class Thermistor : public QWidget, public WorkerHost
+{
+    Q_OBJECT
+public:
+    explicit Thermistor(QWidget *parent = nullptr);
+    ~Thermistor() override;
+
+    // True from a worker's start until it has ended.
+    bool isRunning() const { return m_Running; }
+    bool workerAlive() const override;
+
+    bool GetDevice();
+    void SetRunning(bool running);
+    void ReadSettings();
+    void WriteSettings();
+    bool GetParameter();    // calibration
+    bool GetParameter1();   // verification
+
+    const ProbeProgress &progress() const { return m_Progress; }
+
+    // Test seams. The factories make the drivers (the real ones when unset);
+    // the Bluetooth check decides whether "TAVRO 4309A" is offered.
+    struct DeviceFactory {
+        std::function<Field *()> field;
+        std::function<Collection *()> collection;
+        std::function<Criteria *(const QString &name, Field *bath)> criteria;
+    };
+    static void setDeviceFactory(const DeviceFactory &factory);
+    static const DeviceFactory &devices();
+    static void setBluetoothCheck(std::function<bool()> check);
+
+signals:
+    void Save_signals();
+    void Verification_signals();
+    void MessageBox_signals(QString title, QString text);
+    // Worker to page, carrying the run number.
+    void SetTemp_signals(qulonglong run, double value);
+    void Reading_signals(qulonglong run, QDateTime time, double value, double span);
+    void Point_signals(qulonglong run, int k, QString temperature, QStringList values);
+    void Ended_signals(qulonglong run, bool complete);
+
+public slots:
+    void pt_Scan1_clicked();
+    void pt_Scan2_clicked();
+    void pt_Scan3_clicked();
+    void pt_Calibration_clicked();
+    void pt_Verification_clicked();
+    void pt_ManualCalibration_clicked();
+    void pt_ManualVerification_clicked();
+    void Save_slots();
+    void Verification_slots();
+    void MessageBox_slots(QString title, QString text);
+
+private slots:
+    void SetTemp_slots(qulonglong run, double value);
+    void Reading_slots(qulonglong run, QDateTime time, double value, double span);
+    void Point_slots(qulonglong run, int k, QString temperature, QStringList values);
+    void Ended_slots(qulonglong run, bool complete);
+    void workerFinished();
+
+private:
+    struct Paused {
+        bool valid = false;
+        ProbeRunKind kind = ProbeRunKind::Calibration;
+        Tool::Struct_Standardizer record;
+        QList<double> setPoints;
+        QList<bool> liquids;
+    };
+
+    void InitWidget();
+    void runButton(ProbeRunKind kind);
+    bool getParameter(ProbeRunKind kind);
+    bool selectRecord();
+    void manual(ProbeRunKind kind);
+    void scan(DeviceParameter &record, const QString &name);
+    void deleteDevices();
+    void stopWorker();
+    void therad_Run(ProbeRunJob job);
+    void reloadRecord();
+    QPushButton *runButtonOf(ProbeRunKind kind) const;
+    QStringList buttonTextsOf(ProbeRunKind kind) const;
+
+    Ui_Thermistor *ui;
+    QString m_InfoTitle;
+    QString m_WarnTitle;
+    QStringList m_Fields, m_Acquisitions, m_Criterias, m_Modes, m_ChannelNumbers;
+    QStringList m_CalibrationTexts, m_VerificationTexts;
+    ChartView *m_Chart = nullptr;
+    QList<QLineEdit *> m_TempEdits;
+    QList<QCheckBox *> m_LiquidBoxes;
+
+    DeviceParameter m_FieldParameter;
+    DeviceParameter m_CriteriaParameter;
+    DeviceParameter m_CollectionParameter;
+    Field *m_Field = nullptr;
+    Collection *m_Collection = nullptr;
+    Criteria *m_Criteria = nullptr;
+
+    QList<Tool::Struct_Standardizer> m_Standardizers;
+    Tool::Struct_Standardizer m_Standardizer;   // the record in work
+    Tool::Struct_Standardizer m_RunRecord;      // the record of the last run
+    ProbeRunKind m_RunKind = ProbeRunKind::Calibration;
+    ProbeProgress m_Progress;
+    QList<double> m_SetPoints;
+    QList<bool> m_Liquids;
+    Paused m_Paused;
+    int m_Delay = 0;
+    double m_Index = 0;
+
+    std::atomic_bool m_Running{false};
+    std::atomic_bool m_Stop{false};
+    QThread *m_Worker = nullptr;
+    quint64 m_Run = 0;
+};

@@ -1,0 +1,561 @@
+// The user page, the add and edit dialogs and the rights editor: what each
+// level sees and may change, round trips with their audit entries, the
+// security question, and the guards against locking the system out.
+
+#include "AdminFixture.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "admin/Admin.h"
+#include "admin/AdminAdd.h"
+#include "admin/AdminEdit.h"
+#include "admin/Jurisdiction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace AdminFixture;
+
+namespace {
+
+QStringList names(QTableWidget *table)
+{
+    QStringList out;
+    for (int row = 0; row < table->rowCount(); ++row)
+        out << table->item(row, 1)->text();
+    return out;
+}
+
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *widget = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+QString enabledBoxes(Jurisdiction *window)
+{
+    QString out;
+    for (int i = 0; i < 25; ++i)
+        out += window->checkBox(i)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return out;
+}
+
+} // namespace
+
+class TestAdminPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listByLevel_data();
+    void listByLevel();
+    void tableShowsRights();
+    void searchByLevel();
+    void deleteNothingTicked();
+    void deleteDeclined();
+    void deleteTwoWithOneFailing();
+    void deleteRefused_data();
+    void deleteRefused();
+
+    void addRoundTripThroughPage();
+    void addDefaultsOfLevel_data();
+    void addDefaultsOfLevel();
+    void addMissingField_data();
+    void addMissingField();
+    void addByOperatorMakesNobody();
+
+    void editRoundTrip();
+    void editKeepsCustomQuestion();
+    void editChangedQuestionNeedsAnswer();
+    void editErrorsCounter_data();
+    void editErrorsCounter();
+    void editOperatorHimself();
+    void editUnknownLevelBecomesLeast();
+    void editRefusals_data();
+    void editRefusals();
+
+    void jurisdictionBoxes_data();
+    void jurisdictionBoxes();
+    void jurisdictionClosedSendsNothing();
+
+private:
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void TestAdminPages::init()
+{
+    m_db = std::make_unique<ScratchDatabase>();
+    QVERIFY(m_db->isOpen());
+    for (const auto &u : {user("admin", "管理员"), user("boss", "主管"), user("boss2", "主管"),
+                          user("op1", "操作员"), user("op2", "操作员"), user("guest", "访客")})
+        QVERIFY(insert(u));
+    logIn(user("admin", "管理员"));
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void TestAdminPages::cleanup()
+{
+    m_dialogs.reset();
+    m_db.reset();
+}
+
+void TestAdminPages::listByLevel_data()
+{
+    QTest::addColumn<QString>("viewer");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<bool>("search");
+    QTest::newRow("administrator") << "admin" << QStringList{"admin", "boss", "boss2", "op1", "op2", "guest"} << true;
+    QTest::newRow("supervisor") << "boss" << QStringList{"boss", "op1", "op2"} << true;
+    QTest::newRow("operator") << "op1" << QStringList{"op1"} << false;
+    QTest::newRow("unknown level") << "guest" << QStringList{"guest"} << false;
+}
+
+void TestAdminPages::listByLevel()
+{
+    QFETCH(QString, viewer);
+    QFETCH(QStringList, listed);
+    QFETCH(bool, search);
+    logIn(stored(viewer));
+    Admin page;
+    QCOMPARE(names(page.table()), listed);
+    QCOMPARE(child<QPushButton>(&page, "pushButton_Search")->isEnabled(), search);
+
+    // A search that is not allowed changes nothing.
+    child<QLineEdit>(&page, "lineEdit_DeviceName")->setText("zzz");
+    page.pt_Search_clicked();
+    if (!search)
+        QCOMPARE(names(page.table()), listed);
+}
+
+void TestAdminPages::tableShowsRights()
+{
+    Tool::Struct_UesrManagement op = stored("op1");
+    op.ElectrometerScan = false;
+    QVERIFY(Tool::deleteUesrManagement("op1"));
+    QVERIFY(insert(op));
+    logIn(stored("op1"));
+    Admin page;
+    QTableWidget *table = page.table();
+    QCOMPARE(table->columnCount(), 32);
+    QCOMPARE(table->horizontalHeaderItem(30)->text(), QStringLiteral("日志导出"));
+    QCOMPARE(table->item(0, 1)->text(), QString("op1"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("操作员"));
+    QCOMPARE(table->item(0, 7)->text(), QString("true"));
+    QCOMPARE(table->item(0, 16)->text(), QString("false"));   // 通信设置
+    QVERIFY(page.rowCheckBox(0));
+    QVERIFY(!page.rowCheckBox(0)->isChecked());
+    for (int column = 0; column < 32; ++column) {
+        const QString text = table->item(0, column) ? table->item(0, column)->text() : QString();
+        QVERIFY2(!text.contains("pw-") && !text.contains("answer-"), "password or answer shown");
+    }
+}
+
+void TestAdminPages::searchByLevel()
+{
+    logIn(stored("boss"));
+    Admin page;
+    child<QLineEdit>(&page, "lineEdit_DeviceName")->setText("boss");
+    page.pt_Search_clicked();
+    QCOMPARE(names(page.table()), QStringList{"boss"});
+    child<QLineEdit>(&page, "lineEdit_DeviceName")->setText("op");
+    page.pt_Search_clicked();
+    QCOMPARE(names(page.table()), (QStringList{"op1", "op2"}));
+}
+
+void TestAdminPages::deleteNothingTicked()
+{
+    Admin page;
+    page.pt_Delete_clicked();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("请选中用户!")});
+    QCOMPARE(m_dialogs->seen[0].title, QStringLiteral("警告"));
+}
+
+void TestAdminPages::deleteDeclined()
+{
+    Admin page;
+    page.rowCheckBox(3)->setChecked(true);
+    m_dialogs->pushButton(QMessageBox::No);
+    page.pt_Delete_clicked();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("是否删除选中的用户?")});
+    QCOMPARE(storedNames().size(), 6);
+    QVERIFY(audit().isEmpty());
+}
+
+void TestAdminPages::deleteTwoWithOneFailing()
+{
+    exec("CREATE TRIGGER keep_op2 BEFORE DELETE ON UesrManagement WHEN OLD.Name = 'op2' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Admin page;
+    page.rowCheckBox(3)->setChecked(true);   // op1
+    page.rowCheckBox(4)->setChecked(true);   // op2
+    m_dialogs->pushButton(QMessageBox::Yes);
+    page.pt_Delete_clicked();
+    QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("是否删除选中的用户?"), QStringLiteral("删除数据库失败!")}));
+    QCOMPARE(names(page.table()), (QStringList{"admin", "boss", "boss2", "op2", "guest"}));
+    QCOMPARE(audit(), QStringList{entry(83, "删除用户：op1,op2")});
+    QVERIFY(!page.rowCheckBox(3)->isChecked());
+}
+
+void TestAdminPages::deleteRefused_data()
+{
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("himself among others") << QStringList{"op1", "admin"} << "不能删除当前登录的用户!";
+    QTest::newRow("the last active administrator") << QStringList{"admin2"} << "不能删除最后一个有效的管理员!";
+}
+
+void TestAdminPages::deleteRefused()
+{
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, message);
+    // The viewer's own row has expired since he logged in; admin2 is the only
+    // administrator who can still log in.
+    exec("UPDATE UesrManagement SET ExpirationDate = '2020-01-01 00:00:00' WHERE Name = 'admin'");
+    QVERIFY(insert(user("admin2", "管理员")));
+    Admin page;
+    const QStringList listed = names(page.table());
+    for (const QString &name : ticked)
+        page.rowCheckBox(listed.indexOf(name))->setChecked(true);
+    page.pt_Delete_clicked();
+    QCOMPARE(m_dialogs->texts(), QStringList{message});
+    QCOMPARE(storedNames().size(), 7);
+    QVERIFY(audit().isEmpty());
+}
+
+void TestAdminPages::addRoundTripThroughPage()
+{
+    Admin page;
+    bool sawAdministratorFirst = false;
+    whenModal([&](QDialog *dialog) {
+        auto *add = qobject_cast<AdminAdd *>(dialog);
+        QVERIFY(add);
+        sawAdministratorFirst = child<QComboBox>(add, "comboBox_Rights")->currentText() == QStringLiteral("管理员");
+        child<QLineEdit>(add, "lineEdit_Name")->setText(" newop ");
+        child<QLineEdit>(add, "lineEdit_Password")->setText("s3cret ");
+        child<QLineEdit>(add, "lineEdit_Answer")->setText("公司甲");
+        child<QComboBox>(add, "comboBox_Rights")->setCurrentText(QStringLiteral("操作员"));
+        child<QLineEdit>(add, "lineEdit_ExpirationDate")->setText("2030-01-01 00:00:00");
+
+        // Limit the operator: no connection test.
+        child<QPushButton>(add, "pushButton_Jurisdiction")->click();
+        Jurisdiction *rights = add->jurisdictionWindow();
+        QVERIFY(rights);
+        QVERIFY(rights->checkBox(9)->isChecked());
+        rights->checkBox(9)->setChecked(false);
+        child<QPushButton>(rights, "pushButton_OK")->click();
+        child<QPushButton>(add, "pushButton")->click();
+    });
+    page.pt_Add_clicked();
+    QVERIFY(sawAdministratorFirst);
+
+    const Tool::Struct_UesrManagement u = stored("newop");
+    QCOMPARE(u.Name, QString("newop"));
+    QCOMPARE(u.Rights, QStringLiteral("操作员"));
+    QCOMPARE(u.State, QStringLiteral("正常"));
+    QCOMPARE(u.ErrorsNumber, QString("0"));
+    QCOMPARE(u.ExpirationDate, QString("2030-01-01 00:00:00"));
+    QCOMPARE(flags(u), QString("0000000000000000101110000"));
+    QVERIFY(Tool::isHashedPassword(u.Password));
+    QVERIFY(Tool::checkPassword("s3cret", u.Password));   // as the login trims it
+    QVERIFY(Tool::isHashedPassword(u.Answer));
+    QVERIFY(Tool::checkPassword(QStringLiteral("公司甲"), u.Answer));
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("添加数据成功!")});
+    QCOMPARE(audit(), QStringList{entry(81, "添加用户：newop")});
+    QVERIFY(names(page.table()).contains("newop"));
+
+    // Logged in as that operator, the right is gone.
+    logIn(u);
+    QVERIFY(!Tool::getRights(QStringLiteral("通信设置")));
+    QVERIFY(Tool::getRights(QStringLiteral("开始校准")));
+}
+
+void TestAdminPages::addDefaultsOfLevel_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("flags");
+    QTest::newRow("administrator makes an administrator") << "管理员" << QStringList{"管理员", "主管", "操作员"}
+                                                          << "管理员" << "1111111111111111111111111";
+    QTest::newRow("supervisor makes a supervisor") << "主管" << QStringList{"主管", "操作员"} << "主管"
+                                                   << "0011101101101010101111011";
+}
+
+void TestAdminPages::addDefaultsOfLevel()
+{
+    QFETCH(QString, editor);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, level);
+    QFETCH(QString, flags);
+    AdminAdd dialog;
+    dialog.SetData(editor);
+    QComboBox *levels = child<QComboBox>(&dialog, "comboBox_Rights");
+    QStringList items;
+    for (int i = 0; i < levels->count(); ++i)
+        items << levels->itemText(i);
+    QCOMPARE(items, offered);
+    levels->setCurrentText(level);
+    dialog.SetDefaultJurisdiction();
+    QCOMPARE(AdminFixture::flags(dialog.workingRecord()), flags);
+}
+
+void TestAdminPages::addMissingField_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("result");
+    QTest::newRow("name") << "" << "p" << "q" << "a" << 1;
+    QTest::newRow("blank name") << "  " << "p" << "q" << "a" << 1;
+    QTest::newRow("password") << "n" << "" << "q" << "a" << 2;
+    QTest::newRow("question") << "n" << "p" << "" << "a" << 3;
+    QTest::newRow("answer") << "n" << "p" << "q" << "" << 4;
+    QTest::newRow("existing name") << "op1" << "p" << "q" << "a" << 0;
+}
+
+void TestAdminPages::addMissingField()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    QFETCH(int, result);
+    AdminAdd dialog;
+    dialog.SetData(QStringLiteral("管理员"));
+    child<QLineEdit>(&dialog, "lineEdit_Name")->setText(name);
+    child<QLineEdit>(&dialog, "lineEdit_Password")->setText(password);
+    child<QComboBox>(&dialog, "comboBox_Problem")->setCurrentText(question);
+    child<QLineEdit>(&dialog, "lineEdit_Answer")->setText(answer);
+    QCOMPARE(dialog.GetData(), result);
+    dialog.pt_OK_clicked();
+    QCOMPARE(m_dialogs->texts(),
+             QStringList{result ? QStringLiteral("请输入正确的参数！") : QStringLiteral("添加数据失败!")});
+    QVERIFY(audit().isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestAdminPages::addByOperatorMakesNobody()
+{
+    AdminAdd dialog;
+    dialog.SetData(QStringLiteral("操作员"));
+    QCOMPARE(child<QComboBox>(&dialog, "comboBox_Rights")->count(), 0);
+    child<QLineEdit>(&dialog, "lineEdit_Name")->setText("n");
+    child<QLineEdit>(&dialog, "lineEdit_Password")->setText("p");
+    child<QLineEdit>(&dialog, "lineEdit_Answer")->setText("a");
+    QCOMPARE(dialog.GetData(), 5);
+    dialog.pt_OK_clicked();
+    QCOMPARE(storedNames().size(), 6);
+}
+
+void TestAdminPages::editRoundTrip()
+{
+    Admin page;
+    whenModal([&](QDialog *dialog) {
+        auto *edit = qobject_cast<AdminEdit *>(dialog);
+        QVERIFY(edit);
+        QVERIFY(!child<QLineEdit>(edit, "lineEdit_Name")->isEnabled());
+        QCOMPARE(child<QLineEdit>(edit, "lineEdit_Password")->text(), QString());
+        QCOMPARE(child<QLineEdit>(edit, "lineEdit_Answer")->text(), QString());
+        child<QLineEdit>(edit, "lineEdit_Remarks")->setText(QStringLiteral("夜班"));
+        child<QLineEdit>(edit, "lineEdit_Password")->setText("neu");
+        child<QPushButton>(edit, "pushButton")->click();
+    });
+    page.table()->selectRow(3);
+    page.pt_TableWidget_clicked(3, 5);
+
+    const Tool::Struct_UesrManagement u = stored("op1");
+    QCOMPARE(u.Remarks, QStringLiteral("夜班"));
+    QVERIFY(Tool::checkPassword("neu", u.Password));
+    QCOMPARE(u.Answer, QString("answer-op1"));   // empty entry: the stored answer stays
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("数据修改成功!")});
+    QCOMPARE(audit(), QStringList{entry(82, "修改用户：op1")});
+    QCOMPARE(page.table()->item(3, 6)->text(), QStringLiteral("夜班"));
+}
+
+void TestAdminPages::editKeepsCustomQuestion()
+{
+    exec(QStringLiteral("UPDATE UesrManagement SET Problem = '第一只宠物？' WHERE Name = 'op1'"));
+    AdminEdit dialog;
+    dialog.SetData(QStringLiteral("管理员"), stored("op1"));
+    QCOMPARE(child<QComboBox>(&dialog, "comboBox_Problem")->currentText(), QStringLiteral("第一只宠物？"));
+    dialog.pt_OK_clicked();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("数据修改成功!")});
+    QCOMPARE(stored("op1").Problem, QStringLiteral("第一只宠物？"));
+    QCOMPARE(stored("op1").Answer, QString("answer-op1"));
+}
+
+void TestAdminPages::editChangedQuestionNeedsAnswer()
+{
+    AdminEdit dialog;
+    dialog.SetData(QStringLiteral("管理员"), stored("op1"));
+    child<QComboBox>(&dialog, "comboBox_Problem")->setCurrentText(QStringLiteral("出生城市？"));
+    dialog.pt_OK_clicked();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("修改问题后请输入新的答案！")});
+    QCOMPARE(stored("op1").Problem, QStringLiteral("你所在的公司为？"));
+    QVERIFY(audit().isEmpty());
+
+    child<QLineEdit>(&dialog, "lineEdit_Answer")->setText(QStringLiteral("上海"));
+    dialog.pt_OK_clicked();
+    QCOMPARE(stored("op1").Problem, QStringLiteral("出生城市？"));
+    QVERIFY(Tool::checkPassword(QStringLiteral("上海"), stored("op1").Answer));
+}
+
+void TestAdminPages::editErrorsCounter_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("counter");
+    QTest::newRow("normal resets") << "正常" << "0";
+    QTest::newRow("locked keeps") << "锁定" << "2";
+}
+
+void TestAdminPages::editErrorsCounter()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, counter);
+    exec("UPDATE UesrManagement SET ErrorsNumber = '2' WHERE Name = 'op1'");
+    AdminEdit dialog;
+    dialog.SetData(QStringLiteral("管理员"), stored("op1"));
+    child<QComboBox>(&dialog, "comboBox_State")->setCurrentText(state);
+    dialog.pt_OK_clicked();
+    QCOMPARE(stored("op1").State, state);
+    QCOMPARE(stored("op1").ErrorsNumber, counter);
+}
+
+void TestAdminPages::editOperatorHimself()
+{
+    logIn(stored("op1"));
+    AdminEdit dialog;
+    dialog.SetData(QStringLiteral("操作员"), stored("op1"));
+    QComboBox *levels = child<QComboBox>(&dialog, "comboBox_Rights");
+    QCOMPARE(levels->count(), 1);
+    QCOMPARE(levels->currentText(), QStringLiteral("操作员"));
+    QVERIFY(!levels->isEnabled());
+    QVERIFY(!child<QLineEdit>(&dialog, "lineEdit_ExpirationDate")->isEnabled());
+
+    // He cannot give himself rights back, not even those of his level.
+    dialog.pt_Jurisdiction_clicked();
+    QCOMPARE(enabledBoxes(dialog.jurisdictionWindow()), QString(25, '0'));
+    dialog.jurisdictionWindow()->close();
+
+    child<QLineEdit>(&dialog, "lineEdit_Remarks")->setText("me");
+    dialog.pt_OK_clicked();
+    QCOMPARE(stored("op1").Rights, QStringLiteral("操作员"));
+    QCOMPARE(stored("op1").Remarks, QString("me"));
+}
+
+void TestAdminPages::editUnknownLevelBecomesLeast()
+{
+    AdminEdit dialog;
+    dialog.SetData(QStringLiteral("管理员"), stored("guest"));
+    QCOMPARE(child<QComboBox>(&dialog, "comboBox_Rights")->currentText(), QStringLiteral("操作员"));
+    dialog.pt_OK_clicked();
+    QCOMPARE(stored("guest").Rights, QStringLiteral("操作员"));
+    QCOMPARE(flags(stored("guest")), QString("0000000001000000101110000"));
+}
+
+void TestAdminPages::editRefusals_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("expiry");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("administrator demotes himself") << "admin" << "admin" << "主管" << "正常"
+                                                   << "2099-12-31 23:59:59" << "不能降低自己的用户权限！";
+    QTest::newRow("supervisor demotes himself") << "boss" << "boss" << "操作员" << "正常"
+                                                << "2099-12-31 23:59:59" << "不能降低自己的用户权限！";
+    QTest::newRow("last administrator locked") << "admin" << "admin" << "管理员" << "锁定"
+                                               << "2099-12-31 23:59:59"
+                                               << "不能锁定、降级最后一个有效的管理员或使其过期！";
+    QTest::newRow("last administrator expired") << "admin" << "admin" << "管理员" << "正常"
+                                                << "2001-01-01 00:00:00"
+                                                << "不能锁定、降级最后一个有效的管理员或使其过期！";
+}
+
+void TestAdminPages::editRefusals()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, target);
+    QFETCH(QString, level);
+    QFETCH(QString, state);
+    QFETCH(QString, expiry);
+    QFETCH(QString, message);
+    logIn(stored(editor));
+    const Tool::Struct_UesrManagement before = stored(target);
+    AdminEdit dialog;
+    dialog.SetData(stored(editor).Rights, before);
+    child<QComboBox>(&dialog, "comboBox_Rights")->setCurrentText(level);
+    child<QComboBox>(&dialog, "comboBox_State")->setCurrentText(state);
+    child<QLineEdit>(&dialog, "lineEdit_ExpirationDate")->setText(expiry);
+    dialog.pt_OK_clicked();
+    QCOMPARE(m_dialogs->texts(), QStringList{message});
+    const Tool::Struct_UesrManagement after = stored(target);
+    QCOMPARE(after.Rights, before.Rights);
+    QCOMPARE(after.State, before.State);
+    QCOMPARE(after.ExpirationDate, before.ExpirationDate);
+    QVERIFY(audit().isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestAdminPages::jurisdictionBoxes_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("enabled");
+    QTest::newRow("管理员") << "管理员" << "1111111111111111111111111";
+    QTest::newRow("主管") << "主管" << "0011101101101010101111011";
+    QTest::newRow("操作员") << "操作员" << "0000000001000000101110000";
+    QTest::newRow("unknown like an operator") << "访客" << "0000000001000000101110000";
+}
+
+void TestAdminPages::jurisdictionBoxes()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, enabled);
+    Jurisdiction window;
+    QSignalSpy sent(&window, &Jurisdiction::sp_SetJurisdiction_signals);
+    Tool::Struct_UesrManagement record = user("x", level);   // every flag set
+    record.ElectrometerScan = false;
+    window.SetData(record);
+    QCOMPARE(enabledBoxes(&window), enabled);
+    QVERIFY(!window.checkBox(9)->isChecked());
+    window.checkBox(9)->setChecked(true);
+    window.pt_OK_clicked();
+    QCOMPARE(sent.count(), 1);
+    const auto back = sent[0][0].value<Tool::Struct_UesrManagement>();
+    // Flags on disabled boxes stay as they were; the texts come back unchanged.
+    QCOMPARE(flags(back), QString(25, '1'));
+    QCOMPARE(back.Name, QString("x"));
+    QCOMPARE(back.Password, record.Password);
+}
+
+void TestAdminPages::jurisdictionClosedSendsNothing()
+{
+    AdminAdd dialog;
+    dialog.SetData(QStringLiteral("管理员"));
+    dialog.pt_Jurisdiction_clicked();
+    Jurisdiction *window = dialog.jurisdictionWindow();
+    QVERIFY(window);
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+    window->checkBox(0)->setChecked(false);
+    window->close();
+    QTRY_VERIFY(!dialog.jurisdictionWindow());   // destroyed when closed
+    QVERIFY(dialog.workingRecord().SQLBackups);
+}
+
+QTEST_MAIN(TestAdminPages)
+#include "tst_adminpages.moc"

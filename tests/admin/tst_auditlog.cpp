@@ -1,0 +1,286 @@
+// The audit-log page: listing, filters, and the PDF report, which must be a
+// complete file with the Chinese texts in an installed CJK font.
+
+#include "AdminFixture.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "admin/AuditLog.h"
+#include "admin/AuditReport.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <zlib.h>
+
+using namespace AdminFixture;
+
+namespace {
+
+void addEntry(const QString &time, const QString &op, const QString &type, const QString &details)
+{
+    QSqlQuery query;
+    query.prepare("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)");
+    query.addBindValue(time);
+    query.addBindValue(op);
+    query.addBindValue(type);
+    query.addBindValue(details);
+    QVERIFY(query.exec());
+}
+
+QStringList column(QTableWidget *table, int column)
+{
+    QStringList out;
+    for (int row = 0; row < table->rowCount(); ++row)
+        out << table->item(row, column)->text();
+    return out;
+}
+
+QByteArray inflate(const QByteArray &data)
+{
+    QByteArray out(1 << 20, '\0');
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return QByteArray();
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    inflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    inflateEnd(&stream);
+    return out;
+}
+
+// The PDF with its compressed streams unpacked, for looking at the text maps.
+QByteArray unpacked(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray pdf = file.readAll();
+    QByteArray out = pdf;
+    int from = 0;
+    while ((from = pdf.indexOf("stream", from)) >= 0) {
+        int start = from + 6;
+        if (pdf.mid(start, 2) == "\r\n")
+            start += 2;
+        else if (pdf.at(start) == '\n')
+            start += 1;
+        const int end = pdf.indexOf("endstream", start);
+        if (end < 0)
+            break;
+        out += inflate(pdf.mid(start, end - start));
+        from = end + 9;
+    }
+    return out.toLower();
+}
+
+// Whether the report's text maps name every character of `text`. A glyph
+// shared with a compatibility character (用 and the radical ⽤) may be mapped
+// to either, so both sides are compared in their NFKC form; 户 maps to a
+// radical of another form and is left out of the texts looked for.
+bool mapsText(const QByteArray &unpackedPdf, const QString &text)
+{
+    QSet<QString> mapped;
+    static const QRegularExpression hex(QStringLiteral("<([0-9a-f]{4})>"));
+    // Binary streams hold NULs: the length is given, or the text would stop there.
+    auto it = hex.globalMatch(QString::fromLatin1(unpackedPdf.constData(), unpackedPdf.size()));
+    while (it.hasNext()) {
+        const ushort code = it.next().captured(1).toUShort(nullptr, 16);
+        mapped.insert(QString(QChar(code)).normalized(QString::NormalizationForm_KC));
+    }
+    for (const QChar c : text) {
+        if (!mapped.contains(QString(c).normalized(QString::NormalizationForm_KC)))
+            return false;
+    }
+    return true;
+}
+
+int pageCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().count("/Type /Page\n") + 0;
+}
+
+} // namespace
+
+class TestAuditLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listsEverythingNewestFirst();
+    void search_data();
+    void search();
+    void downloadGatedByRight();
+    void reportFontIsInstalledCjk();
+    void pdfWithChineseText();
+    void pdfPages_data();
+    void pdfPages();
+    void pdfCancelled();
+    void pdfUnwritable();
+
+private:
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void TestAuditLog::init()
+{
+    m_db = std::make_unique<ScratchDatabase>();
+    QVERIFY(m_db->isOpen());
+    QVERIFY(insert(user("张三", "管理员")));
+    QVERIFY(insert(user("李四", "操作员")));
+    logIn(user("张三", "管理员"));
+    addEntry("2024-01-01 08:00:00.000", "张三", "用户管理-登录", "用户登录。");
+    addEntry("2024-01-02 09:00:00.000", "张三", "用户管理-删除", "删除用户：王五");
+    addEntry("2024-01-03 10:00:00.000", "李四", "PCR设备管理-删除", "删除PCR设备：A1");
+    addEntry("2024-02-01 10:00:00.000", "张三", "PCR设备管理-删除", "删除PCR设备：B2");
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void TestAuditLog::cleanup()
+{
+    m_dialogs.reset();
+    m_db.reset();
+}
+
+void TestAuditLog::listsEverythingNewestFirst()
+{
+    AuditLog page;
+    QCOMPARE(column(page.table(), 0), (QStringList{"2024-02-01 10:00:00.000", "2024-01-03 10:00:00.000",
+                                                   "2024-01-02 09:00:00.000", "2024-01-01 08:00:00.000"}));
+    QCOMPARE(page.table()->item(3, 3)->text(), QStringLiteral("用户登录。"));
+    QComboBox *operators = page.findChild<QComboBox *>("comboBox_Operator");
+    QCOMPARE(operators->count(), 2);
+    QCOMPARE(operators->itemText(0), QStringLiteral("李四"));
+    QCOMPARE(operators->currentText(), QStringLiteral("张三"));
+}
+
+void TestAuditLog::search_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<QStringList>("details");
+    const QDateTime late(QDate(2030, 1, 1), QTime(0, 0));
+    QTest::newRow("one operator") << "张三" << "" << late
+                                  << QStringList{"删除PCR设备：B2", "删除用户：王五", "用户登录。"};
+    QTest::newRow("type contains 删除") << "张三" << "删除" << late << QStringList{"删除PCR设备：B2", "删除用户：王五"};
+    QTest::newRow("time range") << "张三" << "删除" << QDateTime(QDate(2024, 1, 31), QTime(0, 0))
+                                << QStringList{"删除用户：王五"};
+    QTest::newRow("operator without entries") << "李四" << "登录" << late << QStringList{};
+}
+
+void TestAuditLog::search()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, type);
+    QFETCH(QDateTime, end);
+    QFETCH(QStringList, details);
+    AuditLog page;
+    page.findChild<QComboBox *>("comboBox_Operator")->setCurrentText(op);
+    page.findChild<QLineEdit *>("lineEdit_Type")->setText(type);
+    page.findChild<QDateTimeEdit *>("dateTimeEdit_End")->setDateTime(end);
+    page.pt_Search_clicked();
+    QCOMPARE(column(page.table(), 3), details);
+    QVERIFY(audit().size() == 4);   // searching writes nothing
+}
+
+void TestAuditLog::downloadGatedByRight()
+{
+    Tool::Struct_UesrManagement u = user("李四", "操作员");
+    u.LogDownload = false;
+    logIn(u);
+    AuditLog page;
+    QVERIFY(!page.findChild<QPushButton *>("pushButton_Download")->isEnabled());
+    QVERIFY(page.findChild<QPushButton *>("pushButton_Search")->isEnabled());
+}
+
+void TestAuditLog::reportFontIsInstalledCjk()
+{
+    const QString family = AuditReport::fontFamily();
+    QVERIFY2(QFontDatabase().families().contains(family), qPrintable(family));
+    QVERIFY(QFontDatabase().writingSystems(family).contains(QFontDatabase::SimplifiedChinese));
+}
+
+void TestAuditLog::pdfWithChineseText()
+{
+    AuditLog page;
+    const QString path = m_db->file("审计.pdf");
+    m_dialogs->pushText(path);
+    page.pt_Download_clicked();
+
+    QCOMPARE(m_dialogs->seen[0].kind, Dialogs::Request::SaveFile);
+    QCOMPARE(m_dialogs->seen[0].text, QString("Image Files (*.pdf)"));
+    QCOMPARE(m_dialogs->seen[1].kind, Dialogs::Request::Warning);
+    QCOMPARE(m_dialogs->seen[1].text, QStringLiteral("数据导出成功！"));
+    QVERIFY(AuditReport::isCompletePdf(path));
+    QVERIFY(QFileInfo(path).size() > 1000);
+    QCOMPARE(pageCount(path), 1);
+
+    const QByteArray pdf = unpacked(path);
+    QVERIFY(pdf.contains("cjk"));   // the embedded font
+    for (const QString &text : {QStringLiteral("审计报告"), QStringLiteral("操作时间"), QStringLiteral("删除PCR设备：B2"),
+                                QStringLiteral("王五"), QStringLiteral("张三"), QStringLiteral("李四")})
+        QVERIFY2(mapsText(pdf, text), qPrintable(text));
+    QCOMPARE(audit().last(), entry(91, "下载审计日志。"));
+}
+
+void TestAuditLog::pdfPages_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("empty table") << 0 << 1;
+    QTest::newRow("24 rows") << 24 << 1;
+    QTest::newRow("25 rows") << 25 << 2;
+}
+
+void TestAuditLog::pdfPages()
+{
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    exec("DELETE FROM AuditLog");
+    for (int i = 0; i < rows; ++i)
+        addEntry(QString("2024-03-01 10:00:%1.000").arg(i, 2, 10, QLatin1Char('0')), "张三", "类型", QString::number(i));
+    AuditLog page;
+    QCOMPARE(page.table()->rowCount(), rows);
+    const QString path = m_db->file("pages.pdf");
+    m_dialogs->pushText(path);
+    page.pt_Download_clicked();
+    QVERIFY(AuditReport::isCompletePdf(path));
+    QCOMPARE(pageCount(path), pages);
+}
+
+void TestAuditLog::pdfCancelled()
+{
+    AuditLog page;
+    m_dialogs->pushCancel();
+    page.pt_Download_clicked();
+    QCOMPARE(m_dialogs->seen.size(), 1);
+    QCOMPARE(audit().size(), 4);
+}
+
+void TestAuditLog::pdfUnwritable()
+{
+    AuditLog page;
+    m_dialogs->pushText(m_db->file("no-such-folder/report.pdf"));
+    page.pt_Download_clicked();
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据导出失败！"));
+    QCOMPARE(audit().size(), 4);
+}
+
+QTEST_MAIN(TestAuditLog)
+#include "tst_auditlog.moc"

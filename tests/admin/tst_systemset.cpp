@@ -1,0 +1,413 @@
+// The settings page: system settings with their audit entries and the
+// language signal, the automatic-backup switch, the manual backup, and the
+// restore of good and bad files, each leaving a working database.
+
+#include "AdminFixture.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "admin/SystemSet.h"
+#include "core/Backup.h"
+#include "core/Clock.h"
+#include "core/Schema.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace AdminFixture;
+
+namespace {
+const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 30));
+
+// A database file with the ten tables and one user, made beside the live one.
+bool makeDatabase(const QString &file, const QString &userName, const QStringList &extraStatements = {},
+                  bool withSchema = true)
+{
+    bool ok = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "candidate");
+        other.setDatabaseName(file);
+        ok = other.open();
+        if (ok && withSchema)
+            ok = Schema::create(other);
+        QSqlQuery query(other);
+        for (const QString &statement : extraStatements)
+            ok = ok && query.exec(statement);
+        if (ok && withSchema && !userName.isEmpty())
+            ok = query.exec(QString("INSERT INTO UesrManagement (Name, Password) VALUES ('%1', 'pw')").arg(userName));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("candidate");
+    return ok;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void closeDefault()
+{
+    QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
+}
+
+// As the main window reopens it: a fresh default connection on PCR.db3.
+void reopenDefault()
+{
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+    db.setDatabaseName("PCR.db3");
+    db.open();
+}
+} // namespace
+
+class TestSystemSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsSettingsAndGatesByRights();
+    void applySettings_data();
+    void applySettings();
+    void cycleKeptAcrossRetranslation();
+    void autoBackupSwitch_data();
+    void autoBackupSwitch();
+    void manualBackup();
+    void manualBackupRefusals_data();
+    void manualBackupRefusals();
+    void selectFolder();
+    void restore_data();
+    void restore();
+    void restoreRefusedWhileBusy();
+    void restoreCancelled();
+
+private:
+    std::unique_ptr<SystemSet> makePage();
+
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void TestSystemSet::init()
+{
+    m_db = std::make_unique<ScratchDatabase>();
+    QVERIFY(m_db->isOpen());
+    QVERIFY(insert(user("live", "管理员")));
+    logIn(user("live", "管理员"));
+    Tool::CorporateName = QStringLiteral("计量院");
+    Tool::Language = QStringLiteral("中文");
+    Tool::TemperatureUnit = QStringLiteral("℃");
+    Tool::TemperatureAccuracy = 2;
+    Tool::Format = QStringLiteral("Word");
+    Clock::setSource([] { return kNow; });
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void TestSystemSet::cleanup()
+{
+    m_dialogs.reset();
+    m_db.reset();
+    Clock::setSource(nullptr);
+}
+
+std::unique_ptr<SystemSet> TestSystemSet::makePage()
+{
+    auto page = std::make_unique<SystemSet>();
+    QObject::connect(page.get(), &SystemSet::sp_SQListClose_signals, closeDefault);
+    QObject::connect(page.get(), &SystemSet::sp_SQListOpen_signals, reopenDefault);
+    return page;
+}
+
+void TestSystemSet::showsSettingsAndGatesByRights()
+{
+    Tool::Struct_UesrManagement limited = user("live", "主管");
+    limited.SQLBackups = false;
+    limited.SystemSet = false;
+    logIn(limited);
+    auto page = makePage();
+    QCOMPARE(page->findChild<QLineEdit *>("lineEdit_CompanyName")->text(), QStringLiteral("计量院"));
+    QCOMPARE(page->findChild<QComboBox *>("comboBox_DataNumber")->currentText(), QString("2"));
+    QCOMPARE(page->findChild<QComboBox *>("comboBox_Language")->currentText(), QStringLiteral("中文"));
+    for (const char *name : {"checkBox_AutoBackup", "lineEdit_BackupsCycle", "pushButton_Select",
+                             "lineEdit_BackupPath", "pushButton_Backups", "pushButton_Recovery", "pushButton_Set"})
+        QVERIFY2(!page->findChild<QWidget *>(name)->isEnabled(), name);
+    QVERIFY(page->findChild<QLineEdit *>("lineEdit_CompanyName")->isEnabled());
+    QVERIFY(page->findChild<QComboBox *>("comboBox_Format")->isEnabled());
+}
+
+void TestSystemSet::applySettings_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("decimals");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("nothing changed") << "计量院" << "2" << "℃" << "中文" << "Word" << QStringList{};
+    QTest::newRow("unit only") << "计量院" << "2" << "℉" << "中文" << "Word"
+                               << QStringList{entry(7, "修改温度单位。")};
+    QTest::newRow("everything, in order") << "新公司" << "3" << "℉" << "English" << "PDF"
+        << QStringList{entry(5, "修改公司名称。"), entry(8, "修改温度精度。"), entry(7, "修改温度单位。"),
+                       entry(6, "修改语言设置。"), entry(9, "修改导出格式。")};
+}
+
+void TestSystemSet::applySettings()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, decimals);
+    QFETCH(QString, unit);
+    QFETCH(QString, language);
+    QFETCH(QString, format);
+    QFETCH(QStringList, entries);
+    auto page = makePage();
+    QSignalSpy languageSpy(page.get(), &SystemSet::sp_Language_signals);
+    page->findChild<QLineEdit *>("lineEdit_CompanyName")->setText(company);
+    page->findChild<QComboBox *>("comboBox_DataNumber")->setCurrentText(decimals);
+    page->findChild<QComboBox *>("comboBox_TemperatureUnit")->setCurrentText(unit);
+    page->findChild<QComboBox *>("comboBox_Language")->setCurrentText(language);
+    page->findChild<QComboBox *>("comboBox_Format")->setCurrentText(format);
+    page->findChild<QPushButton *>("pushButton_Set")->click();
+
+    QCOMPARE(audit(), entries);
+    QCOMPARE(languageSpy.count(), 1);
+    QCOMPARE(languageSpy[0][0].toString(), language);
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("设置成功！")});
+    QCOMPARE(Tool::CorporateName, company);
+    QCOMPARE(Tool::TemperatureAccuracy, decimals.toInt());
+    // Stored in config.ini and read back as at the next start.
+    Tool::CorporateName.clear();
+    Tool::Language.clear();
+    Tool::readSystemSet();
+    QCOMPARE(Tool::CorporateName, company);
+    QCOMPARE(Tool::Language, language);
+    QCOMPARE(Tool::TemperatureUnit, unit);
+    QCOMPARE(Tool::Format, format);
+}
+
+void TestSystemSet::cycleKeptAcrossRetranslation()
+{
+    auto page = makePage();
+    page->SetBackups(true, 7, m_db->path());
+    page->retranslateUi();
+    QCOMPARE(page->findChild<QLineEdit *>("lineEdit_BackupsCycle")->text(), QString("7"));
+    QCOMPARE(page->findChild<QLineEdit *>("lineEdit_BackupPath")->text(), m_db->path());
+    QVERIFY(page->findChild<QCheckBox *>("checkBox_AutoBackup")->isChecked());
+}
+
+void TestSystemSet::autoBackupSwitch_data()
+{
+    QTest::addColumn<QString>("cycle");
+    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("checkedAfter");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("switched on") << "3" << true << "" << true << true;
+    QTest::newRow("negative cycle accepted") << "-3" << true << "" << true << true;
+    QTest::newRow("cycle 0") << "0" << true << "备份周期不能为0！" << false << false;
+    QTest::newRow("cycle no number") << "abc" << true << "备份周期不能为0！" << false << false;
+    QTest::newRow("folder missing") << "3" << false << "备份路径不存在！" << true << false;
+}
+
+void TestSystemSet::autoBackupSwitch()
+{
+    QFETCH(QString, cycle);
+    QFETCH(bool, folderExists);
+    QFETCH(QString, message);
+    QFETCH(bool, checkedAfter);
+    QFETCH(bool, stored);
+    auto page = makePage();
+    page->SetBackups(false, 1, folderExists ? m_db->path() : m_db->file("absent"));
+    page->findChild<QLineEdit *>("lineEdit_BackupsCycle")->setText(cycle);
+    page->findChild<QCheckBox *>("checkBox_AutoBackup")->click();
+
+    QCOMPARE(page->findChild<QCheckBox *>("checkBox_AutoBackup")->isChecked(), checkedAfter);
+    QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(Tool::readSetting("Backups/AutoBackup").isValid(), stored);
+    if (stored) {
+        QCOMPARE(Tool::readSetting("Backups/AutoBackup").toBool(), true);
+        QCOMPARE(Tool::readSetting("Backups/BackupsCycle").toInt(), cycle.toInt());
+        QCOMPARE(audit(), QStringList{entry(2, "自动数据备份开。")});
+    } else {
+        QVERIFY(audit().isEmpty());
+    }
+}
+
+void TestSystemSet::manualBackup()
+{
+    QVERIFY(QDir().mkdir("backups"));
+    auto page = makePage();
+    page->SetBackups(false, 1, QString());
+    page->findChild<QLineEdit *>("lineEdit_BackupPath")->setText(m_db->file("backups"));
+    const QByteArray before = contents("PCR.db3");
+    page->findChild<QPushButton *>("pushButton_Backups")->click();
+
+    const QString target = m_db->file("backups/2024_03_05_14_07_PCR.db3");
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("备份成功！")});
+    QCOMPARE(contents(target), before);
+    QCOMPARE(Backup::checkDatabaseFile(target), Backup::Error::None);
+    QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-03-05 14:07:30"));
+    QCOMPARE(audit(), QStringList{entry(1, "手动数据备份。")});
+
+    // Within the same minute the name is taken: the first backup is kept.
+    Tool::writeSetting("Backups/BackupTime", "2024-01-01 00:00:00");
+    page->findChild<QPushButton *>("pushButton_Backups")->click();
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("备份失败！"));
+    QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-01-01 00:00:00"));
+    QCOMPARE(audit().size(), 1);
+    QCOMPARE(QDir("backups").entryList(QDir::Files).size(), 1);
+}
+
+void TestSystemSet::manualBackupRefusals_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no folder") << "" << "请选择备份路径！";
+    QTest::newRow("folder missing") << "absent" << "备份失败：路径不存在！";
+}
+
+void TestSystemSet::manualBackupRefusals()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    auto page = makePage();
+    page->findChild<QLineEdit *>("lineEdit_BackupPath")->setText(folder.isEmpty() ? folder : m_db->file(folder));
+    page->findChild<QPushButton *>("pushButton_Backups")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{message});
+    QVERIFY(audit().isEmpty());
+    QVERIFY(!Tool::readSetting("Backups/BackupTime").isValid());
+}
+
+void TestSystemSet::selectFolder()
+{
+    auto page = makePage();
+    m_dialogs->pushCancel();
+    page->findChild<QPushButton *>("pushButton_Select")->click();
+    QVERIFY(audit().isEmpty());
+
+    m_dialogs->pushText(m_db->path());
+    page->findChild<QPushButton *>("pushButton_Select")->click();
+    QCOMPARE(m_dialogs->seen.last().kind, Dialogs::Request::Directory);
+    QCOMPARE(m_dialogs->seen.last().title, QStringLiteral("选择目录"));
+    QCOMPARE(page->findChild<QLineEdit *>("lineEdit_BackupPath")->text(), m_db->path());
+    QCOMPARE(Tool::readSetting("Backups/BackupPath").toString(), m_db->path());
+    QCOMPARE(audit(), QStringList{entry(4, "修改备份保存路径。")});
+
+    // The switch now checks the folder chosen here.
+    page->findChild<QLineEdit *>("lineEdit_BackupsCycle")->setText("2");
+    page->findChild<QCheckBox *>("checkBox_AutoBackup")->click();
+    QCOMPARE(Tool::readSetting("Backups/BackupsCycle").toInt(), 2);
+}
+
+void TestSystemSet::restore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("usersAfter");
+    QTest::newRow("good file") << "good" << "恢复成功！" << QStringList{"restored"};
+    QTest::newRow("the current database itself") << "self" << "恢复成功！" << QStringList{"live"};
+    QTest::newRow("garbage") << "garbage" << "恢复失败：所选文件不是数据库文件！" << QStringList{"live"};
+    QTest::newRow("empty file") << "empty" << "恢复失败：所选文件不是数据库文件！" << QStringList{"live"};
+    QTest::newRow("SQLite with other tables") << "wrongTables" << "恢复失败：所选文件不是本系统的数据库！"
+                                              << QStringList{"live"};
+    QTest::newRow("a table with other columns") << "wrongColumns" << "恢复失败：所选文件不是本系统的数据库！"
+                                                << QStringList{"live"};
+    QTest::newRow("truncated") << "truncated" << "恢复失败：所选数据库文件已损坏或不完整！" << QStringList{"live"};
+    QTest::newRow("unreadable") << "missing" << "恢复失败：无法读取所选文件！" << QStringList{"live"};
+}
+
+void TestSystemSet::restore()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(QStringList, usersAfter);
+
+    QString chosen = m_db->file("chosen.db3");
+    if (kind == "good") {
+        QVERIFY(makeDatabase(chosen, "restored"));
+    } else if (kind == "self") {
+        chosen = m_db->file("PCR.db3");
+    } else if (kind == "garbage") {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    } else if (kind == "empty") {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == "wrongTables") {
+        QVERIFY(makeDatabase(chosen, QString(), {"CREATE TABLE Something (A TEXT)"}, false));
+    } else if (kind == "wrongColumns") {
+        QVERIFY(makeDatabase(chosen, "x", {"ALTER TABLE Layout ADD COLUMN Extra TEXT"}));
+    } else if (kind == "truncated") {
+        // Enough rows for many pages, then cut in the middle.
+        QStringList rows;
+        for (int i = 0; i < 400; ++i)
+            rows << QString("INSERT INTO AuditLog VALUES ('t%1', 'o', 'type', '%2')").arg(i).arg(QString(200, 'd'));
+        QVERIFY(makeDatabase(chosen, "cut", rows));
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 8 * 4096);
+        QVERIFY(file.resize(file.size() / 2));
+    }
+    const QByteArray before = contents("PCR.db3");
+
+    auto page = makePage();
+    QSignalSpy closed(page.get(), &SystemSet::sp_SQListClose_signals);
+    QSignalSpy opened(page.get(), &SystemSet::sp_SQListOpen_signals);
+    m_dialogs->pushText(chosen);
+    page->findChild<QPushButton *>("pushButton_Recovery")->click();
+
+    QCOMPARE(m_dialogs->seen.first().kind, Dialogs::Request::OpenFile);
+    QCOMPARE(m_dialogs->seen.first().text, QString("Config Files (*.db3)"));
+    QCOMPARE(m_dialogs->lastText(), message);
+    QCOMPARE(storedNames(), usersAfter);   // the database works, on the right file
+    const bool success = message == QStringLiteral("恢复成功！");
+    QCOMPARE(closed.count(), success ? 1 : 0);
+    QCOMPARE(opened.count(), success ? 1 : 0);
+    QCOMPARE(audit(), success ? QStringList{entry(3, "手动恢复数据。")} : QStringList{});
+
+    const QStringList safety = QDir().entryList({"PCR_before_restore_*.db3"}, QDir::Files);
+    if (success) {
+        // The database that was replaced is kept beside it.
+        QCOMPARE(safety, QStringList{"PCR_before_restore_2024_03_05_14_07_30.db3"});
+        QCOMPARE(contents(safety.first()), before);
+    } else {
+        QVERIFY(safety.isEmpty());
+        QCOMPARE(contents("PCR.db3"), before);
+    }
+    QCOMPARE(QDir().entryList({"PCR.db3.restore-*"}, QDir::Files), QStringList{});
+}
+
+void TestSystemSet::restoreRefusedWhileBusy()
+{
+    QVERIFY(makeDatabase(m_db->file("chosen.db3"), "restored"));
+    auto page = makePage();
+    page->SetBusyCheck([] { return true; });
+    m_dialogs->pushText(m_db->file("chosen.db3"));
+    page->findChild<QPushButton *>("pushButton_Recovery")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("有任务正在使用数据库，请结束后再恢复！")});
+    QCOMPARE(storedNames(), QStringList{"live"});
+}
+
+void TestSystemSet::restoreCancelled()
+{
+    auto page = makePage();
+    QSignalSpy closed(page.get(), &SystemSet::sp_SQListClose_signals);
+    m_dialogs->pushCancel();
+    page->findChild<QPushButton *>("pushButton_Recovery")->click();
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(m_dialogs->seen.size(), 1);
+    QCOMPARE(storedNames(), QStringList{"live"});
+}
+
+QTEST_MAIN(TestSystemSet)
+#include "tst_systemset.moc"

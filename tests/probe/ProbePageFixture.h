@@ -1,0 +1,90 @@
+#pragma once
+// A probe-calibration page on a scratch database with scripted dialogs and
+// scripted instruments; waits scaled down.
+
+#include "probe/Thermistor.h"
+#include "ProbeFakes.h"
+#include "TestDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace ProbePageFixture {
+
+inline Tool::Struct_Standardizer probeFile(const QString &number, const QString &name, int channels = 2)
+{
+    QStringList numbers, types, models, zeros, ones, b0, b1;
+    for (int i = 0; i < channels; ++i) {
+        numbers << QString::number(101 + i);
+        types << QStringLiteral("NTC-2W");
+        models << QStringLiteral("R(T)");
+        zeros << QStringLiteral("0");
+        ones << QStringLiteral("1");
+        b0 << QStringLiteral("-3.9");
+        b1 << QStringLiteral("3990");
+    }
+    Tool::Struct_Standardizer s;
+    s.Number = number;
+    s.Name = name;
+    s.NumberChannels = QString::number(channels);
+    s.TimeDate = QStringLiteral("2024-01-01 08:00:00");
+    s.ChannelNames = numbers.join(',');
+    s.ChannelNumbers = numbers.join(',');
+    s.SensorTypes = types.join(',');
+    s.SensorModels = models.join(',');
+    s.Parameters = zeros.join(',');
+    s.Gains = ones.join(',');
+    s.Offsets = zeros.join(',');
+    s.B0_R0 = b0.join(',');
+    s.B1 = b1.join(',');
+    s.B2 = zeros.join(',');
+    s.B3 = zeros.join(',');
+    return s;
+}
+
+inline void useBench(const std::shared_ptr<FakeBench> &bench)
+{
+    Thermistor::DeviceFactory f;
+    f.field = [bench] { return new FakeField(bench); };
+    f.collection = [bench] { return new FakeCollection(bench); };
+    f.criteria = [bench](const QString &name, Field *bath) -> Criteria * {
+        if (name == QStringLiteral("手动"))
+            return nullptr;
+        if (name == QStringLiteral("油槽-R"))
+            return new Criteria(bath);
+        return new FakeCriteria(bench);
+    };
+    Thermistor::setDeviceFactory(f);
+}
+
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    return parent->findChild<T *>(QString::fromLatin1(name));
+}
+
+inline void setUp(Thermistor *page, const QString &probe, const QStringList &setPoints,
+                  const QString &criteria = QStringLiteral("Fluke 1586A"))
+{
+    child<QComboBox>(page, "comboBox_Channel")->setCurrentText(probe);
+    child<QComboBox>(page, "comboBox_Criteria")->setCurrentText(criteria);
+    for (int k = 1; k <= 9; ++k)
+        child<QLineEdit>(page, qPrintable(QStringLiteral("lineEdit_Temp%1").arg(k)))->setText(setPoints.value(k - 1));
+    child<QLineEdit>(page, "lineEdit_Delay")->setText(QStringLiteral("0"));
+    child<QLineEdit>(page, "lineEdit_Index")->setText(QStringLiteral("0.05"));
+}
+
+inline QPushButton *calibrationButton(Thermistor *page)
+{
+    return child<QPushButton>(page, "pushButton_Calibration");
+}
+inline QPushButton *verificationButton(Thermistor *page)
+{
+    return child<QPushButton>(page, "pushButton_Verification");
+}
+
+} // namespace ProbePageFixture

@@ -1,0 +1,395 @@
+// The probe-calibration page with scripted instruments: a whole calibration
+// and the verification after it, pause and continue, progress stored after
+// every point (also across a kill), owner rules, refusals.
+
+#include "ProbePageFixture.h"
+#include "probe/ThermistorSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <cmath>
+#include <thread>
+
+using namespace ProbePageFixture;
+
+namespace {
+
+constexpr int Timeout = 30000;
+const QStringList FourPoints = {"20", "30", "40", "50"};
+
+QList<Tool::Struct_Standardizer> stored(const QString &number)
+{
+    QList<Tool::Struct_Standardizer> list;
+    Tool::getStandardizer(list, number);
+    return list;
+}
+
+// Blocks the worker in the standard's read number n until released.
+struct Gate {
+    std::atomic_bool closed{false};
+    std::atomic_bool reached{false};
+    void install(FakeBench &bench, int n)
+    {
+        closed = true;
+        bench.onStandardRead = [this, n](int read) {
+            if (read != n)
+                return;
+            reached = true;
+            while (closed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        };
+    }
+};
+
+} // namespace
+
+class tst_ThermistorPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void calibrationThenVerification();
+    void pauseStoresProgressAndContinues();
+    void continueIsOnlyForThePausedRun();
+    void otherProbeFileStartsFresh();
+    void incompleteProgressAsks_data();
+    void incompleteProgressAsks();
+    void refusals_data();
+    void refusals();
+    void fitRefusesDataError();
+    void progressSurvivesAKill();
+    void leavingARunningPageJoinsItsWorker();
+    void manualRefusedWhileRunning();
+
+private:
+    std::unique_ptr<ScratchDatabase> m_db;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::shared_ptr<FakeBench> m_bench;
+    std::unique_ptr<Thermistor> m_page;
+};
+
+void tst_ThermistorPage::init()
+{
+    m_db.reset(new ScratchDatabase);
+    QVERIFY(m_db->isOpen());
+    m_dialogs.reset(new ScriptedDialogs);
+    m_bench = std::make_shared<FakeBench>();
+    useBench(m_bench);
+    Thermistor::setBluetoothCheck([] { return false; });
+    Tool::setWaitScale(0.0002);
+    QVERIFY(Tool::addStandardizer(probeFile("P1", "探头A")));
+    QVERIFY(Tool::addStandardizer(probeFile("P2", "探头B")));
+}
+
+void tst_ThermistorPage::cleanup()
+{
+    m_page.reset();
+    Thermistor::setDeviceFactory({});
+    Thermistor::setBluetoothCheck({});
+    Tool::setWaitScale(1.0);
+    m_dialogs.reset();
+    m_db.reset();
+}
+
+void tst_ThermistorPage::calibrationThenVerification()
+{
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", FourPoints);
+    calibrationButton(m_page.get())->click();
+    QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("暂停"));
+    QVERIFY(m_page->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+    QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("校准"));
+
+    const Tool::Struct_Standardizer s = stored("P1").value(0);
+    const QStringList b0 = s.B0_R0.split(','), b1 = s.B1.split(',');
+    QCOMPARE(b0.size(), 2);
+    QVERIFY(std::fabs(b0.at(0).toDouble() + 4.0) < 1e-4);
+    QVERIFY(std::fabs(b1.at(0).toDouble() - 4000.0) < 0.1);
+    QVERIFY(b0.at(1) != b0.at(0));   // the second channel reads 0.02 ℃ off
+    QCOMPARE(m_page->progress().calibration.done(), 0);
+    QCOMPARE(ProbeProgress::load().calibration.done(), 0);
+
+    // A verification on the same visit sends the coefficients just stored.
+    verificationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(m_bench->channels.at(0).A, b0.at(0));
+    QCOMPARE(m_bench->channels.at(1).B, b1.at(1));
+    QCOMPARE(m_bench->channels.at(0).Unit, QStringLiteral("℃"));
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("校准结果为：\n通道1:合格 \n通道2:合格 "));
+}
+
+void tst_ThermistorPage::pauseStoresProgressAndContinues()
+{
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", FourPoints);
+    Gate gate;
+    gate.install(*m_bench, 33);   // the first reading after point 2
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.reached, Timeout);
+    // Both points are on disk while the run is still going.
+    QTRY_COMPARE(ProbeProgress::load().calibration.temperatures, (QStringList{"20.0000", "30.0000"}));
+    QCOMPARE(ProbeProgress::load().owner, QStringLiteral("探头A"));
+    QCOMPARE(ProbeProgress::load().calibration.points.at(1).size(), 2);
+
+    calibrationButton(m_page.get())->click();   // "暂停"
+    gate.closed = false;
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("手动终止!"));
+    QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("继续"));
+    QCOMPARE(m_page->progress().calibration.done(), 2);
+
+    // Set points edited during the pause do not count; the third point comes next.
+    child<QLineEdit>(m_page.get(), "lineEdit_Temp4")->setText("99");
+    m_bench->onStandardRead = nullptr;
+    m_bench->setPointsSent.clear();
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(m_bench->setPointsSent, (QList<double>{40, 50}));
+    QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+}
+
+void tst_ThermistorPage::continueIsOnlyForThePausedRun()
+{
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", {"20", "30", "40", "50", "60"});
+    child<QCheckBox>(m_page.get(), "checkBox_Temp1")->setChecked(true);
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("请更换液体!"));
+    QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("继续"));
+
+    // A verification of another probe file takes the progress over...
+    child<QCheckBox>(m_page.get(), "checkBox_Temp1")->setChecked(false);
+    child<QComboBox>(m_page.get(), "comboBox_Channel")->setCurrentText("探头B");
+    verificationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("校准"));
+    QCOMPARE(m_page->progress().owner, QStringLiteral("探头B"));
+    QCOMPARE(m_page->progress().calibration.done(), 0);
+
+    // ...so the calibration of A starts again at point 1, never into B.
+    child<QComboBox>(m_page.get(), "comboBox_Channel")->setCurrentText("探头A");
+    m_bench->setPointsSent.clear();
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(m_bench->setPointsSent.first(), 20.0);
+    QCOMPARE(stored("P2").value(0).B0_R0, probeFile("P2", "探头B").B0_R0);
+}
+
+void tst_ThermistorPage::otherProbeFileStartsFresh()
+{
+    ProbeProgress p;
+    p.owner = "探头A";
+    for (int i = 0; i < 3; ++i)
+        p.calibration.append(QString::number(20 + 10 * i, 'f', 4), {"1000", "1000"});
+    p.verification.append("20.0000", {"20", "20"});
+    p.store();
+
+    m_page.reset(new Thermistor);
+    QCOMPARE(child<QComboBox>(m_page.get(), "comboBox_Channel")->currentText(), QStringLiteral("探头A"));
+    setUp(m_page.get(), "探头B", {"20", "30", "40", "50", "60"});
+    child<QCheckBox>(m_page.get(), "checkBox_Temp1")->setChecked(true);
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QVERIFY(!m_dialogs->texts().contains(QStringLiteral("有未完成的校准，是否继续?")));
+    const ProbeProgress q = ProbeProgress::load();
+    QCOMPARE(q.owner, QStringLiteral("探头B"));
+    QCOMPARE(q.calibration.temperatures, QStringList{"20.0000"});
+    QCOMPARE(q.verification.done(), 0);   // A's verification is not B's
+}
+
+void tst_ThermistorPage::incompleteProgressAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("first");
+    QTest::newRow("yes continues at point 3") << int(QMessageBox::Yes) << 2 << "有未完成的校准，是否继续?" << 40.0;
+    QTest::newRow("no starts at point 1") << int(QMessageBox::No) << 2 << "有未完成的校准，是否继续?" << 20.0;
+    QTest::newRow("as many done as set") << int(QMessageBox::Ok) << 5 << "数据错误，将开始新的校准！" << 20.0;
+}
+
+void tst_ThermistorPage::incompleteProgressAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(int, done);
+    QFETCH(QString, message);
+    QFETCH(double, first);
+    ProbeProgress p;
+    p.owner = "探头A";
+    for (int i = 0; i < done; ++i)
+        p.calibration.append(QString::number(20 + 10 * i, 'f', 4), {"1000", "1000"});
+    p.store();
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", {"20", "30", "40", "50", "60"});
+    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(m_dialogs->seen.first().text, message);
+    QCOMPARE(m_bench->setPointsSent.first(), first);
+    QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+}
+
+void tst_ThermistorPage::refusals_data()
+{
+    QTest::addColumn<QString>("criteria");
+    QTest::addColumn<QStringList>("setPoints");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("manual standard") << "手动" << FourPoints << "当前模式下不许选择手动模式！";
+    QTest::newRow("minus set point") << "Fluke 1586A" << QStringList{"20", "-", "40", "50"} << "温度点2设置错误！";
+    QTest::newRow("dot set point") << "Fluke 1586A" << QStringList{"20", "30", "40", "."} << "温度点4设置错误！";
+    QTest::newRow("three set points") << "Fluke 1586A" << QStringList{"20", "30", "40"} << "温度点数不许少于4个！";
+    QTest::newRow("gap") << "Fluke 1586A" << QStringList{"20", "", "40", "50", "60"} << "温度点数不许少于4个！";
+}
+
+void tst_ThermistorPage::refusals()
+{
+    QFETCH(QString, criteria);
+    QFETCH(QStringList, setPoints);
+    QFETCH(QString, message);
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", setPoints, criteria);
+    calibrationButton(m_page.get())->click();
+    QCOMPARE(m_dialogs->lastText(), message);
+    QVERIFY(!m_page->workerAlive());
+    QVERIFY(m_bench->setPointsSent.isEmpty());
+    QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("校准"));
+}
+
+void tst_ThermistorPage::fitRefusesDataError()
+{
+    // A probe file whose channel count disagrees with its channel list: the
+    // points cannot be fitted as its coefficients.
+    Tool::Struct_Standardizer bad = probeFile("P3", "探头C");
+    bad.NumberChannels = "3";
+    QVERIFY(Tool::addStandardizer(bad));
+    Tool::Struct_Standardizer shortList = probeFile("P4", "探头D");
+    shortList.B1 = "3990";
+    QVERIFY(Tool::addStandardizer(shortList));
+
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头C", FourPoints);
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("数据错误，校准失败!"));
+    QCOMPARE(m_dialogs->seen.last().title, QStringLiteral("警告"));
+    QCOMPARE(stored("P3").value(0).B0_R0, bad.B0_R0);
+    QCOMPARE(m_page->progress().calibration.done(), 4);   // kept
+
+    setUp(m_page.get(), "探头D", FourPoints);
+    m_bench->setPointsSent.clear();
+    calibrationButton(m_page.get())->click();
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("通道文件数据不完整！"));
+    QVERIFY(!m_page->workerAlive());
+    QVERIFY(m_bench->setPointsSent.isEmpty());
+}
+
+// The child stores two points, then is killed between points; the progress
+// on disk lets the next page continue with point 3.
+void tst_ThermistorPage::progressSurvivesAKill()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PROBE_KILL_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), Timeout);
+    const QString dir = QString::fromUtf8(child.readLine()).trimmed();
+    QVERIFY(QFileInfo::exists(dir + "/config.ini"));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    QFile::remove("config.ini");
+    QVERIFY(QFile::copy(dir + "/config.ini", "config.ini"));
+    QDir(dir).removeRecursively();
+    const ProbeProgress p = ProbeProgress::load();
+    QCOMPARE(p.owner, QStringLiteral("探头A"));
+    QCOMPARE(p.calibration.temperatures, (QStringList{"20.0000", "30.0000"}));
+
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", FourPoints);
+    m_dialogs->pushButton(QMessageBox::Yes);
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(m_dialogs->seen.first().text, QStringLiteral("有未完成的校准，是否继续?"));
+    QCOMPARE(m_bench->setPointsSent, (QList<double>{40, 50}));
+    QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+}
+
+void tst_ThermistorPage::leavingARunningPageJoinsItsWorker()
+{
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", FourPoints);
+    child<QLineEdit>(m_page.get(), "lineEdit_Index")->setText("0");   // never stable
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench->standardReads > 3, Timeout);
+    QVERIFY(m_page->workerAlive());
+    // The main window refuses to leave a running page; if the page goes all
+    // the same, it stops and waits for its worker before its drivers go.
+    m_page.reset();
+    QCOMPARE(ThermistorSettings::load().setPoints.mid(0, 4), FourPoints);
+}
+
+void tst_ThermistorPage::manualRefusedWhileRunning()
+{
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", FourPoints);
+    child<QLineEdit>(m_page.get(), "lineEdit_Index")->setText("0");
+    calibrationButton(m_page.get())->click();
+    child<QPushButton>(m_page.get(), "pushButton_ManualCalibration")->click();
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("设备正在运行中！"));
+    verificationButton(m_page.get())->click();   // nothing while the other runs
+    QCOMPARE(verificationButton(m_page.get())->text(), QStringLiteral("验证"));
+    calibrationButton(m_page.get())->click();    // "暂停"
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("手动终止!"));
+}
+
+namespace {
+
+int runKillChild()
+{
+    ScratchDatabase db;
+    ScriptedDialogs dialogs;
+    auto bench = std::make_shared<FakeBench>();
+    useBench(bench);
+    Thermistor::setBluetoothCheck([] { return false; });
+    Tool::setWaitScale(0.0002);
+    Tool::addStandardizer(probeFile("P1", "探头A"));
+    Gate gate;
+    gate.install(*bench, 33);
+    Thermistor page;   // never destroyed: the process is killed
+    setUp(&page, "探头A", FourPoints);
+    calibrationButton(&page)->click();
+    QElapsedTimer timer;
+    timer.start();
+    while (ProbeProgress::load().calibration.done() < 2 && timer.elapsed() < Timeout)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    printf("%s\n", qPrintable(db.path()));
+    fflush(stdout);
+    for (;;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("PROBE_KILL_CHILD"))
+        return runKillChild();
+    tst_ThermistorPage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_thermistorpage.moc"

@@ -10,7 +10,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-highgui-dev
   libxlsxwriter-dev libsodium-dev libsqlite3-dev unzip
   libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
-  fonts-noto-cjk
+  fonts-noto-cjk qttranslations5-l10n
   xvfb xauth xchm sqlite3 libxcb1-dev
   fp-utils
 )

@@ -61,9 +61,11 @@ done
 cp build/PCR/help.chm demo/
 
 # The acquisition-unit simulator stands in for the instrument: 16 probes in a
-# block cycling 95 ℃ / 60 ℃ / 72 ℃, half a minute each, ramping at 3 ℃/s.
+# block cycling 95 ℃ / 60 ℃ / 72 ℃, one minute each, ramping at 3 ℃/s, the
+# programme of the demo's cycle files (pcr-demo prints it).
+profile=$("$root/build/tools/pcr-demo/pcr-demo" --simulator-profile)
 "$root/build/tools/sim-4306a/sim-4306a" --host 127.0.0.1 --port "$sim_port" \
-  --profile "95:0.5,60:0.5,72:0.5" --start 25 --ramp 3 > demo/simulator.log 2>&1 &
+  --profile "$profile" --start 25 --ramp 3 > demo/simulator.log 2>&1 &
 sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
 
@@ -72,7 +74,10 @@ cat <<EOT
 The demo records are ready: PCR instrument "演示PCR仪", measuring instrument
 "演示采集单元" (the simulator on 127.0.0.1:$sim_port), probe file "演示探头组" (16
 channels), cycle files "演示均匀度" and "演示升降温速率", placement map "演示布点图".
-On the toolbar choose 设备校准, pick them, tick the two calibration kinds, and start.
+On the toolbar choose 设备校准, pick them, tick the two calibration kinds, set
+采集间隔 to 2 s and 采集时长 to 8 minutes (two turns of the simulated programme,
+so that the three uniformity steps are all seen in order), and start; when the
+button reads 继续, set 4 minutes and continue with the heating and cooling rate.
 EOT
 
 cd demo

@@ -22,7 +22,7 @@ void selectText(QComboBox *box, const QString &text)
 }
 } // namespace
 
-SystemSet::SystemSet(QWidget *parent) : QWidget(parent), ui(new Ui::SystemSet)
+SystemSet::SystemSet(QWidget *parent) : SettingsPage(parent), ui(new Ui::SystemSet)
 {
     takeTexts();
     m_languages = QStringList{QStringLiteral("中文"), QStringLiteral("English")};

@@ -4,6 +4,8 @@
 // settings with the language. The main window closes and reopens the
 // database around a restore and switches the language on this page's signals.
 
+#include "core/SettingsPage.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -13,7 +15,8 @@ namespace Ui {
 class SystemSet;
 }
 
-class SystemSet : public QWidget
+// The main window connects to it through SettingsPage, with typed connections.
+class SystemSet : public SettingsPage
 {
     Q_OBJECT
 
@@ -21,20 +24,18 @@ public:
     explicit SystemSet(QWidget *parent = nullptr);
     ~SystemSet() override;
 
-    Q_INVOKABLE void SetBackups(bool autoBackup, int cycle, QString path);
+    void SetBackups(bool autoBackup, int cycle, QString path) override;
     // Re-applies the form's texts after a language switch; the fields keep
     // what they hold.
-    Q_INVOKABLE void retranslateUi();
+    void retranslateUi() override;
 
     // Asked before a restore: true while anything still works on the database
     // (a worker of a page, a backup in progress). A restore is refused then.
     using BusyCheck = std::function<bool()>;
     void SetBusyCheck(BusyCheck busy);
 
-signals:
-    void sp_SQListOpen_signals();
-    void sp_SQListClose_signals();
-    void sp_Language_signals(QString language);
+    // Signals (from SettingsPage): sp_SQListOpen_signals(),
+    // sp_SQListClose_signals(), sp_Language_signals(QString).
 
 public slots:
     void pt_Set_clicked();

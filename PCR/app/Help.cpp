@@ -3,6 +3,7 @@
 
 #include "core/Tool.h"
 
+#include <QLabel>
 #include <QProcess>
 
 Help::Help(QWidget *parent) : QDialog(parent), ui(new Ui::Help)
@@ -16,6 +17,24 @@ Help::Help(QWidget *parent) : QDialog(parent), ui(new Ui::Help)
     setPalette(QPalette(QColor(240, 240, 240)));
     connect(ui->pushButton_OK, &QPushButton::clicked, this, &Help::pt_OK_clicked);
     connect(ui->pushButton_Help, &QPushButton::clicked, this, &Help::pt_Help_clicked);
+    fitTexts();
+}
+
+// The box is laid out for the Chinese lines; a longer line (English) widens
+// its label and the box instead of being clipped.
+void Help::fitTexts()
+{
+    int right = width();
+    for (QLabel *label : findChildren<QLabel *>()) {
+        label->ensurePolished();
+        const int needed = label->sizeHint().width();
+        if (needed <= label->width())
+            continue;
+        label->resize(needed, label->height());
+        right = qMax(right, label->x() + needed + TextMargin);
+    }
+    if (right > width())
+        setFixedWidth(right);
 }
 
 Help::~Help()

@@ -27,6 +27,8 @@ private slots:
 
 private:
     void endViewers();
+    void fitTexts();
+    static constexpr int TextMargin = 16;   // pixels right of the longest line
 
     std::unique_ptr<Ui::Help> ui;
 };

@@ -1,6 +1,10 @@
 #include "app/Login.h"
 #include "ui_Login.h"
 
+#include <QStyle>
+
+#include <QLineEdit>
+
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ExitHook.h"
@@ -23,6 +27,21 @@ Login::Login(QWidget *parent) : QDialog(parent), ui(new Ui::Login)
     connect(ui->btn_Login, &QPushButton::clicked, this, &Login::Login_Clicked);
     connect(ui->btn_Cancle, &QPushButton::clicked, this, &Login::Cancle_Clicked);
     connect(ui->btn_Forget, &QPushButton::clicked, this, &Login::Forget_Clicked);
+    fitTexts();
+}
+
+// The form is laid out for the Chinese texts; the English ones are longer.
+// The password field keeps room for its whole placeholder and the dialog
+// grows to what its texts need, never below its designed size.
+void Login::fitTexts()
+{
+    ensurePolished();
+    QLineEdit *password = ui->lineEdit_UserPassword;
+    password->ensurePolished();
+    const int frame = 2 * password->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2 * PlaceholderMargin;
+    password->setMinimumWidth(password->fontMetrics().horizontalAdvance(password->placeholderText()) + frame);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size().expandedTo(sizeHint()));
 }
 
 Login::~Login() = default;
@@ -105,6 +124,15 @@ void Login::Forget_Clicked()
         Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("密保问题回答错误。"));
         warn(tr("答案错误!"));
         return;
+    }
+    // An answer stored in clear by an older version is replaced by its hash
+    // once it has been given right, as a plain password is at login.
+    if (!Tool::isHashedPassword(user.Answer)) {
+        Tool::Struct_UesrManagement upgraded = user;
+        upgraded.Password.clear();
+        upgraded.Answer = answer;
+        if (!Tool::modifyUesrManagement(upgraded))
+            qDebug().noquote() << "修改数据失败！";
     }
 
     // The login trims what is typed, so the new password is stored trimmed.

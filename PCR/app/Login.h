@@ -33,6 +33,8 @@ private:
     bool findUser(const QString &name, Tool::Struct_UesrManagement &user) const;
     void countFailure(const Tool::Struct_UesrManagement &user);
     void warn(const QString &text);
+    void fitTexts();
+    static constexpr int PlaceholderMargin = 8;   // pixels each side of the placeholder
 
     std::unique_ptr<Ui::Login> ui;
     QString m_information;

@@ -21,6 +21,7 @@
 #include "registers/PCRDevice.h"
 #include "registers/Standardizer.h"
 #include "core/Tool.h"
+#include "core/SettingsPage.h"
 #include "core/WorkerHost.h"
 #include "probe/Thermistor.h"
 
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QSplashScreen>
 #include <QSqlError>
 #include <QStatusBar>
@@ -133,6 +135,7 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
     ui->toolBar->setMovable(false);
     ui->toolBar->setIconSize(QSize(m_toolBarSize - 30, m_toolBarSize - 30));
     ui->toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    fitToolBarTexts();
 
     connect(ui->Action_Help, &QAction::triggered, this, &PCR::pt_Help_triggeed);
     connect(ui->Action_Layout, &QAction::triggered, this, &PCR::pt_Layout_triggered);
@@ -180,11 +183,45 @@ void PCR::takeTexts()
 
 void PCR::loadTranslation(const QString &language)
 {
-    // Taken out first so that it is not listed twice.
+    const bool chinese = language == QStringLiteral("中文");
+    // Taken out first so that they are not listed twice.
     QCoreApplication::removeTranslator(&m_translator);
-    if (!m_translator.load(language == QStringLiteral("中文") ? "pcr_zh.qm" : "pcr_en.qm"))
+    QCoreApplication::removeTranslator(&m_qtTranslator);
+    if (!m_translator.load(chinese ? "pcr_zh.qm" : "pcr_en.qm"))
         qDebug() << "translation not loaded for" << language;
     QCoreApplication::installTranslator(&m_translator);
+    // Qt's own texts (the standard buttons OK, Cancel, Yes, No, the file
+    // dialogs) come from Qt's catalogue; in English they need none.
+    if (chinese) {
+        if (m_qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                                QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&m_qtTranslator);
+        else
+            qDebug() << "Qt's Chinese catalogue qtbase_zh_CN not found";
+    }
+}
+
+// Long action texts (English ones) would push the last actions behind the
+// toolbar's extension arrow at the default width: a text wider than an icon
+// and a half goes under its icon on two lines, broken at the space nearest
+// its middle.
+void PCR::fitToolBarTexts()
+{
+    const QFontMetrics metrics(ui->toolBar->font());
+    const int widest = ui->toolBar->iconSize().width() * 3 / 2;
+    for (QAction *action : ui->toolBar->actions()) {
+        const QString text = action->text();
+        if (metrics.horizontalAdvance(text) <= widest || !text.contains(QLatin1Char(' '))) {
+            action->setIconText(text);
+            continue;
+        }
+        int best = -1;
+        for (int at = text.indexOf(QLatin1Char(' ')); at >= 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+            if (best < 0 || qAbs(at - text.size() / 2) < qAbs(best - text.size() / 2))
+                best = at;
+        }
+        action->setIconText(text.left(best) + QLatin1Char('\n') + text.mid(best + 1));
+    }
 }
 
 void PCR::DeleteLog()
@@ -277,16 +314,13 @@ void PCR::ChangeWidget(int index)
 
 void PCR::wireSettingsPage(QWidget *page)
 {
-    const QMetaObject *meta = page->metaObject();
-    if (meta->indexOfMethod("SetBackups(bool,int,QString)") >= 0)
-        QMetaObject::invokeMethod(page, "SetBackups", Q_ARG(bool, m_autoBackup),
-                                  Q_ARG(int, m_backupsCycle), Q_ARG(QString, m_backupPath));
-    if (meta->indexOfSignal("sp_SQListOpen_signals()") >= 0)
-        connect(page, SIGNAL(sp_SQListOpen_signals()), this, SLOT(SQListOpen_slots()));
-    if (meta->indexOfSignal("sp_SQListClose_signals()") >= 0)
-        connect(page, SIGNAL(sp_SQListClose_signals()), this, SLOT(SQListClose_slots()));
-    if (meta->indexOfSignal("sp_Language_signals(QString)") >= 0)
-        connect(page, SIGNAL(sp_Language_signals(QString)), this, SLOT(sp_Language_slots(QString)));
+    auto *settings = qobject_cast<SettingsPage *>(page);
+    if (!settings)
+        return;   // the placeholder until the settings page exists
+    settings->SetBackups(m_autoBackup, m_backupsCycle, m_backupPath);
+    connect(settings, &SettingsPage::sp_SQListOpen_signals, this, &PCR::SQListOpen_slots);
+    connect(settings, &SettingsPage::sp_SQListClose_signals, this, &PCR::SQListClose_slots);
+    connect(settings, &SettingsPage::sp_Language_signals, this, &PCR::sp_Language_slots);
 }
 
 void PCR::pt_Help_triggeed()
@@ -382,15 +416,18 @@ void PCR::closeEvent(QCloseEvent *event)
     }
     Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("退出软件。"));
     event->accept();
+    // Yes ends the program, also while a window of its own (the linearity
+    // entry, say) is still open and would keep the event loop going.
+    ExitHook::request(ExitHook::Quit);
 }
 
 void PCR::sp_Language_slots(QString language)
 {
     loadTranslation(language);
     ui->retranslateUi(this);
-    if (m_page && m_currentIndex == kSettingsPage
-        && m_page->metaObject()->indexOfMethod("retranslateUi()") >= 0)
-        QMetaObject::invokeMethod(m_page, "retranslateUi");
+    fitToolBarTexts();
+    if (auto *settings = qobject_cast<SettingsPage *>(m_page); settings && m_currentIndex == kSettingsPage)
+        settings->retranslateUi();
 }
 
 void PCR::ReadBackupSet()

@@ -4,10 +4,9 @@
 // switched by the toolbar, backs the database up on a timer and closes and
 // reopens the database around a restore.
 //
-// The settings page (index 7) is wired by name, so it needs no compile-time
-// link: it offers the invokable SetBackups(bool autoBackup, int cycleDays,
-// QString path) and retranslateUi(), and the signals sp_SQListClose_signals(),
-// sp_SQListOpen_signals() and sp_Language_signals(QString).
+// The settings page (index 7) is a SettingsPage (core/SettingsPage.h): the
+// window hands it the backup settings and connects to its signals with typed
+// connections.
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -76,9 +75,11 @@ private:
     bool openDatabase();
     void loadTranslation(const QString &language);
     void takeTexts();
+    void fitToolBarTexts();
 
     std::unique_ptr<Ui::PCRClass> ui;
     QTranslator m_translator;
+    QTranslator m_qtTranslator;   // Qt's own texts in the chosen language
     QSqlDatabase m_db;
 
     QStringList m_titles;

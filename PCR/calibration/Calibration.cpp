@@ -8,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/SampleStore.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRegExpValidator>
@@ -27,18 +28,12 @@ std::function<Collection *()> &collectionFactory()
     return factory;
 }
 
-// The key of a combo item is its text before the first "--".
-QString keyOf(const QString &text)
+// Each combo item carries the key of its record (a cycle file: its name) as
+// its data; the shown text "key--model--serial" is never cut apart again, so a
+// "--" inside a stored field cannot make the page pick another record.
+QString keyOf(const QComboBox *combo)
 {
-    const int at = text.indexOf(QLatin1String("--"));
-    return at < 0 ? text : text.left(at);
-}
-
-// A cycle file is referred to by its name, the text after the first "--".
-QString nameOf(const QString &text)
-{
-    const int at = text.indexOf(QLatin1String("--"));
-    return at < 0 ? QString() : text.mid(at + 2);
+    return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
 }
 
 enum ButtonText { TextStart = 0, TextStop = 1, TextContinue = 2 };
@@ -146,6 +141,13 @@ Calibration::~Calibration()
 {
     WriteSettings();
     stopWorker();
+    // Left between the phases of a two-phase run: the uniformity samples are
+    // stored, and must not stay behind without their run.
+    if (m_FirstPhaseDone && m_Outcome == Outcome::Open) {
+        qInfo().noquote() << "calibration page left between phases: the first phase is stored as a run";
+        m_Linear = false;   // no window out of a page that is going
+        keepFirstPhase();
+    }
     // Let a Close the worker asked for reach the link before the driver goes.
     QCoreApplication::sendPostedEvents(m_Collection, QEvent::MetaCall);
     delete m_Collection;
@@ -197,31 +199,31 @@ void Calibration::InitComboBox()
     QList<Tool::Struct_PCRDevice> pcr;
     Tool::getPCRDevice(pcr, QString());
     for (const auto &p : pcr)
-        ui->comboBox_PCRList->addItem(p.Number + "--" + p.DeviceModel + "--" + p.SerialNumber);
+        ui->comboBox_PCRList->addItem(p.Number + "--" + p.DeviceModel + "--" + p.SerialNumber, p.Number);
 
     QList<Tool::Struct_Electrometer> meters;
     Tool::getElectrometer(meters, QString());
     for (const auto &m : meters)
-        ui->comboBox_ElectrometerList->addItem(m.Number + "--" + m.DeviceModel + "--" + m.SerialNumber);
+        ui->comboBox_ElectrometerList->addItem(m.Number + "--" + m.DeviceModel + "--" + m.SerialNumber, m.Number);
 
     QList<Tool::Struct_Standardizer> probes;
     Tool::getStandardizer(probes, QString());
     for (const auto &s : probes)
-        ui->comboBox_StandardizerList->addItem(s.Number + "--" + s.Name);
+        ui->comboBox_StandardizerList->addItem(s.Number + "--" + s.Name, s.Number);
 
     QList<Tool::Struct_CyclicFile> cycles;
     Tool::getCyclicFile(cycles, QString());
     for (const auto &c : cycles) {
         const QString item = c.Number + "--" + c.Name;
-        ui->comboBox_Uniformity->addItem(item);
-        ui->comboBox_Rate->addItem(item);
-        ui->comboBox_Linear->addItem(item);
+        ui->comboBox_Uniformity->addItem(item, c.Name);
+        ui->comboBox_Rate->addItem(item, c.Name);
+        ui->comboBox_Linear->addItem(item, c.Name);
     }
 
     QList<Tool::Struct_Layout> layouts;
     Tool::getLayout(layouts, QString());
     for (const auto &l : layouts)
-        ui->comboBox_Layout->addItem(l.Name);
+        ui->comboBox_Layout->addItem(l.Name, l.Name);
 }
 
 void Calibration::ReadSettings()
@@ -279,12 +281,12 @@ int Calibration::CheckParameter(QString &Message)
 
     // An empty key would select every row; an empty combo chooses nothing.
     QList<Tool::Struct_PCRDevice> pcr;
-    const QString pcrKey = keyOf(ui->comboBox_PCRList->currentText());
+    const QString pcrKey = keyOf(ui->comboBox_PCRList);
     if (pcrKey.isEmpty() || !Tool::getPCRDevice(pcr, pcrKey) || pcr.isEmpty())
         return 101;
 
     QList<Tool::Struct_Electrometer> meters;
-    const QString meterKey = keyOf(ui->comboBox_ElectrometerList->currentText());
+    const QString meterKey = keyOf(ui->comboBox_ElectrometerList);
     if (meterKey.isEmpty() || !Tool::getElectrometer(meters, meterKey) || meters.isEmpty())
         return 102;
     m_Electrometer = meters.first();
@@ -292,18 +294,18 @@ int Calibration::CheckParameter(QString &Message)
     const QString checkTime = QDateTime::currentDateTime().toString(RecordTimeFormat);
 
     QList<Tool::Struct_Standardizer> probes;
-    const QString probeKey = keyOf(ui->comboBox_StandardizerList->currentText());
+    const QString probeKey = keyOf(ui->comboBox_StandardizerList);
     if (probeKey.isEmpty() || !Tool::getStandardizer(probes, probeKey) || probes.isEmpty())
         return 103;
     m_Standardizer = probes.first();
 
     m_Rate = ui->checkBox_Rate->isChecked();
-    const QString rateName = nameOf(ui->comboBox_Rate->currentText());
+    const QString rateName = keyOf(ui->comboBox_Rate);
     m_Uniformity = ui->checkBox_Uniformity->isChecked();
-    const QString uniformityName = nameOf(ui->comboBox_Uniformity->currentText());
+    const QString uniformityName = keyOf(ui->comboBox_Uniformity);
 
     QList<Tool::Struct_Layout> layouts;
-    const QString layoutName = ui->comboBox_Layout->currentText();
+    const QString layoutName = keyOf(ui->comboBox_Layout);
     if (layoutName.isEmpty() || !Tool::getLayout(layouts, layoutName) || layouts.isEmpty())
         return 104;
     const Tool::Struct_Layout &layout = layouts.first();
@@ -386,6 +388,7 @@ void Calibration::pt_StartUp_clicked()
         }
         ++m_Run;
         m_Outcome = Outcome::Open;
+        m_FirstPhaseDone = false;
         startPhase();
     } else if (text == m_ButtonTexts.at(TextContinue)) {
         startPhase();
@@ -588,7 +591,10 @@ void Calibration::SendOut_slots(qulonglong Run, int Code, QString Arg1, QString 
             enterIdle();
         break;
     case CodeDeviceFailed:
-        enterIdle();
+        if (open && m_FirstPhaseDone)
+            askAfterFailedContinue();
+        else
+            enterIdle();
         break;
     case CodeCommFailure:
         enterIdle();
@@ -610,8 +616,36 @@ void Calibration::enterIdle()
     updateStartButton();
 }
 
+// The second phase of a two-phase run could not start (the unit did not open
+// or refused its channels). The first phase's samples are stored already:
+// the engineer tries the second phase again, or keeps the first phase as a
+// finished one-phase run.
+void Calibration::askAfterFailedContinue()
+{
+    const auto answer = Dialogs::question(this, tr("保存"),
+                                          tr("升降温速率校准未能开始。是否只保存均匀度校准数据?\n"
+                                             "选择“重试”可再次开始升降温速率校准。"),
+                                          QMessageBox::Save | QMessageBox::Retry);
+    if (answer == QMessageBox::Save) {
+        keepFirstPhase();
+        enterIdle();
+    } else {
+        enterBetweenPhases();
+    }
+}
+
+// Stores the run with its uniformity phase only.
+void Calibration::keepFirstPhase()
+{
+    m_Rate = false;
+    m_Calibration.Rate.clear();
+    SaveCalibration();
+    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
+}
+
 void Calibration::enterBetweenPhases()
 {
+    m_FirstPhaseDone = true;
     m_Uniformity = false;
     Running = false;
     setButton(TextContinue);

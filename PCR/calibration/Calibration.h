@@ -92,6 +92,8 @@ private:
     void finishRun(bool save);
     void enterIdle();
     void enterBetweenPhases();
+    void askAfterFailedContinue();
+    void keepFirstPhase();
     void setButton(int index);
     void updateStartButton();
     void workerFinished();
@@ -107,6 +109,7 @@ private:
     bool m_Rate = false;
     bool m_Linear = false;
     bool m_Uniformity = false;   // also the phase marker: true while uniformity runs
+    bool m_FirstPhaseDone = false;   // a two-phase run has its uniformity phase behind it
     double m_Interval = 0;
     QTime m_TimeLong;
     QDateTime m_StartTime;

@@ -310,12 +310,24 @@ QString userColumns()
     return names.join(", ");
 }
 
-// A value that is already a stored hash (a record read and written back) is
-// kept as it is; an empty one stays empty (it never matches, see
-// checkPassword); anything else is hashed.
-QString storedForm(const QString &value)
+// Whether a Password or Answer handed to add or modify is a stored hash (a
+// record read and written back) or new text to hash is told by where it came
+// from, never by its shape: it is a stored hash only when it is, character
+// for character, a hash that the table holds in that column (for modify: the
+// user's own). Anything else, a typed text that merely looks like a hash
+// included, is hashed; so is a plain value from an older database written
+// back, which upgrades it. An empty value stays empty (it never matches, see
+// checkPassword). Empty on a failed hash.
+QString storedForm(const QString &value, const char *column, const QString &user = QString())
 {
-    if (value.isEmpty() || isHashedPassword(value))
+    if (value.isEmpty())
+        return value;
+    QSqlQuery lookup;
+    const QString statement = user.isNull()
+        ? QStringLiteral("SELECT %1 FROM UesrManagement WHERE %1 = ? LIMIT 1").arg(QLatin1String(column))
+        : QStringLiteral("SELECT %1 FROM UesrManagement WHERE %1 = ? AND Name = ?").arg(QLatin1String(column));
+    const QVariantList values = user.isNull() ? QVariantList{value} : QVariantList{value, user};
+    if (run(lookup, statement, values) && lookup.next() && isHashedPassword(value))
         return value;
     return hashPassword(value);
 }
@@ -363,12 +375,12 @@ bool addStandardizer(Struct_Standardizer record)
 
 bool addUesrManagement(Struct_UesrManagement record)
 {
-    const bool hashFailed = (!record.Password.isEmpty() && storedForm(record.Password).isEmpty())
-                            || (!record.Answer.isEmpty() && storedForm(record.Answer).isEmpty());
-    if (hashFailed)
+    const QString password = storedForm(record.Password, "Password");
+    const QString answer = storedForm(record.Answer, "Answer");
+    if ((!record.Password.isEmpty() && password.isEmpty()) || (!record.Answer.isEmpty() && answer.isEmpty()))
         return false;
-    record.Password = storedForm(record.Password);
-    record.Answer = storedForm(record.Answer);
+    record.Password = password;
+    record.Answer = answer;
     QVariantList values = textValues(userTable(), record);
     for (const RightEntry &right : rightsList())
         values << (record.*(right.flag) ? 1 : 0);
@@ -415,7 +427,7 @@ bool modifyUesrManagement(Struct_UesrManagement record)
         values << value;
     };
     if (!record.Password.isEmpty()) {
-        const QString stored = storedForm(record.Password);
+        const QString stored = storedForm(record.Password, "Password", record.Name);
         if (stored.isEmpty())
             return false;
         set("Password", stored);
@@ -426,7 +438,7 @@ bool modifyUesrManagement(Struct_UesrManagement record)
     set("ErrorsNumber", record.ErrorsNumber);
     set("Problem", record.Problem);
     if (!record.Answer.isEmpty()) {
-        const QString stored = storedForm(record.Answer);
+        const QString stored = storedForm(record.Answer, "Answer", record.Name);
         if (stored.isEmpty())
             return false;
         set("Answer", stored);

@@ -1,5 +1,7 @@
 #include "devices/Collection4306A.h"
 
+#include <QElapsedTimer>
+
 #include <cmath>
 
 using namespace Protocol4306A;
@@ -10,9 +12,15 @@ constexpr int ReadChecks = 50;
 constexpr int ReadIntervalMs = 10;
 constexpr int ValueAttempts = 4;
 constexpr int WriteChannelAttempts = 3;
-// Frames that answer something else (late or stray) skipped per exchange
-// before it counts as unanswered.
-constexpr int MaxSkippedReplies = 4;
+// After an attempt that went unanswered or was answered wrongly, the unit may
+// still be answering it: the link must stay quiet this long before the next
+// request goes out, and whatever arrives meanwhile is thrown away. Frames of
+// one shape answer different requests (a coefficient block and four
+// temperatures are both 01 03 10 + 16 bytes), so a late one must never be
+// there to be taken.
+constexpr int GuardQuietMs = 300;
+// A link that never falls quiet does not hold the operation up for longer.
+constexpr int GuardMaxMs = 2 * GuardQuietMs;
 
 bool isHexFrame(const QString &text)
 {
@@ -149,24 +157,50 @@ bool Collection4306A::Write(QString Data)
     return isHexFrame(Data) && m_link.requestWrite(Data);
 }
 
-// Replies left over from an earlier request (one that timed out, say) are
-// dropped before sending, and only a reply that answers this request is
-// taken; anything else is skipped.
+void Collection4306A::awaitQuiet()
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    m_link.clearReplies();
+    while (quiet.elapsed() < GuardQuietMs && total.elapsed() < GuardMaxMs && m_link.isOpen()) {
+        Device::Sleep(ReadIntervalMs);
+        if (m_link.pendingReplies() > 0) {
+            m_link.clearReplies();
+            quiet.restart();
+        }
+    }
+    m_link.clearReplies();
+}
+
+// One request and the one frame that answers it. Replies left over from an
+// earlier request are dropped before sending; after an attempt that got no
+// answer or a wrong one, the link is first left to fall quiet. The attempt
+// waits for the first frame only: when neither it nor a frame that came in
+// with it answers this request, the attempt ends at once, so an operation
+// lasts at most its attempts' read windows and guard times.
 Collection4306A::Exchange Collection4306A::exchange(const QByteArray &request, const Accepts &accepts,
                                                     QByteArray &reply)
 {
-    m_link.clearReplies();
+    if (m_guardNeeded.exchange(false))
+        awaitQuiet();
+    else
+        m_link.clearReplies();
     if (!Write(hexText(request)))
         return Exchange::WriteFailed;
-    for (int i = 0; i < MaxSkippedReplies; ++i) {
-        QByteArray frame;
-        if (!waitReply(frame))
-            return Exchange::NoReply;
-        if (accepts(frame)) {
-            reply = frame;
-            return Exchange::Answered;
+    QByteArray frame;
+    if (waitReply(frame)) {
+        QList<QByteArray> arrived{frame};
+        arrived += m_link.takeAllReplies();
+        for (const QByteArray &candidate : qAsConst(arrived)) {
+            if (accepts(candidate)) {
+                reply = candidate;
+                return Exchange::Answered;
+            }
         }
     }
+    m_guardNeeded = true;
     return Exchange::NoReply;
 }
 

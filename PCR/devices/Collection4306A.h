@@ -52,6 +52,7 @@ private:
     using Accepts = std::function<bool(const QByteArray &)>;
 
     bool waitReply(QByteArray &frame);
+    void awaitQuiet();
     Exchange exchange(const QByteArray &request, const Accepts &accepts, QByteArray &reply);
     bool readValues(quint16 reg, QStringList &Values);
     bool readTemperatures(QStringList &Values);
@@ -63,6 +64,9 @@ private:
     // The unit's address learned by the handshake, -1 before; the receive
     // side drops frames from any other address.
     std::atomic_int m_address{-1};
+    // Set when an attempt went unanswered or was answered wrongly: the next
+    // request waits for the link to fall quiet first.
+    std::atomic_bool m_guardNeeded{false};
     int m_channelCount = 0;
     bool m_resistanceMode = false;
 };

@@ -77,7 +77,8 @@ void DeviceLink::openSerial(const QString &name, int baudRate)
     auto *port = new QSerialPort(name, this);
     if (!port->open(QIODevice::ReadWrite)) {
         delete port;
-        return;   // the open flag stays false; the worker's wait runs out
+        failOpen();
+        return;
     }
     port->setBaudRate(baudRate, QSerialPort::AllDirections);
     port->setDataBits(QSerialPort::Data8);
@@ -228,7 +229,17 @@ void DeviceLink::onTcpConnected()
 void DeviceLink::onTcpFailed()
 {
     m_connectTimer->stop();
-    dropLink();   // the open flag stays false; the worker's wait runs out
+    dropLink();
+    failOpen();
+}
+
+// A refused or unreachable link will not come up by waiting: the worker's
+// wait ends at once instead of running out its time.
+void DeviceLink::failOpen()
+{
+    QMutexLocker lock(&m_lock);
+    if (m_openWanted)
+        m_openFailed = true;
 }
 
 // The peer went away (or the port vanished): the driver is closed and no
@@ -389,6 +400,13 @@ void DeviceLink::beginOpen()
 {
     QMutexLocker lock(&m_lock);
     m_openWanted = true;
+    m_openFailed = false;
+}
+
+bool DeviceLink::openFailed() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_openFailed;
 }
 
 bool DeviceLink::waitOpen(int count, int intervalMs)
@@ -396,7 +414,7 @@ bool DeviceLink::waitOpen(int count, int intervalMs)
     for (int i = 0;; ++i) {
         if (isOpen())
             return true;
-        if (i == count)
+        if (i == count || openFailed())
             break;
         Device::Sleep(intervalMs);
     }

@@ -127,10 +127,12 @@ public:
 
     // Worker: announce an open request before emitting it, then wait for
     // the flag: check, sleep interval, up to count intervals, one more check
-    // after the last. On time-out the request is withdrawn, so a late
-    // connection is closed rather than left half-open.
+    // after the last. A link that failed to open (refused, unreachable, no
+    // such port) ends the wait at once. On time-out the request is
+    // withdrawn, so a late connection is closed rather than left half-open.
     void beginOpen();
     bool waitOpen(int count, int intervalMs);
+    bool openFailed() const;
 
     // Worker: clears the open flag at once when Close is requested, so that
     // no operation uses a link that is about to go.
@@ -160,6 +162,7 @@ private:
     bool onOwnThread() const;
     void finishOpen(bool ok, Kind kind);
     void dropLink();
+    void failOpen();
     void onSerialError();
     void onTcpConnected();
     void onTcpFailed();
@@ -169,6 +172,7 @@ private:
     mutable QMutex m_lock;
     bool m_open = false;
     bool m_openWanted = false;
+    bool m_openFailed = false;   // the requested open has failed
     Kind m_kind = None;
     QByteArray m_buffer;
     QList<QByteArray> m_replies;

@@ -5,6 +5,8 @@
 #include "registers/CyclicFileDisplay.h"
 #include "core/Tool.h"
 
+#include <QCoreApplication>
+
 CyclicFile::CyclicFile(QWidget *parent) : QDialog(parent), ui(new Ui::CyclicFile)
 {
     m_infoTitle = tr("提示");
@@ -12,8 +14,50 @@ CyclicFile::CyclicFile(QWidget *parent) : QDialog(parent), ui(new Ui::CyclicFile
     ui->setupUi(this);
     setModal(true);
     RegisterTable::setBackground(this);
+    m_register = describe();
+    m_register.refresh = [this] { UpdateTable(); };
     InitTable();
     UpdateTable();
+}
+
+Register<Tool::Struct_CyclicFile> CyclicFile::describe()
+{
+    const auto list = [](const char *text) { return QCoreApplication::translate("CyclicFile", text); };
+    const auto editor = [](const char *text) { return QCoreApplication::translate("CyclicFileAdd", text); };
+    Register<Tool::Struct_CyclicFile> r;
+    RegisterDescription &t = r.texts;
+    t.infoTitle = list("提示");
+    t.warningTitle = list("警告");
+    t.separatorInKeyText = list("编号不能包含“--”！");
+    t.add.doneTitle = t.infoTitle;
+    t.add.doneText = editor("添加成功！");
+    t.add.failedTitle = t.warningTitle;
+    t.add.failedText = editor("添加数据失败！");
+    t.add.auditCode = Tool::Audit::CyclicFileAdd;
+    t.add.auditPrefix = QStringLiteral("添加循环文件：");
+    t.remove.noSelectionText = list("请先选择设备");
+    t.remove.questionPrefix = list("是否删除编号");
+    t.remove.failedTitle = t.warningTitle;
+    t.remove.failedText = list("删除数据库失败!");
+    t.remove.auditCode = Tool::Audit::CyclicFileDelete;
+    t.remove.auditPrefix = QStringLiteral("删除循环文件的编号：");
+    t.viewCode = Tool::Audit::CyclicFileView;
+    t.viewPrefix = QStringLiteral("查看循环文件：");
+    // The table keeps no constraint on either, and the calibration finds a
+    // cycle file by its name: a repeated number or name must not be stored.
+    r.insert = [](const Tool::Struct_CyclicFile &record) {
+        QList<Tool::Struct_CyclicFile> found;
+        if (!Tool::getCyclicFile(found, record.Number) || !found.isEmpty())
+            return false;
+        if (!Tool::queryCyclicFile(found, QStringLiteral("SELECT * FROM CyclicFile WHERE Name = ?"), {record.Name})
+            || !found.isEmpty())
+            return false;
+        return Tool::addCyclicFile(record);
+    };
+    r.erase = [](const QString &number) { return Tool::deleteCyclicFile(number); };
+    r.name = [](const Tool::Struct_CyclicFile &record) { return record.Name; };
+    r.key = [](const Tool::Struct_CyclicFile &record) { return record.Number; };
+    return r;
 }
 
 CyclicFile::~CyclicFile()
@@ -50,19 +94,7 @@ void CyclicFile::pt_Add_clicked()
 
 void CyclicFile::pt_Delete_clicked()
 {
-    RegisterTable::Delete request;
-    request.key = m_shownNumber;
-    request.noSelectionTitle = m_warningTitle;
-    request.noSelectionText = tr("请先选择设备");
-    request.questionTitle = m_infoTitle;
-    request.questionText = tr("是否删除编号") + m_shownNumber + QStringLiteral("?");
-    request.failureTitle = m_warningTitle;
-    request.failureText = tr("删除数据库失败!");
-    request.auditCode = Tool::Audit::CyclicFileDelete;
-    request.auditDetail = QStringLiteral("删除循环文件的编号：") + m_shownNumber;
-    request.remove = [](const QString &number) { return Tool::deleteCyclicFile(number); };
-    request.refresh = [this] { UpdateTable(); };
-    RegisterTable::confirmDelete(request);
+    m_register.remove(m_shownNumber);
 }
 
 void CyclicFile::pt_TableWidget_clicked(int, int)
@@ -80,6 +112,6 @@ void CyclicFile::pt_TableWidget_clicked(int, int)
     viewer->SetData(record);
     viewer->show();
     viewer->exec();
-    Tool::SaveAuditLog(Tool::Audit::CyclicFileView, QStringLiteral("查看循环文件：") + record.Name);
+    m_register.viewed(record);
     delete viewer;
 }

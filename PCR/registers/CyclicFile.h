@@ -2,6 +2,7 @@
 // The list of cycle files (the temperature programmes a PCR instrument runs
 // during a calibration), with Add, Delete and a viewer on double-click.
 
+#include "registers/Register.h"
 #include "registers/RegisterTable.h"
 
 #include <QDialog>
@@ -18,6 +19,10 @@ public:
     explicit CyclicFile(QWidget *parent = nullptr);
     ~CyclicFile() override;
 
+    // The register of the cycle files: what its list and its editor say and
+    // record.
+    static Register<Tool::Struct_CyclicFile> describe();
+
 private slots:
     void pt_Add_clicked();
     void pt_Delete_clicked();
@@ -32,4 +37,5 @@ private:
     QString m_infoTitle;
     QString m_warningTitle;
     QString m_shownNumber;
+    Register<Tool::Struct_CyclicFile> m_register;
 };

@@ -3,6 +3,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Tool.h"
+#include "registers/CyclicFile.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -116,16 +117,6 @@ void CyclicFileAdd::pt_Clear_clicked()
     UpdateTable();
 }
 
-bool CyclicFileAdd::alreadyStored(const QString &number, const QString &name)
-{
-    QList<Tool::Struct_CyclicFile> found;
-    if (!Tool::getCyclicFile(found, number) || !found.isEmpty())
-        return true;
-    if (!Tool::queryCyclicFile(found, QStringLiteral("SELECT * FROM CyclicFile WHERE Name = ?"), {name}))
-        return true;
-    return !found.isEmpty();
-}
-
 void CyclicFileAdd::pt_OK_clicked()
 {
     const QString number = ui->lineEdit_Number->text();
@@ -157,11 +148,5 @@ void CyclicFileAdd::pt_OK_clicked()
     record.Temperatures = celsius.join(QLatin1Char(','));
     record.Times = m_times.join(QLatin1Char(','));
 
-    // The table keeps no constraint on either, and the calibration finds a
-    // cycle file by its name: a repeated number or name must not be stored.
-    if (!alreadyStored(number, name) && Tool::addCyclicFile(record))
-        Dialogs::information(nullptr, m_infoTitle, tr("添加成功！"));
-    else
-        Dialogs::information(nullptr, m_warningTitle, tr("添加数据失败！"));
-    Tool::SaveAuditLog(Tool::Audit::CyclicFileAdd, QStringLiteral("添加循环文件：") + name);
+    CyclicFile::describe().add(record);
 }

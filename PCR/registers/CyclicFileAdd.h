@@ -34,9 +34,6 @@ private:
     void InitTable();
     void UpdateTable();
     bool hasSelectedStep() const;
-    // True when a stored cycle file already has this number or this name;
-    // also true when the lookup itself fails, so nothing is stored blindly.
-    static bool alreadyStored(const QString &number, const QString &name);
 
     Ui::CyclicFileAdd *ui;
     RegisterTable *m_table = nullptr;

@@ -5,6 +5,7 @@
 #include "devices/LinkMode.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <thread>
 
@@ -12,8 +13,11 @@ namespace {
 const char *const ListDeviceName = "测温仪设备名称";
 const char *const ListDeviceModel = "测温仪设备型号";
 const char *const ListManufacturer = "测温仪设备制造单位";
-// Factory address of an acquisition unit on the local network.
+// Factory address of an acquisition unit on the local network, unless the
+// settings name another (as the connection dialog reads them).
 const char *const DefaultAddress = "192.168.1.100";
+const char *const DefaultAddressKey = "Device/DefaultIP";
+const char *const ValidityFormat = "yyyy-MM-dd hh:mm";
 const char *const DefaultPort = "5980";
 } // namespace
 
@@ -32,13 +36,15 @@ Electrometer::Electrometer(QWidget *parent) : QWidget(parent), ui(new Ui::Electr
                                                [](ElectrometerScan *scan) { scan->deleteLater(); });
     connect(m_scan.get(), &ElectrometerScan::finished, this, &Electrometer::scanFinished);
 
+    describe();
     InitTable();
 
     RegisterTable::loadRemembered(ui->comboBox_DeviceName, QString::fromUtf8(ListDeviceName));
     RegisterTable::loadRemembered(ui->comboBox_DeviceModel, QString::fromUtf8(ListDeviceModel));
     RegisterTable::loadRemembered(ui->comboBox_Manufacturer, QString::fromUtf8(ListManufacturer));
 
-    ui->lineEdit_Com->setText(QString::fromLatin1(DefaultAddress));
+    const QString address = Tool::readSetting(QString::fromLatin1(DefaultAddressKey)).toString().trimmed();
+    ui->lineEdit_Com->setText(address.isEmpty() ? QString::fromLatin1(DefaultAddress) : address);
     ui->lineEdit_BaudRate->setText(QString::fromLatin1(DefaultPort));
     ui->lineEdit_BaudRate->setMaxLength(6);
     ui->comboBox_Communication->addItems(m_modes);
@@ -52,6 +58,38 @@ Electrometer::~Electrometer()
 {
     delete m_table;
     delete ui;
+}
+
+void Electrometer::describe()
+{
+    RegisterDescription &t = m_register.texts;
+    t.infoTitle = m_infoTitle;
+    t.warningTitle = m_warningTitle;
+    t.separatorInKeyText = tr("编号不能包含“--”！");
+    t.add.invalidText = tr("请先输入参数！");
+    t.add.failedTitle = m_warningTitle;
+    t.add.failedText = QStringLiteral("添加数据失败！\n编号或名称重复。");
+    t.add.auditCode = Tool::Audit::ElectrometerAdd;
+    t.add.auditPrefix = QStringLiteral("测温仪添加：");
+    t.modify.invalidText = tr("请先输入参数！");
+    t.modify.failedTitle = m_warningTitle;
+    t.modify.failedText = tr("修改数据失败!");
+    t.modify.auditCode = Tool::Audit::ElectrometerModify;
+    t.modify.auditPrefix = QStringLiteral("测温仪修改：");
+    t.remove.noSelectionText = tr("请先选择设备");
+    t.remove.questionPrefix = tr("是否删除编号");
+    t.remove.failedTitle = m_warningTitle;
+    t.remove.failedText = tr("删除数据库失败!");
+    t.remove.auditCode = Tool::Audit::ElectrometerDelete;
+    t.remove.auditPrefix = QStringLiteral("测温仪删除编号为：");
+    t.viewCode = Tool::Audit::ElectrometerView;
+    t.viewPrefix = QStringLiteral("测温仪查看：");
+    m_register.insert = [](const Tool::Struct_Electrometer &r) { return Tool::addElectrometer(r); };
+    m_register.update = [](const Tool::Struct_Electrometer &r) { return Tool::ModifyElectrometer(r); };
+    m_register.erase = [](const QString &number) { return Tool::deleteElectrometer(number); };
+    m_register.name = [](const Tool::Struct_Electrometer &r) { return r.DeviceName; };
+    m_register.key = [](const Tool::Struct_Electrometer &r) { return r.Number; };
+    m_register.refresh = [this] { UpdateTable(); };
 }
 
 bool Electrometer::workerAlive() const
@@ -115,7 +153,7 @@ int Electrometer::GetData(Tool::Struct_Electrometer &record)
     record.SerialNumber = ui->lineEdit_SerialNumber->text();
     record.CalibrationState = ui->comboBox_CalibrationState->currentText();
     record.CertificateNumber = ui->lineEdit_CertificateNumber->text();
-    record.CalibrationCycle = ui->lineEdit_CalibrationCycle->text();
+    const bool validityRead = readValidity(ui->lineEdit_CalibrationCycle->text(), record.CalibrationCycle);
     record.Uncertain = ui->lineEdit_Uncertain->text();
     record.SignalMode = ui->comboBox_Communication->currentText();
     if (record.SignalMode == QString::fromUtf8(LinkMode::Network)) {
@@ -139,52 +177,55 @@ int Electrometer::GetData(Tool::Struct_Electrometer &record)
         return 2;
     if (record.SerialNumber.isEmpty())
         return 3;
+    if (!validityRead)
+        return InvalidValidity;
     return 0;
+}
+
+// The masked field shows its separators even when nothing was typed. The
+// validity is stored as "yyyy-MM-dd hh:mm" or not at all; a date without a
+// time counts from midnight. False for anything that is no such date.
+bool Electrometer::readValidity(const QString &text, QString &stored)
+{
+    QString digits = text;
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    stored.clear();
+    if (digits.isEmpty())
+        return true;
+    QDateTime when;
+    if (digits.size() == 12)
+        when = QDateTime::fromString(digits, QStringLiteral("yyyyMMddhhmm"));
+    else if (digits.size() == 8)
+        when = QDateTime(QDate::fromString(digits, QStringLiteral("yyyyMMdd")), QTime(0, 0));
+    if (!when.isValid())
+        return false;
+    stored = when.toString(QString::fromLatin1(ValidityFormat));
+    return true;
 }
 
 void Electrometer::pt_Add_clicked()
 {
     Tool::Struct_Electrometer record;
-    if (GetData(record) != 0) {
-        Dialogs::information(nullptr, m_warningTitle, tr("请先输入参数！"));
-        return;
-    }
-    if (Tool::addElectrometer(record))
-        UpdateTable();
+    const int code = GetData(record);
+    if (code == InvalidValidity)
+        Dialogs::information(nullptr, m_warningTitle, tr("有效期不是有效的日期！"));
     else
-        Dialogs::information(nullptr, m_warningTitle, QStringLiteral("添加数据失败！\n编号或名称重复。"));
-    Tool::SaveAuditLog(Tool::Audit::ElectrometerAdd, QStringLiteral("测温仪添加：") + record.DeviceName);
+        m_register.add(record, code == 0);
 }
 
 void Electrometer::pt_Modify_clicked()
 {
     Tool::Struct_Electrometer record;
-    if (GetData(record) != 0) {
-        Dialogs::information(nullptr, m_warningTitle, tr("请先输入参数！"));
-        return;
-    }
-    if (Tool::ModifyElectrometer(record))
-        UpdateTable();
+    const int code = GetData(record);
+    if (code == InvalidValidity)
+        Dialogs::information(nullptr, m_warningTitle, tr("有效期不是有效的日期！"));
     else
-        Dialogs::information(nullptr, m_warningTitle, tr("修改数据失败!"));
-    Tool::SaveAuditLog(Tool::Audit::ElectrometerModify, QStringLiteral("测温仪修改：") + record.DeviceName);
+        m_register.modify(record, code == 0);
 }
 
 void Electrometer::pt_Delete_clicked()
 {
-    RegisterTable::Delete request;
-    request.key = m_shownNumber;
-    request.noSelectionTitle = m_warningTitle;
-    request.noSelectionText = tr("请先选择设备");
-    request.questionTitle = m_infoTitle;
-    request.questionText = tr("是否删除编号") + m_shownNumber + QStringLiteral("?");
-    request.failureTitle = m_warningTitle;
-    request.failureText = tr("删除数据库失败!");
-    request.auditCode = Tool::Audit::ElectrometerDelete;
-    request.auditDetail = QStringLiteral("测温仪删除编号为：") + m_shownNumber;
-    request.remove = [](const QString &number) { return Tool::deleteElectrometer(number); };
-    request.refresh = [this] { UpdateTable(); };
-    RegisterTable::confirmDelete(request);
+    m_register.remove(m_shownNumber);
 }
 
 void Electrometer::pt_TableWidget_clicked(int, int)
@@ -221,7 +262,7 @@ void Electrometer::pt_TableWidget_clicked(int, int)
     }
 
     m_shownNumber = number;
-    Tool::SaveAuditLog(Tool::Audit::ElectrometerView, QStringLiteral("测温仪查看：") + e.DeviceName);
+    m_register.viewed(e);
 }
 
 void Electrometer::pt_Scan_clicked()

@@ -3,6 +3,7 @@
 // their connection settings, and the connection test on a worker thread.
 
 #include "devices/Collection4306A.h"
+#include "registers/Register.h"
 #include "registers/RegisterTable.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
@@ -56,8 +57,12 @@ private slots:
     void scanFinished(QString title, QString text, QString serialNumber);
 
 private:
+    void describe();
     void InitTable();
+    // GetData's code for a validity that is no date.
+    static constexpr int InvalidValidity = 4;
     int GetData(Tool::Struct_Electrometer &record);
+    static bool readValidity(const QString &text, QString &stored);
     void UpdateTable();
     static void therad_Scan(std::shared_ptr<ElectrometerScan> scan, QString mode, QString address,
                             QString port);
@@ -70,5 +75,6 @@ private:
     QStringList m_states;
     QStringList m_baudRates;
     QString m_shownNumber;
+    Register<Tool::Struct_Electrometer> m_register;
     std::shared_ptr<ElectrometerScan> m_scan;
 };

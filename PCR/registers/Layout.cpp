@@ -6,10 +6,15 @@
 #include "registers/RegisterTable.h"
 #include "core/Tool.h"
 
+#include <QCoreApplication>
+
 Layout::Layout(QWidget *parent) : QWidget(parent), ui(new Ui::Layout), m_Info(tr("提示")), m_Warning(tr("警告"))
 {
     ui->setupUi(this);
     RegisterTable::setBackground(this);
+    m_register = describe();
+    m_register.texts.messageParent = this;
+    m_register.refresh = [this] { UpdateTable(); };
     m_table = std::make_unique<RegisterTable>(ui->tableWidget, QStringList{tr("布点图名称")});
     m_table->finishFill();
     RegisterTable::enableByRight(ui->pushButton_NewBuilt, QStringLiteral("布点图添加"));
@@ -24,6 +29,42 @@ Layout::Layout(QWidget *parent) : QWidget(parent), ui(new Ui::Layout), m_Info(tr
 Layout::~Layout()
 {
     delete ui;
+}
+
+Register<Tool::Struct_Layout> Layout::describe()
+{
+    const auto list = [](const char *text) { return QCoreApplication::translate("Layout", text); };
+    const auto editor = [](const char *text) { return QCoreApplication::translate("LayoutAdd", text); };
+    Register<Tool::Struct_Layout> r;
+    RegisterDescription &t = r.texts;
+    t.infoTitle = list("提示");
+    t.warningTitle = list("警告");
+    t.add.doneTitle = t.infoTitle;
+    t.add.doneText = editor("保存成功!");
+    t.add.failedTitle = t.infoTitle;
+    t.add.failedText = editor("保存失败!");
+    t.add.auditCode = Tool::Audit::LayoutAdd;
+    t.add.auditPrefix = QStringLiteral("添加布点图：");
+    t.add.auditFailure = false;
+    t.remove.refuseEmptyKey = false;
+    t.remove.questionBox = true;
+    t.remove.questionPrefix = list("是否删除布点图：");
+    t.remove.failedTitle = t.infoTitle;
+    t.remove.failedText = list("数据删除失败！");
+    t.remove.auditCode = Tool::Audit::LayoutDelete;
+    t.remove.auditPrefix = QStringLiteral("删除布点图：");
+    t.remove.auditFailure = false;
+    t.viewCode = Tool::Audit::LayoutView;
+    t.viewPrefix = QStringLiteral("查看布点图：");
+    // A stored map is never replaced, whatever keys the table enforces.
+    r.insert = [](const Tool::Struct_Layout &record) {
+        QList<Tool::Struct_Layout> existing;
+        Tool::getLayout(existing, record.Name);
+        return existing.isEmpty() && Tool::addLayout(record);
+    };
+    r.erase = [](const QString &name) { return Tool::deleteLayout(name); };
+    r.name = [](const Tool::Struct_Layout &record) { return record.Name; };
+    return r;
 }
 
 void Layout::UpdateTable()
@@ -89,25 +130,10 @@ void Layout::pt_TableWidget_clicked(int, int)
 {
     m_Name = m_table->selectedKey();
     ShowImage();
-    Tool::SaveAuditLog(Tool::Audit::LayoutView, QStringLiteral("查看布点图：") + m_Name);
+    RegisterActions::viewed(m_register.texts, m_Name);
 }
 
 void Layout::pt_Delete_clicked()
 {
-    const QString name = m_Name;
-    RegisterTable::Delete request;
-    request.key = name;
-    request.refuseEmptyKey = false;
-    request.questionBox = true;
-    request.questionParent = this;
-    request.questionTitle = m_Info;
-    request.questionText = tr("是否删除布点图：") + name + "?";
-    request.failureTitle = m_Info;
-    request.failureText = tr("数据删除失败！");
-    request.auditOnFailure = false;
-    request.auditCode = Tool::Audit::LayoutDelete;
-    request.auditDetail = QStringLiteral("删除布点图：") + name;
-    request.remove = [](const QString &key) { return Tool::deleteLayout(key); };
-    request.refresh = [this] { UpdateTable(); };
-    RegisterTable::confirmDelete(request);
+    m_register.remove(m_Name);
 }

@@ -2,6 +2,9 @@
 // Placement-map list (page 2): the stored maps, the picture of the current
 // one, and the buttons that open the editor and delete a map.
 
+#include "core/Tool.h"
+#include "registers/Register.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -22,6 +25,10 @@ class Layout : public QWidget
 public:
     explicit Layout(QWidget *parent = nullptr);
     ~Layout() override;
+
+    // The register of the placement maps: what its list and its editor say
+    // and record.
+    static Register<Tool::Struct_Layout> describe();
 
     void UpdateTable();
     void ShowImage();
@@ -47,4 +54,5 @@ private:
     QString m_Name;        // the current map: what 删除 deletes
     QPixmap m_Image;       // its picture at full size
     QPointer<LayoutAdd> m_Editor;
+    Register<Tool::Struct_Layout> m_register;
 };

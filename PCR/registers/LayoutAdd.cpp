@@ -3,8 +3,10 @@
 
 #include "core/Dialogs.h"
 #include "core/Tool.h"
+#include "registers/Layout.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <opencv2/highgui.hpp>
@@ -75,7 +77,7 @@ void LayoutAdd::pt_Off_clicked()
         Dialogs::information(this, m_Warning, tr("孔数必须是1到%1之间的整数！").arg(LayoutGrid::MaxCount));
         return;
     }
-    m_Grid.draw(rows, columns);
+    m_Grid.draw(rows, columns, drawingRoom());
 
     cv::namedWindow(WindowName, cv::WINDOW_AUTOSIZE | cv::WINDOW_GUI_NORMAL);
     cv::imshow(WindowName, m_Grid.drawing());
@@ -94,6 +96,16 @@ void LayoutAdd::pt_Off_clicked()
         s_Window->activateWindow();
     }
     m_Timer->start(100);
+}
+
+// Room for the drawing window on the screen the editor is on, less what the
+// window frame and title take.
+QSize LayoutAdd::drawingRoom() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize();
+    return screen->availableGeometry().size() - QSize(FrameAllowance, 2 * FrameAllowance);
 }
 
 void LayoutAdd::onMouse(int event, int x, int y, int, void *userdata)
@@ -132,15 +144,10 @@ void LayoutAdd::pt_Save_clicked()
     record.Points = m_Grid.points();
     record.Image = LayoutGrid::encodePicture(image);
 
-    // A stored map is never replaced, whatever keys the table enforces.
-    QList<Tool::Struct_Layout> existing;
-    Tool::getLayout(existing, name);
-    if (!existing.isEmpty() || !Tool::addLayout(record)) {
-        Dialogs::information(this, m_Info, tr("保存失败!"));
+    Register<Tool::Struct_Layout> maps = Layout::describe();
+    maps.texts.messageParent = this;
+    if (maps.add(record) != RegisterActions::Outcome::Stored)
         return;
-    }
-    Dialogs::information(this, m_Info, tr("保存成功!"));
     emit sp_Image_signals(name, QPixmap::fromImage(image));
-    Tool::SaveAuditLog(Tool::Audit::LayoutAdd, QStringLiteral("添加布点图：") + name);
     accept();
 }

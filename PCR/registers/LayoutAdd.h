@@ -41,6 +41,8 @@ private slots:
 
 private:
     void closeDrawingWindow();
+    QSize drawingRoom() const;
+    static constexpr int FrameAllowance = 40;   // window frame and title, pixels
 
     Ui::LayoutAdd *ui;
     QString m_Info;

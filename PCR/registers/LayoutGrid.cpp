@@ -25,21 +25,44 @@ bool LayoutGrid::parseCount(const QString &text, int *count)
     return true;
 }
 
-void LayoutGrid::draw(int rows, int columns)
+void LayoutGrid::draw(int rows, int columns, const QSize &fit)
 {
     Q_ASSERT(rows >= 1 && rows <= MaxCount && columns >= 1 && columns <= MaxCount);
-    const int gridHeight = (rows / 2) * 100;
-    const int gridWidth = (columns / 2) * 100;
-    const int cellHeight = gridHeight / rows;
-    const int cellWidth = gridWidth / columns;
+    int gridHeight = (rows / 2) * 100;
+    int gridWidth = (columns / 2) * 100;
+    int cellHeight = gridHeight / rows;
+    int cellWidth = gridWidth / columns;
+    m_radius = WellRadius;
+    double textScale = 0.7;
+
+    // A drawing larger than the screen could not be reached in its window:
+    // the cells, wells and labels shrink until it fits.
+    if (fit.isValid()) {
+        double shrink = 1.0;
+        if (gridWidth > 0 && gridWidth + 2 * Margin > fit.width())
+            shrink = qMin(shrink, double(fit.width() - 2 * Margin) / gridWidth);
+        if (gridHeight > 0 && gridHeight + 2 * Margin > fit.height())
+            shrink = qMin(shrink, double(fit.height() - 2 * Margin) / gridHeight);
+        if (shrink < 1.0) {
+            cellWidth = qMax(gridWidth > 0 ? MinCell : 0, int(cellWidth * shrink));
+            cellHeight = qMax(gridHeight > 0 ? MinCell : 0, int(cellHeight * shrink));
+            gridWidth = cellWidth * columns;
+            gridHeight = cellHeight * rows;
+            // One row or one column has no height or width to its cells.
+            const int cell = gridHeight == 0 ? cellWidth : gridWidth == 0 ? cellHeight
+                                                                          : qMin(cellWidth, cellHeight);
+            m_radius = qBound(2, cell / 2 - 1, int(WellRadius));
+            textScale = qMax(0.3, 0.7 * cell / 50.0);
+        }
+    }
 
     m_drawing = cv::Mat(gridHeight + 2 * Margin, gridWidth + 2 * Margin, CV_8UC3, White);
     m_wells.clear();
     m_rows = rows;
     m_columns = columns;
 
-    const auto text = [this](const QString &s, cv::Point origin) {
-        cv::putText(m_drawing, s.toStdString(), origin, cv::FONT_HERSHEY_COMPLEX, 0.7, Black, 1, cv::LINE_8);
+    const auto text = [this, textScale](const QString &s, cv::Point origin) {
+        cv::putText(m_drawing, s.toStdString(), origin, cv::FONT_HERSHEY_COMPLEX, textScale, Black, 1, cv::LINE_8);
     };
     for (int i = 1; i <= columns; ++i)
         text(QString::number(i), cv::Point(cellWidth / 2 + 42 + (i - 1) * cellWidth, 35));
@@ -55,7 +78,7 @@ void LayoutGrid::draw(int rows, int columns)
             Well well;
             well.centre = cv::Point(c * cellWidth + cellWidth / 2 + Margin, r * cellHeight + cellHeight / 2 + Margin);
             m_wells.append(well);
-            cv::circle(m_drawing, well.centre, WellRadius, Black, 2, cv::LINE_8);
+            cv::circle(m_drawing, well.centre, m_radius, Black, m_radius > 4 ? 2 : 1, cv::LINE_8);
         }
     }
     m_drawn = true;
@@ -66,7 +89,7 @@ int LayoutGrid::hitTest(int x, int y) const
     for (int i = 0; i < m_wells.size(); ++i) {
         const float dx = static_cast<float>(x - m_wells.at(i).centre.x);
         const float dy = static_cast<float>(y - m_wells.at(i).centre.y);
-        if (std::sqrt(dx * dx + dy * dy) < static_cast<float>(WellRadius))
+        if (std::sqrt(dx * dx + dy * dy) < static_cast<float>(m_radius))
             return i;
     }
     return -1;
@@ -80,7 +103,7 @@ int LayoutGrid::toggleAt(int x, int y)
     Well &well = m_wells[index];
     well.selected = !well.selected;
     // A white disc clears the inside of the ring again.
-    cv::circle(m_drawing, well.centre, WellRadius - 1, well.selected ? Black : White, cv::FILLED, cv::LINE_8);
+    cv::circle(m_drawing, well.centre, m_radius - 1, well.selected ? Black : White, cv::FILLED, cv::LINE_8);
     return index;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -22,13 +23,17 @@ public:
     // thousand pixels.
     static constexpr int MaxCount = 64;
     static constexpr int WellRadius = 15;
+    // Smallest cell a drawing shrunk to fit the screen keeps, in pixels.
+    static constexpr int MinCell = 6;
 
     // A row or column count typed by the user: a whole number 1..MaxCount.
     static bool parseCount(const QString &text, int *count);
 
     // Starts a fresh drawing of rows x columns wells, none selected. The
-    // counts must be in 1..MaxCount.
-    void draw(int rows, int columns);
+    // counts must be in 1..MaxCount. With a valid fit, a drawing that would
+    // be larger gets smaller cells, wells and labels so that it fits.
+    void draw(int rows, int columns, const QSize &fit = QSize());
+    int wellRadius() const { return m_radius; }
 
     // Index of the first well (row-major) whose centre lies closer than the
     // well radius to (x, y); -1 when none does.
@@ -60,5 +65,6 @@ private:
     QVector<Well> m_wells;
     int m_rows = 0;
     int m_columns = 0;
+    int m_radius = WellRadius;
     bool m_drawn = false;
 };

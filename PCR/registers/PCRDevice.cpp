@@ -31,8 +31,41 @@ PCRDevice::PCRDevice(QWidget *parent) : QWidget(parent), ui(new Ui::PCRDevice)
     RegisterTable::loadRemembered(ui->comboBox_DeviceModel, QString::fromUtf8(ListDeviceModel));
     RegisterTable::loadRemembered(ui->comboBox_Manufacturer, QString::fromUtf8(ListManufacturer));
 
+    describe();
     InitForm();
     UpdateTable();
+}
+
+void PCRDevice::describe()
+{
+    RegisterDescription &t = m_register.texts;
+    t.infoTitle = m_infoTitle;
+    t.warningTitle = m_warningTitle;
+    t.separatorInKeyText = tr("编号不能包含“--”！");
+    t.add.invalidText = tr("请先输入参数！");
+    t.add.failedTitle = m_warningTitle;
+    t.add.failedText = QStringLiteral("添加数据失败！\n编号或序列号重复。");
+    t.add.auditCode = Tool::Audit::PCRDeviceAdd;
+    t.add.auditPrefix = QStringLiteral("PCR设备添加：");
+    t.modify.invalidText = tr("请先输入参数！");
+    t.modify.failedTitle = m_warningTitle;
+    t.modify.failedText = tr("修改数据失败!");
+    t.modify.auditCode = Tool::Audit::PCRDeviceModify;
+    t.modify.auditPrefix = QStringLiteral("PCR设备修改：");
+    t.remove.noSelectionText = tr("请先选择设备!");
+    t.remove.questionPrefix = tr("是否删除编号");
+    t.remove.failedTitle = m_warningTitle;
+    t.remove.failedText = tr("删除数据库失败!");
+    t.remove.auditCode = Tool::Audit::PCRDeviceDelete;
+    t.remove.auditPrefix = QStringLiteral("PCR设备删除编号为：");
+    t.viewCode = Tool::Audit::PCRDeviceView;
+    t.viewPrefix = QStringLiteral("PCR设备查看：");
+    m_register.insert = [](const Tool::Struct_PCRDevice &r) { return Tool::addPCRDevice(r); };
+    m_register.update = [](const Tool::Struct_PCRDevice &r) { return Tool::ModifyPCRDevice(r); };
+    m_register.erase = [](const QString &number) { return Tool::deletePCRDevice(number); };
+    m_register.name = [](const Tool::Struct_PCRDevice &r) { return r.DeviceName; };
+    m_register.key = [](const Tool::Struct_PCRDevice &r) { return r.Number; };
+    m_register.refresh = [this] { UpdateTable(); };
 }
 
 PCRDevice::~PCRDevice()
@@ -144,46 +177,20 @@ int PCRDevice::GetData(Tool::Struct_PCRDevice &record)
 void PCRDevice::pt_PCRAdd_clicked()
 {
     Tool::Struct_PCRDevice record;
-    if (GetData(record) != 0) {
-        Dialogs::information(nullptr, m_warningTitle, tr("请先输入参数！"));
-        return;
-    }
-    if (Tool::addPCRDevice(record))
-        UpdateTable();
-    else
-        Dialogs::information(nullptr, m_warningTitle, QStringLiteral("添加数据失败！\n编号或序列号重复。"));
-    Tool::SaveAuditLog(Tool::Audit::PCRDeviceAdd, QStringLiteral("PCR设备添加：") + record.DeviceName);
+    const bool valid = GetData(record) == 0;
+    m_register.add(record, valid);
 }
 
 void PCRDevice::pt_PCRModify_clicked()
 {
     Tool::Struct_PCRDevice record;
-    if (GetData(record) != 0) {
-        Dialogs::information(nullptr, m_warningTitle, tr("请先输入参数！"));
-        return;
-    }
-    if (Tool::ModifyPCRDevice(record))
-        UpdateTable();
-    else
-        Dialogs::information(nullptr, m_warningTitle, tr("修改数据失败!"));
-    Tool::SaveAuditLog(Tool::Audit::PCRDeviceModify, QStringLiteral("PCR设备修改：") + record.DeviceName);
+    const bool valid = GetData(record) == 0;
+    m_register.modify(record, valid);
 }
 
 void PCRDevice::pt_PCRDelete_clicked()
 {
-    RegisterTable::Delete request;
-    request.key = m_shownNumber;
-    request.noSelectionTitle = m_warningTitle;
-    request.noSelectionText = tr("请先选择设备!");
-    request.questionTitle = m_infoTitle;
-    request.questionText = tr("是否删除编号") + m_shownNumber + QStringLiteral("?");
-    request.failureTitle = m_warningTitle;
-    request.failureText = tr("删除数据库失败!");
-    request.auditCode = Tool::Audit::PCRDeviceDelete;
-    request.auditDetail = QStringLiteral("PCR设备删除编号为：") + m_shownNumber;
-    request.remove = [](const QString &number) { return Tool::deletePCRDevice(number); };
-    request.refresh = [this] { UpdateTable(); };
-    RegisterTable::confirmDelete(request);
+    m_register.remove(m_shownNumber);
 }
 
 void PCRDevice::pt_TableWidget_clicked(int, int)
@@ -196,6 +203,6 @@ void PCRDevice::pt_TableWidget_clicked(int, int)
     for (const Tool::Struct_PCRDevice &d : devices) {
         SetData(d);
         m_shownNumber = number;
-        Tool::SaveAuditLog(Tool::Audit::PCRDeviceView, QStringLiteral("PCR设备查看：") + d.DeviceName);
+        m_register.viewed(d);
     }
 }

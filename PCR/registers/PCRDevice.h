@@ -1,6 +1,7 @@
 #pragma once
 // Page 0: the register of the PCR instruments with their calibration state.
 
+#include "registers/Register.h"
 #include "registers/RegisterTable.h"
 #include "core/Tool.h"
 
@@ -26,6 +27,7 @@ private slots:
     void pt_TableWidget_clicked(int row, int column);
 
 private:
+    void describe();
     void InitForm();
     void SetData(Tool::Struct_PCRDevice record);
     int GetData(Tool::Struct_PCRDevice &record);
@@ -40,4 +42,5 @@ private:
     QStringList m_modes;
     QStringList m_states;
     QString m_shownNumber;
+    Register<Tool::Struct_PCRDevice> m_register;
 };

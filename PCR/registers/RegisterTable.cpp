@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QPalette>
 #include <QTableWidget>
@@ -38,7 +39,11 @@ int RegisterTable::appendRow(const QStringList &cells)
 void RegisterTable::finishFill()
 {
     m_table->resizeColumnsToContents();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // Sizing to contents takes the last column out of its stretch, and
+    // setting the flag that is still set does nothing: set it anew.
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setStretchLastSection(true);
 }
 
 void RegisterTable::fill(const QList<QStringList> &rows)
@@ -76,9 +81,19 @@ void RegisterTable::enableByRight(QAbstractButton *button, const QString &right)
 
 void RegisterTable::loadRemembered(QComboBox *combo, const QString &listName)
 {
+    keepSaneWidth(combo);
     QStringList values;
     Tool::getDataSheet(listName, values);
     combo->addItems(values);
+}
+
+void RegisterTable::keepSaneWidth(QComboBox *combo)
+{
+    // One long remembered value must not widen the form for good: the combo
+    // sizes to a fixed number of characters and its list elides long texts.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(RememberedWidthChars);
+    combo->view()->setTextElideMode(Qt::ElideRight);
 }
 
 bool RegisterTable::remember(QComboBox *combo, const QString &listName, const QString &value)

@@ -49,6 +49,10 @@ public:
 
     // Editable combos remembered in DataSheet.
     static void loadRemembered(QComboBox *combo, const QString &listName);
+    // Width of a remembered-value combo whatever its values, in characters;
+    // its list elides what does not fit.
+    static constexpr int RememberedWidthChars = 16;
+    static void keepSaneWidth(QComboBox *combo);
     // Stores the value under the list name, then refills the combo from the
     // list and puts the value back as its current text. False when the value
     // could not be stored (the combo is refilled all the same).

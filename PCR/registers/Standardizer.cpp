@@ -6,6 +6,8 @@
 #include "registers/StandardizerDisplay.h"
 #include "core/Tool.h"
 
+#include <QCoreApplication>
+
 Standardizer::Standardizer(QWidget *parent)
     : QDialog(parent), ui(new Ui::Standardizer), m_Info(tr("提示")), m_Warning(tr("警告"))
 {
@@ -15,8 +17,41 @@ Standardizer::Standardizer(QWidget *parent)
     connect(ui->pushButton_Add, &QPushButton::clicked, this, &Standardizer::pt_PCRAdd_clicked);
     connect(ui->pushButton_Delete, &QPushButton::clicked, this, &Standardizer::pt_PCRDelete_clicked);
     connect(ui->tableWidget_List, &QTableWidget::cellDoubleClicked, this, &Standardizer::pt_TableWidget_clicked);
+    m_register = describe();
+    m_register.refresh = [this] { UpdateTable(); };
     InitTable();
     UpdateTable();
+}
+
+Register<Tool::Struct_Standardizer> Standardizer::describe()
+{
+    const auto list = [](const char *text) { return QCoreApplication::translate("Standardizer", text); };
+    const auto editor = [](const char *text) { return QCoreApplication::translate("StandardizerAdd", text); };
+    Register<Tool::Struct_Standardizer> r;
+    RegisterDescription &t = r.texts;
+    t.infoTitle = list("提示");
+    t.warningTitle = list("警告");
+    t.separatorInKeyText = list("编号不能包含“--”！");
+    t.add.doneTitle = t.infoTitle;
+    t.add.doneText = editor("添加成功！");
+    t.add.failedTitle = t.warningTitle;
+    t.add.failedText = editor("添加数据失败！");
+    t.add.auditCode = Tool::Audit::StandardizerAdd;
+    t.add.auditPrefix = QStringLiteral("探头文件添加：");
+    t.add.auditFailure = false;
+    t.remove.noSelectionText = list("请先选择设备!");
+    t.remove.questionPrefix = list("是否删除编号");
+    t.remove.failedTitle = t.warningTitle;
+    t.remove.failedText = list("删除数据库失败!");
+    t.remove.auditCode = Tool::Audit::StandardizerDelete;
+    t.remove.auditPrefix = QStringLiteral("探头文件删除编号：");
+    t.viewCode = Tool::Audit::StandardizerView;
+    t.viewPrefix = QStringLiteral("探头文件查看：");
+    r.insert = [](const Tool::Struct_Standardizer &record) { return Tool::addStandardizer(record); };
+    r.erase = [](const QString &number) { return Tool::deleteStandardizer(number); };
+    r.name = [](const Tool::Struct_Standardizer &record) { return record.Name; };
+    r.key = [](const Tool::Struct_Standardizer &record) { return record.Number; };
+    return r;
 }
 
 Standardizer::~Standardizer()
@@ -61,22 +96,10 @@ void Standardizer::pt_TableWidget_clicked(int, int)
     StandardizerDisplay viewer;
     viewer.SetData(list.first());
     viewer.exec();
-    Tool::SaveAuditLog(Tool::Audit::StandardizerView, QStringLiteral("探头文件查看：") + list.first().Name);
+    m_register.viewed(list.first());
 }
 
 void Standardizer::pt_PCRDelete_clicked()
 {
-    RegisterTable::Delete request;
-    request.key = m_SelectedNumber;
-    request.noSelectionTitle = m_Warning;
-    request.noSelectionText = tr("请先选择设备!");
-    request.questionTitle = m_Info;
-    request.questionText = tr("是否删除编号") + m_SelectedNumber + "?";
-    request.failureTitle = m_Warning;
-    request.failureText = tr("删除数据库失败!");
-    request.auditCode = Tool::Audit::StandardizerDelete;
-    request.auditDetail = QStringLiteral("探头文件删除编号：") + m_SelectedNumber;
-    request.remove = [](const QString &number) { return Tool::deleteStandardizer(number); };
-    request.refresh = [this] { UpdateTable(); };
-    RegisterTable::confirmDelete(request);
+    m_register.remove(m_SelectedNumber);
 }

@@ -2,6 +2,9 @@
 // Probe-file list: adds, views and deletes probe files. Opened modally by
 // the main window.
 
+#include "core/Tool.h"
+#include "registers/Register.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -20,6 +23,10 @@ public:
     explicit Standardizer(QWidget *parent = nullptr);
     ~Standardizer() override;
 
+    // The register of the probe files: what its list and its editor say and
+    // record.
+    static Register<Tool::Struct_Standardizer> describe();
+
     void InitTable();
     void UpdateTable();
 
@@ -35,4 +42,5 @@ private:
     QString m_Warning;
     // Number of the probe file last opened in the viewer; delete acts on it.
     QString m_SelectedNumber;
+    Register<Tool::Struct_Standardizer> m_register;
 };

@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "registers/ProbeCoefficients.h"
 #include "registers/RegisterTable.h"
+#include "registers/Standardizer.h"
 #include "registers/ThermistorScan.h"
 #include "core/Tool.h"
 
@@ -190,12 +191,9 @@ void StandardizerAdd::pt_Add_clicked()
     record.Offsets = repeated(QStringLiteral("0"));
     ProbeCoefficients::intoRecord({b0, b1, b2, b3}, record);
 
-    if (Tool::addStandardizer(record)) {
-        Tool::SaveAuditLog(Tool::Audit::StandardizerAdd, QStringLiteral("探头文件添加：") + name);
-        Dialogs::information(this, m_Info, tr("添加成功！"));
-    } else {
-        Dialogs::information(this, m_Warning, tr("添加数据失败！"));
-    }
+    Register<Tool::Struct_Standardizer> probeFiles = Standardizer::describe();
+    probeFiles.texts.messageParent = this;
+    probeFiles.add(record);
 }
 
 void StandardizerAdd::pt_Import_clicked()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <csignal>
@@ -52,6 +53,7 @@ private slots:
     void cleanup();
 
     void form();
+    void linesFitInEnglish();
     void viewersEndWithTheBox_data();
     void viewersEndWithTheBox();
     void viewerThatCannotStart();
@@ -89,6 +91,24 @@ void TestHelp::form()
     QCOMPARE(help.findChild<QLabel *>("label_pic")->size(), QSize(91, 91));
     QCOMPARE(help.findChild<QPushButton *>("pushButton_Help")->text(), QStringLiteral("帮助"));
     QCOMPARE(help.findChild<QPushButton *>("pushButton_OK")->text(), QStringLiteral("确定"));
+}
+
+// No line of the box is clipped in English.
+void TestHelp::linesFitInEnglish()
+{
+    QTranslator translator;
+    QVERIFY(translator.load("pcr_en.qm", qEnvironmentVariable("PCR_BUILD_DIR")));
+    QCoreApplication::installTranslator(&translator);
+    Help help;
+    QCoreApplication::removeTranslator(&translator);
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QCOMPARE(help.windowTitle(), QStringLiteral("About"));
+    for (QLabel *label : help.findChildren<QLabel *>()) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        QVERIFY2(label->geometry().right() < help.width(), qPrintable(label->objectName()));
+    }
+    QVERIFY(help.height() == 375);
 }
 
 void TestHelp::viewersEndWithTheBox_data()

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +36,8 @@ private slots:
     void cleanup();
 
     void userListInTableOrder();
+    void placeholderFitsInEitherLanguage_data();
+    void placeholderFitsInEitherLanguage();
     void loginChecks_data();
     void loginChecks();
     void threeWrongPasswordsLock();
@@ -359,6 +363,11 @@ void TestLogin::forgotPassword_data()
                                     << changed << "fresh" << "1" << reset;
     QTest::newRow("new password trimmed") << city << false << normal << "0" << "alice"
                                           << QStringList{city, " fresh "} << changed << "fresh" << "0" << reset;
+    // Typed text is hashed whatever it looks like, and then logs in.
+    const QString hashShaped = Tool::hashPassword(QStringLiteral("other"));
+    QTest::newRow("new password shaped like a hash") << city << false << normal << "0" << "alice"
+                                                     << QStringList{city, hashShaped} << changed << hashShaped << "0"
+                                                     << reset;
     QTest::newRow("plain stored answer") << city << true << normal << "0" << "alice" << QStringList{city, "fresh"}
                                          << changed << "fresh" << "0" << reset;
     QTest::newRow("locked user stays locked") << city << false << locked << "0" << "alice"
@@ -412,8 +421,12 @@ void TestLogin::forgotPassword()
         QCOMPARE(stored.State, QStringLiteral("锁定"));
     else
         QCOMPARE(stored.State, state);
-    if (!plainAnswer)
-        QVERIFY(Tool::checkPassword(QStringLiteral("北京"), stored.Answer));
+    // A plain answer given right is stored hashed from then on.
+    if (!storedAnswer.isEmpty()) {
+        if (!plainAnswer || (!answers.isEmpty() && answers.first() == storedAnswer))
+            QVERIFY(Tool::isHashedPassword(stored.Answer));
+        QVERIFY(Tool::checkPassword(storedAnswer, stored.Answer));
+    }
     QVERIFY(login.result() != QDialog::Accepted);
 
     const QList<Tool::Struct_AuditLog> rows = auditRows();
@@ -479,6 +492,35 @@ void TestLogin::wrongAnswersCountWithWrongPasswords()
 
     attempt(login, "alice", "secret");
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户已被锁定!"));
+}
+
+// The password field shows its whole placeholder, in Chinese and in English.
+void TestLogin::placeholderFitsInEitherLanguage_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("Chinese") << "pcr_zh.qm" << QStringLiteral("请输入密码");
+    QTest::newRow("English") << "pcr_en.qm" << QStringLiteral("Enter the password");
+}
+
+void TestLogin::placeholderFitsInEitherLanguage()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, placeholder);
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue, qEnvironmentVariable("PCR_BUILD_DIR")));
+    QCoreApplication::installTranslator(&translator);
+    addAlice();
+    Login login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QCoreApplication::removeTranslator(&translator);
+    QLineEdit *password = login.findChild<QLineEdit *>("lineEdit_UserPassword");
+    QCOMPARE(password->placeholderText(), placeholder);
+    const int needed = password->fontMetrics().horizontalAdvance(placeholder);
+    QVERIFY2(password->width() - 2 * password->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(password->width()).arg(needed)));
+    QVERIFY(login.width() >= 420);
 }
 
 QTEST_MAIN(TestLogin)

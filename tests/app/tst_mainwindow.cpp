@@ -9,6 +9,11 @@
 #include "TestSupport.h"
 #include "core/Tool.h"
 #include "UiSupport.h"
+#include "calibration/Calibration.h"
+#include "calibration/CalibrationLinear.h"
+#include "CalibrationFixture.h"
+#include "FakeCollection.h"
+#include "core/SettingsPage.h"
 #include "core/WorkerHost.h"
 
 #include <QAction>
@@ -16,38 +21,43 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QTime>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace UiSupport;
 
 // A page whose worker the test starts and stops.
-class StandInPage : public QWidget, public WorkerHost
+class StandIn : public WorkerHost
 {
 public:
-    StandInPage(int index, QWidget *parent) : QWidget(parent), index(index) {}
+    explicit StandIn(int index) : index(index) {}
     bool workerAlive() const override { return running; }
     const int index;
     bool running = false;
 };
 
+class StandInPage : public QWidget, public StandIn
+{
+public:
+    StandInPage(int index, QWidget *parent) : QWidget(parent), StandIn(index) {}
+};
+
 // The settings page as the window sees it: backup settings in, database and
 // language requests out.
-class StandInSettings : public StandInPage
+class StandInSettings : public SettingsPage, public StandIn
 {
     Q_OBJECT
 public:
-    using StandInPage::StandInPage;
-    Q_INVOKABLE void SetBackups(bool autoBackup, int cycle, QString path)
+    StandInSettings(int index, QWidget *parent) : SettingsPage(parent), StandIn(index) {}
+    void SetBackups(bool autoBackup, int cycle, QString path) override
     {
         backups = QVariantList{autoBackup, cycle, path};
     }
-    Q_INVOKABLE void retranslateUi() { ++retranslated; }
+    void retranslateUi() override { ++retranslated; }
     QVariantList backups;
     int retranslated = 0;
-signals:
-    void sp_SQListClose_signals();
-    void sp_SQListOpen_signals();
-    void sp_Language_signals(QString language);
 };
 
 namespace {
@@ -101,9 +111,14 @@ private slots:
     void languageSwitch();
     void exitConfirmation_data();
     void exitConfirmation();
+    void exitEndsProgramWithAnotherWindowOpen();
+    void qtOwnTextsFollowTheLanguage();
+    void realCalibrationRunHoldsThePage();
+    void toolBarFitsDefaultWidth_data();
+    void toolBarFitsDefaultWidth();
 
 private:
-    StandInPage *page() const { return dynamic_cast<StandInPage *>(m_window->currentPage()); }
+    StandIn *page() const { return dynamic_cast<StandIn *>(m_window->currentPage()); }
     void trigger(const char *action) { m_window->findChild<QAction *>(action)->trigger(); }
     QString pageTitle() const { return m_window->findChild<QLabel *>("label_PageTitle")->text(); }
 
@@ -375,6 +390,114 @@ void TestMainWindow::exitConfirmation()
         QCOMPARE(rows.last().Type, QStringLiteral("用户管理-登录"));
         QCOMPARE(rows.last().Operator, QString("alice"));
     }
+}
+
+// Yes to the exit question ends the program, even while the linearity entry
+// of a stored run is still open and would keep the event loop going.
+void TestMainWindow::exitEndsProgramWithAnotherWindowOpen()
+{
+    QList<int> exits;
+    ExitHook::setHandler([&exits](int status) { exits << status; });
+    CalibrationLinear linear;
+    linear.SetData(QStringLiteral("项目一"));
+    linear.show();
+    m_window->show();
+    m_dialogs->pushButton(QMessageBox::Yes);
+    QVERIFY(m_window->close());
+    QCOMPARE(exits, QList<int>{0});
+    QVERIFY(linear.isVisible());   // the program ends with it
+}
+
+// Qt's own texts (standard buttons) are in the chosen language too.
+void TestMainWindow::qtOwnTextsFollowTheLanguage()
+{
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    trigger("Action_SystemSet");
+    auto *settings = dynamic_cast<StandInSettings *>(m_window->currentPage());
+    QVERIFY(settings);
+    emit settings->sp_Language_signals("English");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    emit settings->sp_Language_signals(QStringLiteral("中文"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+}
+
+// The real calibration page, not a stand-in: while its run is under way, and
+// while a stopped worker is still ending, neither a page switch nor the exit
+// takes the page away.
+void TestMainWindow::realCalibrationRunHoldsThePage()
+{
+    QVERIFY(CalibrationFixture::addRegisters());
+    FakeCollection *unit = nullptr;
+    Calibration::setCollectionFactory([&unit] { return unit = new FakeCollection; });
+    PCR::setPageFactory([](int index, const QString &, QWidget *parent) -> QWidget * {
+        if (index == 3)
+            return new Calibration(parent);
+        return new StandInPage(index, parent);
+    });
+    m_window->ChangeWidget(3);
+    auto *calibration = qobject_cast<Calibration *>(m_window->currentPage());
+    QVERIFY(calibration);
+    QVERIFY(unit);
+    unit->holdAtRead = 0;   // the first reading waits until released
+    CalibrationFixture::fillForm(*calibration, QStringLiteral("项目一"), QTime(1, 0, 0), QStringLiteral("5"));
+    CalibrationFixture::press(*calibration);
+    QVERIFY(calibration->Running);
+    QTRY_VERIFY(unit->holding);
+
+    const auto refused = [&](const char *action) {
+        const int before = m_dialogs->seen.size();
+        trigger(action);
+        QCOMPARE(m_window->currentPage(), static_cast<QWidget *>(calibration));
+        QCOMPARE(m_dialogs->seen.size(), before + 1);
+        QCOMPARE(m_dialogs->seen.last().text, QStringLiteral("设备正在运行中，请停止运行！"));
+    };
+    refused("Action_RCRDevice");
+    m_window->show();
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_dialogs->seen.last().text, QStringLiteral("设备正在运行中，请停止运行！"));
+
+    // Stopped and saved, but the worker is still inside its reading.
+    m_dialogs->pushButton(QMessageBox::Save);
+    CalibrationFixture::press(*calibration);
+    QVERIFY(!calibration->Running);
+    refused("Action_Layout");
+
+    unit->release();
+    QTRY_VERIFY(!calibration->workerAlive());
+    trigger("Action_RCRDevice");
+    QCOMPARE(m_window->currentIndex(), 0);
+    Calibration::setCollectionFactory(nullptr);
+    initTestCase();   // the stand-in pages again
+}
+
+// At the default width every toolbar action is on the bar, in either
+// language; none hides behind the extension arrow.
+void TestMainWindow::toolBarFitsDefaultWidth_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese") << QStringLiteral("中文");
+    QTest::newRow("English") << QStringLiteral("English");
+}
+
+void TestMainWindow::toolBarFitsDefaultWidth()
+{
+    QFETCH(QString, language);
+    trigger("Action_SystemSet");
+    auto *settings = dynamic_cast<StandInSettings *>(m_window->currentPage());
+    QVERIFY(settings);
+    emit settings->sp_Language_signals(language);
+    m_window->resize(1299, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QToolBar *bar = m_window->findChild<QToolBar *>("toolBar");
+    QVERIFY(bar);
+    QApplication::processEvents();
+    QToolButton *more = bar->findChild<QToolButton *>("qt_toolbar_ext_button");
+    QVERIFY(!more || !more->isVisible());
+    for (QAction *action : bar->actions())
+        QVERIFY2(bar->widgetForAction(action) && bar->widgetForAction(action)->isVisible(),
+                 qPrintable(action->text()));
+    emit settings->sp_Language_signals(QStringLiteral("中文"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -85,6 +85,12 @@ private slots:
     void fahrenheitSettingStoresCelsius();
     void samplingWaitsForTheStartTime();
     void pageClosesUnderARunningWorker();
+    void failedContinue_data();
+    void failedContinue();
+    void pageLeftBetweenPhasesKeepsTheFirstPhase();
+    void secondPhaseEnds_data();
+    void secondPhaseEnds();
+    void storedTimeIsTheReadingTime();
 
 private:
     void makePage(const Registers &r = Registers());
@@ -603,6 +609,167 @@ void tst_CalibrationPage::pageClosesUnderARunningWorker()
     m_page.reset();   // waits for the worker; nothing is left running
     QCoreApplication::processEvents();
     QVERIFY(runs(Project).isEmpty());
+}
+
+namespace {
+const QString ContinueQuestion = QStringLiteral("升降温速率校准未能开始。是否只保存均匀度校准数据?\n"
+                                                "选择“重试”可再次开始升降温速率校准。");
+}
+
+// "继续" cannot open the unit or set its channels: the uniformity samples
+// never stay without a run. Retry leaves "继续" to try again; Save keeps the
+// first phase as a finished one-phase run.
+void tst_CalibrationPage::failedContinue_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("open fails, retry") << false << QStringLiteral("连接设备失败！") << "Retry";
+    QTest::newRow("open fails, keep") << false << QStringLiteral("连接设备失败！") << "Save";
+    QTest::newRow("channels refused, retry") << true << QStringLiteral("测温仪异常，关闭！") << "Retry";
+    QTest::newRow("channels refused, keep") << true << QStringLiteral("测温仪异常，关闭！") << "Save";
+}
+
+void tst_CalibrationPage::failedContinue()
+{
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+    QFETCH(QString, answer);
+    makePage();
+    setChecked(*m_page, QStringLiteral("checkBox_Rate"), true);
+    m_page->findChild<QComboBox *>(QStringLiteral("comboBox_Rate"))->setCurrentIndex(1);
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(buttonText(*m_page), QStringLiteral("继续"));
+    m_dialogs->seen.clear();
+
+    m_unit->openResult = opens;
+    m_unit->setChannelsResult = false;
+    m_dialogs->pushButton(QMessageBox::Ok);   // the failure's own message
+    m_dialogs->pushButton(answer == "Save" ? QMessageBox::Save : QMessageBox::Retry);
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 10));
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(m_dialogs->texts(), (QStringList{message, ContinueQuestion}));
+    QCOMPARE(samples(Project).size(), 13);
+
+    if (answer == "Save") {
+        QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+        const auto stored = runs(Project);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().Uniformity, QStringLiteral("升温"));
+        QCOMPARE(stored.first().Rate, QString());
+        QCOMPARE(auditDetails(), (QStringList{Started, Started, StoppedSaved}));
+        QList<Tool::Struct_PCRDevice> pcr;
+        Tool::getPCRDevice(pcr, QStringLiteral("P1"));
+        QCOMPARE(pcr.first().CalibrationDate, stored.first().CalibrationDate);
+        return;
+    }
+    QCOMPARE(buttonText(*m_page), QStringLiteral("继续"));
+    QVERIFY(buttonEnabled(*m_page));
+    QVERIFY(runs(Project).isEmpty());
+
+    // The unit is back: the retried rate phase runs and the run is stored whole.
+    m_unit->openResult = true;
+    m_unit->setChannelsResult = true;
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    const auto stored = runs(Project);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().Rate, QStringLiteral("降温"));
+    const QStringList tags = models(samples(Project));
+    QCOMPARE(tags.count(QString::fromUtf8(Tool::ModelUniformity)), 13);
+    QCOMPARE(tags.count(QString::fromUtf8(Tool::ModelRate)), 3);
+}
+
+// Between the phases the page may be left; its uniformity samples then become
+// a one-phase run instead of samples that no run owns.
+void tst_CalibrationPage::pageLeftBetweenPhasesKeepsTheFirstPhase()
+{
+    makePage();
+    setChecked(*m_page, QStringLiteral("checkBox_Rate"), true);
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(buttonText(*m_page), QStringLiteral("继续"));
+    QVERIFY(runs(Project).isEmpty());
+    m_page.reset();
+    const auto stored = runs(Project);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().Rate, QString());
+    QCOMPARE(samples(Project).size(), 13);
+}
+
+// The second phase of a two-phase run ends by a failed reading or by the
+// stop question: Save keeps both phases under one run, No removes every
+// sample of both.
+void tst_CalibrationPage::secondPhaseEnds_data()
+{
+    QTest::addColumn<bool>("failure");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("reading fails, Save") << true << "Save";
+    QTest::newRow("reading fails, No") << true << "No";
+    QTest::newRow("stopped, Save") << false << "Save";
+    QTest::newRow("stopped, No") << false << "No";
+}
+
+void tst_CalibrationPage::secondPhaseEnds()
+{
+    QFETCH(bool, failure);
+    QFETCH(QString, answer);
+    makePage();
+    setChecked(*m_page, QStringLiteral("checkBox_Rate"), true);
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(buttonText(*m_page), QStringLiteral("继续"));
+    m_dialogs->seen.clear();
+
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    if (failure)
+        m_unit->failAtRead = 13 + 2;
+    m_dialogs->pushButton(QMessageBox::StandardButton(answerOf(answer)));
+    press(*m_page);
+    if (!failure) {
+        QTRY_VERIFY(models(samples(Project)).count(QString::fromUtf8(Tool::ModelRate)) >= 2);
+        press(*m_page);
+    }
+    waitForIdle();
+    QCOMPARE(m_dialogs->texts(), QStringList{failure ? CommQuestion : StopQuestion});
+    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    const QStringList tags = models(samples(Project));
+    if (answer == "No") {
+        QVERIFY(runs(Project).isEmpty());
+        QVERIFY(tags.isEmpty());
+        QCOMPARE(auditDetails(), (QStringList{Started, Started, StoppedDropped}));
+    } else {
+        const auto stored = runs(Project);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().Uniformity, QStringLiteral("升温"));
+        QCOMPARE(stored.first().Rate, QStringLiteral("升温"));
+        QCOMPARE(tags.count(QString::fromUtf8(Tool::ModelUniformity)), 13);
+        QVERIFY(tags.count(QString::fromUtf8(Tool::ModelRate)) >= 2);
+        QCOMPARE(auditDetails(), (QStringList{Started, Started, StoppedSaved}));
+    }
+}
+
+// A unit slower than the interval: each reading is stored with the time it
+// was taken, not the time the schedule had planned for it.
+void tst_CalibrationPage::storedTimeIsTheReadingTime()
+{
+    makePage();
+    // 120 ms real = 12 s of run time at the test's wait scale; interval 5 s.
+    m_unit->readDelayMs = 120;
+    press(*m_page);
+    waitForIdle();
+    const auto rows = samples(Project);
+    QCOMPARE(rows.size(), 13);
+    const auto time = [](const Tool::Struct_CalibrationData &d) {
+        return QDateTime::fromString(d.Time, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    };
+    for (int i = 1; i < rows.size(); ++i) {
+        const qint64 spacing = time(rows.at(i - 1)).msecsTo(time(rows.at(i)));
+        QVERIFY2(spacing >= 11000, qPrintable(QStringLiteral("%1: %2 ms").arg(i).arg(spacing)));
+    }
 }
 
 QTEST_MAIN(tst_CalibrationPage)

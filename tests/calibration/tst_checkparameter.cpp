@@ -19,6 +19,7 @@ private slots:
     void cleanup();
     void codes_data();
     void codes();
+    void chosenItemIsTheRecordUsed();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -133,6 +134,51 @@ void tst_CheckParameter::codes()
     QString text = QStringLiteral("unchanged");
     QCOMPARE(page.CheckParameter(text), code);
     QCOMPARE(text, message);
+}
+
+// Numbers holding "--" (stored by an older version, before the registers
+// refused them): the run takes the very records chosen, never those whose
+// number is the text before the first "--".
+void tst_CheckParameter::chosenItemIsTheRecordUsed()
+{
+    QVERIFY(addRegisters());
+    QList<Tool::Struct_PCRDevice> devices;
+    QVERIFY(Tool::getPCRDevice(devices, QStringLiteral("P1")));
+    Tool::Struct_PCRDevice pcr = devices.first();
+    pcr.Number = QStringLiteral("P1--X");
+    pcr.SerialNumber = QStringLiteral("SN-X");
+    QVERIFY(Tool::addPCRDevice(pcr));
+    QList<Tool::Struct_Electrometer> meters;
+    QVERIFY(Tool::getElectrometer(meters, QStringLiteral("E1")));
+    Tool::Struct_Electrometer meter = meters.first();
+    meter.Number = QStringLiteral("E1--X");
+    meter.DeviceName = QStringLiteral("采集器X");
+    meter.SerialNumber = QStringLiteral("SN-EX");
+    QVERIFY(Tool::addElectrometer(meter));
+    Tool::Struct_CyclicFile cycle{QStringLiteral("C1--X"), QStringLiteral("X程序"), QStringLiteral("2"),
+                                  QStringLiteral("2024-01-01 08:00:00"), QStringLiteral("1,2"),
+                                  QStringLiteral("60,95"), QStringLiteral("1,1")};
+    QVERIFY(Tool::addCyclicFile(cycle));
+
+    Calibration page;
+    fillForm(page, QStringLiteral("项目X"), QTime(0, 1, 0), QStringLiteral("1"));
+    const auto choose = [&](const char *name, const QString &prefix) {
+        QComboBox *combo = page.findChild<QComboBox *>(QLatin1String(name));
+        const int index = combo->findText(prefix, Qt::MatchStartsWith);
+        QVERIFY2(index >= 0, name);
+        combo->setCurrentIndex(index);
+    };
+    choose("comboBox_PCRList", QStringLiteral("P1--X--"));
+    choose("comboBox_ElectrometerList", QStringLiteral("E1--X--"));
+    choose("comboBox_Uniformity", QStringLiteral("C1--X--"));
+    QString message;
+    QCOMPARE(page.CheckParameter(message), 0);
+    page.SaveCalibration();
+    const QList<Tool::Struct_Calibration> stored = runs(QStringLiteral("项目X"));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().PCRSerialNumber, QStringLiteral("SN-X"));
+    QCOMPARE(stored.first().ElectrometerName, QStringLiteral("采集器X"));
+    QCOMPARE(stored.first().Uniformity, QStringLiteral("X程序"));
 }
 
 QTEST_MAIN(tst_CheckParameter)

@@ -48,6 +48,8 @@ private slots:
     void emptyFieldsKeepStoredValues();
     void emptyAnswerNeverMatches();
     void plainValueIsUpgraded();
+    void typedTextShapedLikeHashIsHashed_data();
+    void typedTextShapedLikeHashIsHashed();
     void noClearTextInDatabaseOrLog();
 };
 
@@ -176,6 +178,42 @@ void TestPasswords::plainValueIsUpgraded()
     QVERIFY(Tool::checkPassword("plain-pass", after.Password));
     QVERIFY(Tool::isHashedPassword(after.Answer));
     QVERIFY(Tool::checkPassword("plain-answer", after.Answer));
+}
+
+// What the user types is hashed whatever it looks like; a typed Argon2id
+// string stored as it is could never log in.
+void TestPasswords::typedTextShapedLikeHashIsHashed_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("add") << "add";
+    QTest::newRow("modify password") << "password";
+    QTest::newRow("modify answer") << "answer";
+}
+
+void TestPasswords::typedTextShapedLikeHashIsHashed()
+{
+    QFETCH(QString, how);
+    ScratchDatabase db;
+    QVERIFY(db.isOpen());
+    const QString typed = Tool::hashPassword("something else");
+    QVERIFY(Tool::isHashedPassword(typed));
+
+    if (how == "add") {
+        QVERIFY(Tool::addUesrManagement(user("u", typed, typed)));
+    } else {
+        QVERIFY(Tool::addUesrManagement(user("u", "old-pass", "old-answer")));
+        QVERIFY(Tool::modifyUesrManagement(user("u", how == "password" ? typed : QString(),
+                                                how == "answer" ? typed : QString())));
+    }
+    const Tool::Struct_UesrManagement after = stored("u");
+    if (how != "answer") {
+        QVERIFY(after.Password != typed);
+        QVERIFY(Tool::checkPassword(typed, after.Password));
+    }
+    if (how != "password") {
+        QVERIFY(after.Answer != typed);
+        QVERIFY(Tool::checkPassword(typed, after.Answer));
+    }
 }
 
 void TestPasswords::noClearTextInDatabaseOrLog()

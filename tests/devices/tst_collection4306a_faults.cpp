@@ -6,7 +6,10 @@
 #include "Sim4306A.h"
 #include "WorkerCall.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -81,6 +84,10 @@ private slots:
     void misbehaviour();
     void staleReplyNeverAnswersNextRequest_data();
     void staleReplyNeverAnswersNextRequest();
+    void lateUnitNeverAnswersAnotherRequest();
+    void wrongReplyOfRightLengthRefused_data();
+    void wrongReplyOfRightLengthRefused();
+    void strayFramesKeepOperationBounded();
     void handshakeUnanswered();
     void readTimeoutDropsPartialFrame();
 };
@@ -91,15 +98,16 @@ void TestCollection4306AFaults::misbehaviour_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<bool>("ok");
 
-    // A reply that is merely late or held back answers the retry of the same
-    // request (the frames carry nothing that tells the two apart); a single
-    // attempt fails.
+    // A late reply is never taken: after an unanswered attempt the link must
+    // fall quiet before the next request, so a unit that always answers late
+    // fails every operation. A reply held back and glued to the next one
+    // answers the retry of the same request.
     const struct {
         const char *fault;
         bool serial, set, values, channel;
     } rows[] = {
         {"noreply", false, false, false, false},
-        {"late", false, true, true, false},
+        {"late", false, false, false, false},
         {"merge", false, true, true, false},
         {"badcrc", false, false, false, false},
         {"wrongaddr", false, false, false, false},
@@ -183,6 +191,166 @@ void TestCollection4306AFaults::staleReplyNeverAnswersNextRequest()
     QCOMPARE(values.size(), 3);
     for (const QString &value : values)
         QVERIFY2(value.startsWith("37.0"), qPrintable(value));
+}
+
+// Every reply 0.7 s late, past the read window: the coefficient block that
+// answers GetChannel late has the shape of four temperatures, and must not
+// become the next ReadValues' result.
+void TestCollection4306AFaults::lateUnitNeverAnswersAnotherRequest()
+{
+    Sim4306A sim(plateauConfig());
+    Collection4306A driver;
+    QVERIFY(openTcp(driver, sim));
+    bool set = false;
+    onWorker([&] { set = driver.SetChannels({channel(), channel(), channel(), channel()}); });
+    QVERIFY(set);
+
+    sim.setFault(Sim4306A::Fault::Late);
+    bool channelOk = true;
+    bool valuesOk = true;
+    QStringList values;
+    onWorker([&] {
+        QString c1, c2, c3, c4;
+        channelOk = driver.GetChannel(0, c1, c2, c3, c4);
+        valuesOk = driver.ReadValues(values);
+    });
+    QVERIFY(!channelOk);
+    QVERIFY2(!valuesOk, qPrintable(values.join(' ')));
+    QVERIFY(values.isEmpty());
+
+    sim.setFault(Sim4306A::Fault::None);
+    onWorker([&] { valuesOk = driver.ReadValues(values); });
+    QVERIFY(valuesOk);
+    QCOMPARE(values.size(), 4);
+    for (const QString &value : values)
+        QVERIFY2(value.startsWith("37.0"), qPrintable(value));
+}
+
+namespace {
+
+// A unit scripted by hand on loopback TCP: it answers the handshake and
+// echoes coefficient writes; every read request gets what answerRead makes.
+class ScriptedUnit : public QObject
+{
+public:
+    std::function<void(QTcpSocket *, const QByteArray &request)> answerRead;
+    int readRequests = 0;
+
+    bool listen()
+    {
+        if (!m_server.listen(QHostAddress::LocalHost))
+            return false;
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *peer = m_server.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, this, [this, peer] {
+                QByteArray buffer = peer->readAll();
+                QList<QByteArray> requests;
+                takeRequests(buffer, requests);
+                for (const QByteArray &request : requests) {
+                    if (request.startsWith(handshakeRequest()))
+                        peer->write(readReply(1, QByteArray(1, 1)));
+                    else if (quint8(request.at(1)) == 0x10)
+                        peer->write(request);
+                    else {
+                        ++readRequests;
+                        answerRead(peer, request);
+                    }
+                }
+            });
+        });
+        return true;
+    }
+    QString port() const { return QString::number(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+};
+
+QByteArray withCrc(QByteArray frame)
+{
+    frame.chop(2);
+    return appendCrc(frame);
+}
+
+} // namespace
+
+// Frames of the right length whose function code, byte count or address is
+// not that of a reply to the request are refused; the driver reads no value
+// from them.
+void TestCollection4306AFaults::wrongReplyOfRightLengthRefused_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    QTest::newRow("function 04") << 1 << 0x04;
+    QTest::newRow("function 10") << 1 << 0x10;
+    QTest::newRow("function 83") << 1 << 0x83;
+    QTest::newRow("byte count 07") << 2 << 0x07;
+    QTest::newRow("byte count 09") << 2 << 0x09;
+    QTest::newRow("address 02") << 0 << 0x02;
+}
+
+void TestCollection4306AFaults::wrongReplyOfRightLengthRefused()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    ScriptedUnit unit;
+    unit.answerRead = [&](QTcpSocket *peer, const QByteArray &) {
+        QByteArray reply = readReply(1, floatBytes(25.0f) + floatBytes(26.0f));
+        reply[offset] = char(value);
+        peer->write(withCrc(reply));
+    };
+    QVERIFY(unit.listen());
+    Collection4306A driver;
+    QVERIFY(openIn(driver, "网络", "127.0.0.1", unit.port()));
+    bool set = false;
+    bool read = true;
+    QStringList values;
+    onWorker([&] {
+        set = driver.SetChannels({channel(), channel()});
+        read = driver.ReadValues(values);
+    });
+    QVERIFY(set);
+    QVERIFY2(!read, qPrintable(values.join(' ')));
+    QVERIFY(values.isEmpty());
+    QCOMPARE(unit.readRequests, 4);   // each wrong frame failed one attempt
+}
+
+// A unit that keeps sending wrong frames: each ends its attempt at once, so
+// one ReadValues is over after its four attempts and their guard times, not
+// after every frame has been waited for.
+void TestCollection4306AFaults::strayFramesKeepOperationBounded()
+{
+    ScriptedUnit unit;
+    QList<QPointer<QTcpSocket>> peers;
+    unit.answerRead = [&](QTcpSocket *peer, const QByteArray &) { peers.append(peer); };
+    QVERIFY(unit.listen());
+    QTimer stray;
+    stray.setInterval(400);
+    connect(&stray, &QTimer::timeout, this, [&] {
+        for (QTcpSocket *peer : qAsConst(peers))
+            if (peer)
+                peer->write(errorReply(1, 0x03, 0x02));
+    });
+    stray.start();
+
+    Collection4306A driver;
+    QVERIFY(openIn(driver, "网络", "127.0.0.1", unit.port()));
+    bool set = false;
+    bool read = true;
+    QStringList values;
+    QElapsedTimer clock;
+    qint64 took = 0;
+    onWorker([&] {
+        set = driver.SetChannels({channel()});
+        clock.start();
+        read = driver.ReadValues(values);
+        took = clock.elapsed();
+    });
+    QVERIFY(set);
+    QVERIFY(!read);
+    QCOMPARE(unit.readRequests, 4);
+    // Four read windows and three guard times at the most.
+    QVERIFY2(took < 4 * 500 + 3 * 600 + 500, qPrintable(QString::number(took)));
 }
 
 void TestCollection4306AFaults::handshakeUnanswered()

@@ -1,5 +1,6 @@
-// Opens of the acquisition-unit driver that cannot succeed: each waits out
-// the full open time and leaves the driver closed.
+// Opens of the acquisition-unit driver that cannot succeed leave the driver
+// closed. A refused or missing link fails at once; only a request that opens
+// nothing at all waits out the full open time.
 
 #include "devices/Collection4306A.h"
 #include "WorkerCall.h"
@@ -21,6 +22,7 @@ void TestCollection4306AOpen::openFails_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("fullWait");
 
     // A port that was free a moment ago: nobody listens there.
     quint16 freePort = 0;
@@ -29,9 +31,10 @@ void TestCollection4306AOpen::openFails_data()
         probe.listen(QHostAddress::LocalHost);
         freePort = probe.serverPort();
     }
-    QTest::newRow("tcp refused") << "网络" << "127.0.0.1" << QString::number(freePort);
-    QTest::newRow("serial port missing") << "串口" << "/dev/no-such-port" << "9600";
-    QTest::newRow("bluetooth is no mode of this unit") << "蓝牙" << "4306A" << "";
+    QTest::newRow("tcp refused") << "网络" << "127.0.0.1" << QString::number(freePort) << false;
+    QTest::newRow("tcp unreachable") << "网络" << "0.0.0.0" << "0" << false;
+    QTest::newRow("serial port missing") << "串口" << "/dev/no-such-port" << "9600" << false;
+    QTest::newRow("bluetooth is no mode of this unit") << "蓝牙" << "4306A" << "" << true;
 }
 
 void TestCollection4306AOpen::openFails()
@@ -39,6 +42,7 @@ void TestCollection4306AOpen::openFails()
     QFETCH(QString, mode);
     QFETCH(QString, ip);
     QFETCH(QString, port);
+    QFETCH(bool, fullWait);
     Collection4306A driver;
     bool ok = true;
     QElapsedTimer timer;
@@ -46,7 +50,10 @@ void TestCollection4306AOpen::openFails()
     onWorker([&] { ok = driver.Open(mode, ip, port); });
     QVERIFY(!ok);
     QVERIFY(!driver.IsOpen());
-    QVERIFY(timer.elapsed() >= 12000);   // the full open wait, not a shortcut
+    if (fullWait)
+        QVERIFY(timer.elapsed() >= 12000);
+    else
+        QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestCollection4306AOpen)

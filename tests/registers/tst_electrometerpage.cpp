@@ -27,6 +27,11 @@ private slots:
     void switchingModes();
     void showStoredSettings_data();
     void showStoredSettings();
+    void defaultAddressFromSettings_data();
+    void defaultAddressFromSettings();
+    void validityIsStoredAsDate_data();
+    void validityIsStoredAsDate();
+    void longRememberedValueKeepsFormWidth();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -129,6 +134,82 @@ void TestElectrometerPage::showStoredSettings()
     QVERIFY(Tool::getElectrometer(stored, "001"));
     QCOMPARE(QStringList({stored.first().SignalMode, stored.first().IP_COM, stored.first().Port_BaudRate}).join(' '),
              storedAfterModify);
+}
+
+// The address a new instrument starts with is the one the connection dialog
+// offers too.
+void TestElectrometerPage::defaultAddressFromSettings_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("set") << "10.1.1.1" << "10.1.1.1";
+    QTest::newRow("unset") << "" << "192.168.1.100";
+}
+
+void TestElectrometerPage::defaultAddressFromSettings()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, shown);
+    Tool::writeSetting("Device/DefaultIP", setting);
+    Electrometer page;
+    Tool::writeSetting("Device/DefaultIP", QString());
+    QCOMPARE(page.findChild<QLineEdit *>("lineEdit_Com")->text(), shown);
+}
+
+// The validity is stored as "yyyy-MM-dd hh:mm" or left empty; a date without
+// a time counts from midnight; what is no date is refused with a message.
+void TestElectrometerPage::validityIsStoredAsDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");   // "!" refused
+    QTest::newRow("date and time") << "2027-12-17 08:30" << "2027-12-17 08:30";
+    QTest::newRow("date only") << "2027-12-17" << "2027-12-17 00:00";
+    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("no such day") << "2027-02-30 08:00" << "!";
+    QTest::newRow("no such hour") << "2027-12-17 25:00" << "!";
+    QTest::newRow("half a time") << "2027-12-17 08" << "!";
+    QTest::newRow("half a date") << "2027-12" << "!";
+}
+
+void TestElectrometerPage::validityIsStoredAsDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    ScriptedDialogs dialogs;
+    Electrometer page;
+    page.findChild<QLineEdit *>("lineEdit_Number")->setText("001");
+    page.findChild<QComboBox *>("comboBox_DeviceName")->setCurrentText("Unit A");
+    page.findChild<QLineEdit *>("lineEdit_SerialNumber")->setText("SN1");
+    QLineEdit *validity = page.findChild<QLineEdit *>("lineEdit_CalibrationCycle");
+    validity->clear();
+    validity->setText(typed);
+    page.findChild<QPushButton *>("pushButton_Add")->click();
+
+    QList<Tool::Struct_Electrometer> rows;
+    QVERIFY(Tool::getElectrometer(rows, "001"));
+    if (stored == "!") {
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("有效期不是有效的日期！")});
+        QVERIFY(rows.isEmpty());
+        QCOMPARE(auditEntries(), QStringList{});
+    } else {
+        QVERIFY(dialogs.seen.isEmpty());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().CalibrationCycle, stored);
+    }
+}
+
+// One very long remembered model must not widen the form: the combos keep a
+// width of their own and the form its width.
+void TestElectrometerPage::longRememberedValueKeepsFormWidth()
+{
+    Electrometer plain;
+    const int before = plain.minimumSizeHint().width();
+    QVERIFY(Tool::addDataSheet("测温仪设备型号", QString(300, QLatin1Char('M'))));
+    Electrometer page;
+    QComboBox *model = page.findChild<QComboBox *>("comboBox_DeviceModel");
+    QCOMPARE(model->count(), 1);
+    QVERIFY2(model->sizeHint().width() < 400, qPrintable(QString::number(model->sizeHint().width())));
+    QCOMPARE(page.minimumSizeHint().width(), before);
 }
 
 QTEST_MAIN(TestElectrometerPage)

@@ -16,6 +16,8 @@ private slots:
     void parseCount();
     void geometry_data();
     void geometry();
+    void drawingFitsTheScreen_data();
+    void drawingFitsTheScreen();
     void drawingContent();
     void hitTest_data();
     void hitTest();
@@ -116,6 +118,49 @@ void tst_LayoutGrid::geometry()
     QCOMPARE(QPoint(grid.wells().first().centre.x, grid.wells().first().centre.y), first);
     QCOMPARE(QPoint(grid.wells().last().centre.x, grid.wells().last().centre.y), last);
     QCOMPARE(grid.image().size(), size);
+}
+
+// However many wells, the drawing fits the room it is given, its wells do not
+// overlap, and a click on each well's centre finds that well.
+void tst_LayoutGrid::drawingFitsTheScreen_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<bool>("asDrawnAlone");   // the room changes nothing
+    QTest::newRow("8 x 12 on a laptop") << 8 << 12 << QSize(1326, 688) << true;
+    QTest::newRow("64 x 64 on a laptop") << 64 << 64 << QSize(1326, 688) << false;
+    QTest::newRow("64 x 64 full HD") << 64 << 64 << QSize(1880, 1000) << false;
+    QTest::newRow("16 x 64") << 16 << 64 << QSize(1880, 1000) << false;
+    QTest::newRow("64 x 1") << 64 << 1 << QSize(1880, 1000) << false;
+    QTest::newRow("1 x 64") << 1 << 64 << QSize(1880, 1000) << false;
+}
+
+void tst_LayoutGrid::drawingFitsTheScreen()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QSize, room);
+    QFETCH(bool, asDrawnAlone);
+    LayoutGrid grid;
+    grid.draw(rows, columns, room);
+    const QSize size(grid.drawing().cols, grid.drawing().rows);
+    QVERIFY2(size.width() <= room.width() && size.height() <= room.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    if (asDrawnAlone) {
+        LayoutGrid alone;
+        alone.draw(rows, columns);
+        QCOMPARE(size, QSize(alone.drawing().cols, alone.drawing().rows));
+        QCOMPARE(grid.wellRadius(), int(LayoutGrid::WellRadius));
+    }
+    QCOMPARE(grid.wells().size(), rows * columns);
+    for (int i = 0; i < grid.wells().size(); ++i) {
+        const cv::Point c = grid.wells().at(i).centre;
+        QCOMPARE(grid.hitTest(c.x, c.y), i);
+    }
+    QVERIFY(grid.wellRadius() >= 2);
+    QCOMPARE(grid.toggleAt(grid.wells().last().centre.x, grid.wells().last().centre.y), rows * columns - 1);
+    QCOMPARE(grid.pointCount(), 1);
 }
 
 void tst_LayoutGrid::drawingContent()

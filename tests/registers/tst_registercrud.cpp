@@ -223,6 +223,14 @@ void TestRegisterCrud::crud_data()
         *row("modify without serial number") << kit << QStringList{"seed 001 Alpha S1 M1", "fill 001 Gamma - M9", "modify"}
                                              << QStringList{"请先输入参数！"} << QStringList{} << QStringList{"001"}
                                              << QStringList{"Alpha"} << QStringList{"Gamma"};
+        // The pages that offer instruments as "number--model--serial" would
+        // cut such a number apart and pick another instrument.
+        *row("add number with separator") << kit << QStringList{"fill PCR-001--X Alpha S1 M1", "add"}
+                                          << QStringList{"编号不能包含“--”！"} << QStringList{} << QStringList{}
+                                          << QStringList{} << QStringList{"Alpha"};
+        *row("modify number with separator") << kit << QStringList{"seed 001 Alpha S1 M1", "fill 001--X Gamma S1 M9", "modify"}
+                                             << QStringList{"编号不能包含“--”！"} << QStringList{} << QStringList{"001"}
+                                             << QStringList{"Alpha"} << QStringList{"Gamma"};
         *row("delete with nothing shown") << kit << QStringList{"seed 001 Alpha S1 M1", "delete"}
                                           << QStringList{"$nosel"} << QStringList{} << QStringList{"001"}
                                           << QStringList{"Alpha"} << QStringList{};

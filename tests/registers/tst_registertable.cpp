@@ -6,6 +6,8 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QtTest>
 
 #include <memory>
@@ -23,6 +25,7 @@ private slots:
     void confirmDelete_data();
     void confirmDelete();
     void selectedKey();
+    void lastColumnStaysStretched();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -142,6 +145,25 @@ void TestRegisterTable::selectedKey()
     table.clear();
     QCOMPARE(widget.rowCount(), 0);
     QCOMPARE(table.selectedKey(), QString());
+}
+
+// However often the table is refilled, its last column reaches the right edge.
+void TestRegisterTable::lastColumnStaysStretched()
+{
+    QTableWidget widget;
+    widget.resize(800, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    RegisterTable table(&widget, {"A", "B", "C"});
+    const auto rightEdge = [&] {
+        QHeaderView *header = widget.horizontalHeader();
+        return header->sectionViewportPosition(2) + header->sectionSize(2);
+    };
+    for (int fill = 0; fill < 3; ++fill) {
+        table.fill({{"a", "b", "c"}, {"aa", "bb", "cc"}});
+        QApplication::processEvents();
+        QCOMPARE(rightEdge(), widget.viewport()->width());
+    }
 }
 
 QTEST_MAIN(TestRegisterTable)

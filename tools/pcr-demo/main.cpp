@@ -3,6 +3,7 @@
 // instrument on 127.0.0.1, a 16-channel probe file, a uniformity and a rate
 // cycle file and a 4 x 4 placement map. Records already there are kept.
 
+#include "DemoPrograms.h"
 #include "registers/LayoutGrid.h"
 #include "core/Tool.h"
 
@@ -59,9 +60,14 @@ Tool::Struct_Standardizer probeFile(int channels)
     return s;
 }
 
-Tool::Struct_CyclicFile cycleFile(const QString &number, const QString &name, const QStringList &temperatures,
-                                  const QStringList &minutes)
+Tool::Struct_CyclicFile cycleFile(const QString &number, const QString &name,
+                                  const QList<DemoPrograms::Step> &program)
 {
+    QStringList temperatures, minutes;
+    for (const DemoPrograms::Step &step : program) {
+        temperatures << step.first;
+        minutes << step.second;
+    }
     Tool::Struct_CyclicFile c;
     c.Number = number;
     c.Name = name;
@@ -108,8 +114,15 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     QCommandLineOption portOption("port", "TCP port of the acquisition-unit simulator.", "port", "5980");
     parser.addOption(portOption);
+    QCommandLineOption profileOption("simulator-profile",
+                                     "Print the acquisition-unit simulator's --profile for the demo and exit.");
+    parser.addOption(profileOption);
     parser.addPositionalArgument("database", "The database file (default ./PCR.db3).");
     parser.process(app);
+    if (parser.isSet(profileOption)) {
+        std::printf("%s\n", qPrintable(DemoPrograms::simulatorProfile()));
+        return 0;
+    }
     const QString path = parser.positionalArguments().value(0, "PCR.db3");
     if (!QFileInfo::exists(path)) {
         std::fprintf(stderr, "%s does not exist; make it with pcr-initdb first.\n", qPrintable(path));
@@ -149,9 +162,9 @@ int main(int argc, char *argv[])
     report(Tool::addElectrometer(meter), "measuring instrument M-001 (127.0.0.1)");
 
     report(Tool::addStandardizer(probeFile(16)), "probe file T-001 (16 channels)");
-    report(Tool::addCyclicFile(cycleFile("C-001", "演示均匀度", {"95", "60", "72"}, {"0.5", "0.5", "0.5"})),
+    report(Tool::addCyclicFile(cycleFile("C-001", "演示均匀度", DemoPrograms::uniformitySteps())),
            "uniformity cycle file C-001");
-    report(Tool::addCyclicFile(cycleFile("C-002", "演示升降温速率", {"95", "55"}, {"0.5", "0.5"})),
+    report(Tool::addCyclicFile(cycleFile("C-002", "演示升降温速率", DemoPrograms::rateSteps())),
            "rate cycle file C-002");
     report(Tool::addLayout(placementMap()), "placement map (4 x 4)");
     return 0;

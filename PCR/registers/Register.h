@@ -1,0 +1,98 @@
+#pragma once
+// A register described once: the texts its pages show, the audit codes and
+// details it writes and the record functions that store it. The generic add,
+// modify, delete and view steps below carry a description out, so every
+// register behaves alike and a change to all of them is made here once.
+
+#include "core/Tool.h"
+#include "registers/RegisterTable.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct RegisterDescription {
+    // One add or modify.
+    struct Write {
+        // Shown when the form is incomplete; empty when the editor has told
+        // the user itself what is missing.
+        QString invalidText;
+        QString doneTitle;             // success message; empty text: silent
+        QString doneText;
+        QString failedTitle;
+        QString failedText;
+        Tool::Audit::Code auditCode = {};
+        QString auditPrefix;           // detail: prefix + the record's name
+        bool auditFailure = true;      // false: only a stored record is audited
+    };
+    // One delete.
+    struct Remove {
+        QString noSelectionText;       // delete with nothing shown
+        bool refuseEmptyKey = true;    // false: ask even for an empty key
+        QString questionPrefix;        // question: prefix + key + "?"
+        bool questionBox = false;      // false: information box with Yes and No
+        QString failedTitle;
+        QString failedText;
+        Tool::Audit::Code auditCode = {};
+        QString auditPrefix;           // detail: prefix + key
+        bool auditFailure = true;
+    };
+
+    QString infoTitle;
+    QString warningTitle;
+    QWidget *messageParent = nullptr;  // parent of every message box
+    // Shown when a new or changed record's key holds the separator that the
+    // pages offering the record put between its fields; empty: any key.
+    QString separatorInKeyText;
+    Write add;
+    Write modify;
+    Remove remove;
+    Tool::Audit::Code viewCode = {};
+    QString viewPrefix;                // detail: prefix + the record's name
+};
+
+namespace RegisterActions {
+enum class Outcome { Invalid, Stored, Failed };
+
+// Refuses an invalid form, stores, refreshes or tells the failure, audits.
+// The separator between the fields of a record's item in the pages' lists.
+inline QString itemSeparator() { return QStringLiteral("--"); }
+
+Outcome write(const RegisterDescription &description, const RegisterDescription::Write &write, bool valid,
+              const QString &key, const std::function<bool()> &store, const QString &name,
+              const std::function<void()> &refresh);
+RegisterTable::DeleteResult remove(const RegisterDescription &description, const QString &key,
+                                   const std::function<bool(const QString &)> &remove,
+                                   const std::function<void()> &refresh);
+void viewed(const RegisterDescription &description, const QString &name);
+} // namespace RegisterActions
+
+// A register of one record type: its description and its record functions.
+template <class Record>
+struct Register {
+    RegisterDescription texts;
+    std::function<bool(const Record &)> insert;        // add
+    std::function<bool(const Record &)> update;        // modify
+    std::function<bool(const QString &)> erase;        // delete by key
+    std::function<QString(const Record &)> name;       // the record's part of the details
+    std::function<QString(const Record &)> key;        // the record's key; unset: not checked
+    std::function<void()> refresh;                     // refill the page's table
+
+    RegisterActions::Outcome add(const Record &record, bool valid = true) const
+    {
+        return RegisterActions::write(texts, texts.add, valid, key ? key(record) : QString(),
+                                      [&] { return insert(record); }, name(record), refresh);
+    }
+    RegisterActions::Outcome modify(const Record &record, bool valid = true) const
+    {
+        return RegisterActions::write(texts, texts.modify, valid, key ? key(record) : QString(),
+                                      [&] { return update(record); }, name(record), refresh);
+    }
+    RegisterTable::DeleteResult remove(const QString &key) const
+    {
+        return RegisterActions::remove(texts, key, erase, refresh);
+    }
+    void viewed(const Record &record) const { RegisterActions::viewed(texts, name(record)); }
+};

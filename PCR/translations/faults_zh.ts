@@ -1,0 +1,45 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>PCRDevice</name>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>编号不能包含“--”！</translation>
+    </message>
+</context>
+<context>
+    <name>Electrometer</name>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>编号不能包含“--”！</translation>
+    </message>
+    <message>
+        <source>有效期不是有效的日期！</source>
+        <translation>有效期不是有效的日期！</translation>
+    </message>
+</context>
+<context>
+    <name>CyclicFile</name>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>编号不能包含“--”！</translation>
+    </message>
+</context>
+<context>
+    <name>Standardizer</name>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>编号不能包含“--”！</translation>
+    </message>
+</context>
+<context>
+    <name>Calibration</name>
+    <message>
+        <source>升降温速率校准未能开始。是否只保存均匀度校准数据?
+选择“重试”可再次开始升降温速率校准。</source>
+        <translation>升降温速率校准未能开始。是否只保存均匀度校准数据?
+选择“重试”可再次开始升降温速率校准。</translation>
+    </message>
+</context>
+</TS>

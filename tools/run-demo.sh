@@ -67,7 +67,71 @@ profile=$("$root/build/tools/pcr-demo/pcr-demo" --simulator-profile)
 "$root/build/tools/sim-4306a/sim-4306a" --host 127.0.0.1 --port "$sim_port" \
   --profile "$profile" --start 25 --ramp 3 > demo/simulator.log 2>&1 &
 sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+
+# The probe-calibration bench: a bath that follows its set point, and a Fluke
+# 1586A and a second acquisition unit whose probes sit in that bath (each
+# probe with an error of its own, so that a calibration has something to
+# fit). PCR_WAIT_SCALE=0.05 makes the program's waits and the bath twenty
+# times faster, for a calibration of a few minutes.
+wait_scale=${PCR_WAIT_SCALE:-1}
+bath_speed=$(awk -v s="$wait_scale" 'BEGIN { v = (s > 0 && s <= 1) ? 1 / s : 1; printf "%g", v }')
+probe_unit_port=$((sim_port + 1))
+reference_port=$((sim_port + 2))
+"$root/build/tools/sim-bath/sim-bath" --pty --link "$root/demo/bath.tty" --state "$root/demo/bath.state" \
+  --tau 60 --speed "$bath_speed" --noise 0.002 > demo/sim-bath.log 2>&1 &
+bath_pid=$!
+"$root/build/tools/sim-1586a/sim-1586a" --tcp "$reference_port" --follow-bath "$root/demo/bath.state" \
+  --noise 0.002 > demo/sim-1586a.log 2>&1 &
+reference_pid=$!
+"$root/build/tools/sim-4306a/sim-4306a" --host 127.0.0.1 --port "$probe_unit_port" \
+  --follow-bath "$root/demo/bath.state" --noise 0.002 --offset-spread 0.08 > demo/sim-4306a-probe.log 2>&1 &
+probe_unit_pid=$!
+trap 'kill "$sim_pid" "$bath_pid" "$reference_pid" "$probe_unit_pid" 2>/dev/null || true' EXIT
+
+if ! grep -q '^\[TField\]' demo/config.ini; then
+  cat >> demo/config.ini <<EOT
+
+[TField]
+Name=油槽
+Mode=串口
+IP=$root/demo/bath.tty
+Port=9600
+
+[TCriteria]
+Name=Fluke 1586A
+Mode=网络
+IP=127.0.0.1
+Port=$reference_port
+
+[TCollection]
+Name=4306A
+Mode=网络
+IP=127.0.0.1
+Port=$probe_unit_port
+
+[TStandardizer]
+Delay=0
+Index=0.05
+Number=CH101
+Mode=PT385-4W
+R0=100
+A4=0
+B4=0
+A=0
+B=0
+C=0
+D=0
+
+[TSet]
+Temp1=20
+Temp2=30
+Temp3=40
+Temp4=50
+
+[SerialPorts]
+Extra=$root/demo/bath.tty
+EOT
+fi
 
 cat <<EOT
 
@@ -78,6 +142,8 @@ On the toolbar choose 设备校准, pick them, tick the two calibration kinds, s
 采集间隔 to 2 s and 采集时长 to 8 minutes (two turns of the simulated programme,
 so that the three uniformity steps are all seen in order), and start; when the
 button reads 继续, set 4 minutes and continue with the heating and cooling rate.
+For a probe calibration choose 探头校准: the bath, the reference and the
+acquisition unit are set up for their simulators; pick 演示探头组 and 校准.
 EOT
 
 cd demo

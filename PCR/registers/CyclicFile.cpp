@@ -22,23 +22,21 @@ CyclicFile::CyclicFile(QWidget *parent) : QDialog(parent), ui(new Ui::CyclicFile
 
 Register<Tool::Struct_CyclicFile> CyclicFile::describe()
 {
-    const auto list = [](const char *text) { return QCoreApplication::translate("CyclicFile", text); };
-    const auto editor = [](const char *text) { return QCoreApplication::translate("CyclicFileAdd", text); };
     Register<Tool::Struct_CyclicFile> r;
     RegisterDescription &t = r.texts;
-    t.infoTitle = list("提示");
-    t.warningTitle = list("警告");
-    t.separatorInKeyText = list("编号不能包含“--”！");
+    t.infoTitle = QCoreApplication::translate("CyclicFile", "提示");
+    t.warningTitle = QCoreApplication::translate("CyclicFile", "警告");
+    t.separatorInKeyText = QCoreApplication::translate("CyclicFile", "编号不能包含“--”！");
     t.add.doneTitle = t.infoTitle;
-    t.add.doneText = editor("添加成功！");
+    t.add.doneText = QCoreApplication::translate("CyclicFileAdd", "添加成功！");
     t.add.failedTitle = t.warningTitle;
-    t.add.failedText = editor("添加数据失败！");
+    t.add.failedText = QCoreApplication::translate("CyclicFileAdd", "添加数据失败！");
     t.add.auditCode = Tool::Audit::CyclicFileAdd;
     t.add.auditPrefix = QStringLiteral("添加循环文件：");
-    t.remove.noSelectionText = list("请先选择设备");
-    t.remove.questionPrefix = list("是否删除编号");
+    t.remove.noSelectionText = QCoreApplication::translate("CyclicFile", "请先选择设备");
+    t.remove.questionPrefix = QCoreApplication::translate("CyclicFile", "是否删除编号");
     t.remove.failedTitle = t.warningTitle;
-    t.remove.failedText = list("删除数据库失败!");
+    t.remove.failedText = QCoreApplication::translate("CyclicFile", "删除数据库失败!");
     t.remove.auditCode = Tool::Audit::CyclicFileDelete;
     t.remove.auditPrefix = QStringLiteral("删除循环文件的编号：");
     t.viewCode = Tool::Audit::CyclicFileView;

@@ -33,24 +33,22 @@ Layout::~Layout()
 
 Register<Tool::Struct_Layout> Layout::describe()
 {
-    const auto list = [](const char *text) { return QCoreApplication::translate("Layout", text); };
-    const auto editor = [](const char *text) { return QCoreApplication::translate("LayoutAdd", text); };
     Register<Tool::Struct_Layout> r;
     RegisterDescription &t = r.texts;
-    t.infoTitle = list("提示");
-    t.warningTitle = list("警告");
+    t.infoTitle = QCoreApplication::translate("Layout", "提示");
+    t.warningTitle = QCoreApplication::translate("Layout", "警告");
     t.add.doneTitle = t.infoTitle;
-    t.add.doneText = editor("保存成功!");
+    t.add.doneText = QCoreApplication::translate("LayoutAdd", "保存成功!");
     t.add.failedTitle = t.infoTitle;
-    t.add.failedText = editor("保存失败!");
+    t.add.failedText = QCoreApplication::translate("LayoutAdd", "保存失败!");
     t.add.auditCode = Tool::Audit::LayoutAdd;
     t.add.auditPrefix = QStringLiteral("添加布点图：");
     t.add.auditFailure = false;
     t.remove.refuseEmptyKey = false;
     t.remove.questionBox = true;
-    t.remove.questionPrefix = list("是否删除布点图：");
+    t.remove.questionPrefix = QCoreApplication::translate("Layout", "是否删除布点图：");
     t.remove.failedTitle = t.infoTitle;
-    t.remove.failedText = list("数据删除失败！");
+    t.remove.failedText = QCoreApplication::translate("Layout", "数据删除失败！");
     t.remove.auditCode = Tool::Audit::LayoutDelete;
     t.remove.auditPrefix = QStringLiteral("删除布点图：");
     t.remove.auditFailure = false;

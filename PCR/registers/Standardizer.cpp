@@ -25,24 +25,22 @@ Standardizer::Standardizer(QWidget *parent)
 
 Register<Tool::Struct_Standardizer> Standardizer::describe()
 {
-    const auto list = [](const char *text) { return QCoreApplication::translate("Standardizer", text); };
-    const auto editor = [](const char *text) { return QCoreApplication::translate("StandardizerAdd", text); };
     Register<Tool::Struct_Standardizer> r;
     RegisterDescription &t = r.texts;
-    t.infoTitle = list("提示");
-    t.warningTitle = list("警告");
-    t.separatorInKeyText = list("编号不能包含“--”！");
+    t.infoTitle = QCoreApplication::translate("Standardizer", "提示");
+    t.warningTitle = QCoreApplication::translate("Standardizer", "警告");
+    t.separatorInKeyText = QCoreApplication::translate("Standardizer", "编号不能包含“--”！");
     t.add.doneTitle = t.infoTitle;
-    t.add.doneText = editor("添加成功！");
+    t.add.doneText = QCoreApplication::translate("StandardizerAdd", "添加成功！");
     t.add.failedTitle = t.warningTitle;
-    t.add.failedText = editor("添加数据失败！");
+    t.add.failedText = QCoreApplication::translate("StandardizerAdd", "添加数据失败！");
     t.add.auditCode = Tool::Audit::StandardizerAdd;
     t.add.auditPrefix = QStringLiteral("探头文件添加：");
     t.add.auditFailure = false;
-    t.remove.noSelectionText = list("请先选择设备!");
-    t.remove.questionPrefix = list("是否删除编号");
+    t.remove.noSelectionText = QCoreApplication::translate("Standardizer", "请先选择设备!");
+    t.remove.questionPrefix = QCoreApplication::translate("Standardizer", "是否删除编号");
     t.remove.failedTitle = t.warningTitle;
-    t.remove.failedText = list("删除数据库失败!");
+    t.remove.failedText = QCoreApplication::translate("Standardizer", "删除数据库失败!");
     t.remove.auditCode = Tool::Audit::StandardizerDelete;
     t.remove.auditPrefix = QStringLiteral("探头文件删除编号：");
     t.viewCode = Tool::Audit::StandardizerView;

@@ -189,6 +189,10 @@
         <source>确认退出程序</source>
         <translation>Do you want to exit the program?</translation>
     </message>
+    <message>
+        <source>仍有数据未能保存，退出将丢失这些数据，确认退出程序？</source>
+        <translation>Some samples could not be stored yet and will be lost. Exit the program anyway?</translation>
+    </message>
 </context>
 <context>
     <name>PCRClass</name>

@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">确定</translation>
     </message>
 </context>
 <context>
@@ -72,11 +72,11 @@
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">提示</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">警告</translation>
     </message>
     <message>
         <source>请输入用户名!</source>
@@ -163,11 +163,11 @@
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">提示</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">警告</translation>
     </message>
     <message>
         <source>&lt;b&gt;Vantor&lt;/b&gt; PCR仪校准系统软件 V1.0.0</source>
@@ -188,6 +188,10 @@
     <message>
         <source>确认退出程序</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仍有数据未能保存，退出将丢失这些数据，确认退出程序？</source>
+        <translation>仍有数据未能保存，退出将丢失这些数据，确认退出程序？</translation>
     </message>
 </context>
 <context>

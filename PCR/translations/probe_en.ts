@@ -295,6 +295,50 @@
         <source>温度点9：</source>
         <translation>Point 9:</translation>
     </message>
+    <message>
+        <source>R0：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A4：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B4：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A/B0：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B/B1：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C/B2：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>D/B3：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>℃</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>℃/min</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ThermistorManual</name>

@@ -51,6 +51,10 @@
         <source>删除数据库失败!</source>
         <translation>Failed to delete from the database!</translation>
     </message>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>The number must not contain “--”!</translation>
+    </message>
 </context>
 <context>
     <name>CyclicFileAdd</name>
@@ -364,6 +368,14 @@
         <source>获取序列号失败！</source>
         <translation>Failed to read the serial number!</translation>
     </message>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>The number must not contain “--”!</translation>
+    </message>
+    <message>
+        <source>有效期不是有效的日期！</source>
+        <translation>The validity is not a valid date!</translation>
+    </message>
 </context>
 <context>
     <name>Layout</name>
@@ -629,6 +641,10 @@
         <source>删除数据库失败!</source>
         <translation>Failed to delete from the database!</translation>
     </message>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>The number must not contain “--”!</translation>
+    </message>
 </context>
 <context>
     <name>Standardizer</name>
@@ -679,6 +695,10 @@
     <message>
         <source>删除数据库失败!</source>
         <translation>Deleting from the database failed!</translation>
+    </message>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>The number must not contain “--”!</translation>
     </message>
 </context>
 <context>
@@ -884,6 +904,10 @@
     <message>
         <source>获取序列号失败！</source>
         <translation>Reading the serial number failed!</translation>
+    </message>
+    <message>
+        <source>本机没有蓝牙适配器！</source>
+        <translation>This computer has no Bluetooth adapter!</translation>
     </message>
 </context>
 </TS>

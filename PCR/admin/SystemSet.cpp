@@ -124,17 +124,22 @@ void SystemSet::pt_Backups_clicked()
         Dialogs::information(this, m_information, tr("备份失败：路径不存在！"));
         return;
     }
+    // The copy runs in slices from the event loop, so a large database never
+    // freezes the window (or a calibration's readings); the button waits.
     const QDateTime now = Clock::now();
-    QString target;
-    const Backup::Error error = Backup::backupDatabase(QString::fromLatin1(Database), folder, now, &target);
-    qDebug().noquote() << target;
-    if (error != Backup::Error::None) {
-        Dialogs::information(this, m_information, tr("备份失败！"));
-        return;
-    }
-    Tool::writeSetting(QStringLiteral("Backups/BackupTime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    Dialogs::information(this, m_information, tr("备份成功！"));
-    Tool::SaveAuditLog(Tool::Audit::ManualBackup, QStringLiteral("手动数据备份。"));
+    const QString target = Backup::fileName(folder, now);
+    ui->pushButton_Backups->setEnabled(false);
+    Backup::start(target, this, [this, now, target](bool ok, const QString &error) {
+        ui->pushButton_Backups->setEnabled(true);
+        qDebug().noquote() << target << error;
+        if (!ok) {
+            Dialogs::information(this, m_information, tr("备份失败！"));
+            return;
+        }
+        Tool::writeSetting(QStringLiteral("Backups/BackupTime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        Dialogs::information(this, m_information, tr("备份成功！"));
+        Tool::SaveAuditLog(Tool::Audit::ManualBackup, QStringLiteral("手动数据备份。"));
+    });
 }
 
 void SystemSet::pt_Select_clicked()

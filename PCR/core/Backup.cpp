@@ -156,17 +156,6 @@ Error copyDatabase(const QString &source, const QString &target)
     return Error::None;
 }
 
-Error backupDatabase(const QString &database, const QString &folder, const QDateTime &time, QString *target)
-{
-    const QString file = fileName(folder, time);
-    if (target)
-        *target = file;
-    // An empty folder would put the copy into the file-system root.
-    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())
-        return Error::FolderMissing;
-    return copyDatabase(database, file);
-}
-
 Error checkDatabaseFile(const QString &file)
 {
     Error error = Error::None;

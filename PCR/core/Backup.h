@@ -31,14 +31,9 @@ enum class Error {
 
 // Copies the database file `source` to `target` and checks the copy: it must
 // exist and equal the source byte for byte. A copy that fails the check is
-// removed, so a backup folder never holds a half-written file. The one place
-// that copies the database; both the timer and the settings page come here.
+// removed, so a folder never holds a half-written file (the restore's
+// safety copy).
 Error copyDatabase(const QString &source, const QString &target);
-
-// A backup of `database` into `folder`, named by `time` (see fileName);
-// *target receives the file name.
-Error backupDatabase(const QString &database, const QString &folder, const QDateTime &time,
-                     QString *target = nullptr);
 
 // Why `file` cannot replace the database, or None: it must open as SQLite,
 // pass SQLite's integrity check, and hold the ten tables with their columns

@@ -55,8 +55,6 @@ private slots:
     void cleanup();
 
     void backupName();
-    void backup_data();
-    void backup();
     void walFileComesInWithRollbackJournal();
     void installRefusedBesideJournal();
     void installRefusedWithoutSafetyCopy();
@@ -80,45 +78,6 @@ void TestBackupFiles::backupName()
 {
     QCOMPARE(Backup::fileName("/data/backups", kTime), QDir::toNativeSeparators("/data/backups/2024_03_05_14_07_PCR.db3"));
     QCOMPARE(Backup::safetyCopyName("PCR.db3", kTime), QString("PCR_before_restore_2024_03_05_14_07_30.db3"));
-}
-
-void TestBackupFiles::backup_data()
-{
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<bool>("existing");
-    QTest::addColumn<int>("error");
-    QTest::newRow("done") << "backups" << false << int(Backup::Error::None);
-    QTest::newRow("empty folder setting") << "" << false << int(Backup::Error::FolderMissing);
-    QTest::newRow("blank folder setting") << "  " << false << int(Backup::Error::FolderMissing);
-    QTest::newRow("folder missing") << "absent" << false << int(Backup::Error::FolderMissing);
-    QTest::newRow("name taken") << "backups" << true << int(Backup::Error::TargetExists);
-}
-
-void TestBackupFiles::backup()
-{
-    QFETCH(QString, folder);
-    QFETCH(bool, existing);
-    QFETCH(int, error);
-    QVERIFY(QDir().mkdir("backups"));
-    const QString expected = QDir::current().absoluteFilePath("backups/2024_03_05_14_07_PCR.db3");
-    if (existing) {
-        QFile old(expected);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("older");
-    }
-    const QString path = folder.trimmed().isEmpty() ? folder : QDir::current().absoluteFilePath(folder);
-    QString target;
-    QCOMPARE(int(Backup::backupDatabase("PCR.db3", path, kTime, &target)), error);
-    if (error == int(Backup::Error::None)) {
-        QCOMPARE(target, QDir::toNativeSeparators(expected));
-        QCOMPARE(contents(expected), contents("PCR.db3"));
-        QCOMPARE(Backup::checkDatabaseFile(expected), Backup::Error::None);
-    } else if (existing) {
-        QCOMPARE(contents(expected), QByteArray("older"));
-    } else {
-        QVERIFY(QDir("backups").isEmpty());
-    }
-    QVERIFY(!QFile::exists("/2024_03_05_14_07_PCR.db3"));
 }
 
 void TestBackupFiles::walFileComesInWithRollbackJournal()

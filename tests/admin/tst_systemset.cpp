@@ -248,20 +248,32 @@ void TestSystemSet::manualBackup()
     auto page = makePage();
     page->SetBackups(false, 1, QString());
     page->findChild<QLineEdit *>("lineEdit_BackupPath")->setText(m_db->file("backups"));
-    const QByteArray before = contents("PCR.db3");
     page->findChild<QPushButton *>("pushButton_Backups")->click();
 
     const QString target = m_db->file("backups/2024_03_05_14_07_PCR.db3");
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("备份成功！")});
-    QCOMPARE(contents(target), before);
+    QTRY_COMPARE(m_dialogs->texts(), QStringList{QStringLiteral("备份成功！")});
     QCOMPARE(Backup::checkDatabaseFile(target), Backup::Error::None);
+    {
+        // The copy holds what the database held (its header counters differ).
+        QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "backupCopy");
+        copy.setDatabaseName(target);
+        QVERIFY(copy.open());
+        QSqlQuery query("SELECT Name FROM UesrManagement", copy);
+        QStringList names;
+        while (query.next())
+            names << query.value(0).toString();
+        QCOMPARE(names, QStringList{"live"});
+        query = QSqlQuery();
+        copy.close();
+    }
+    QSqlDatabase::removeDatabase("backupCopy");
     QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-03-05 14:07:30"));
     QCOMPARE(audit(), QStringList{entry(1, "手动数据备份。")});
 
     // Within the same minute the name is taken: the first backup is kept.
     Tool::writeSetting("Backups/BackupTime", "2024-01-01 00:00:00");
     page->findChild<QPushButton *>("pushButton_Backups")->click();
-    QCOMPARE(m_dialogs->lastText(), QStringLiteral("备份失败！"));
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("备份失败！"));
     QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-01-01 00:00:00"));
     QCOMPARE(audit().size(), 1);
     QCOMPARE(QDir("backups").entryList(QDir::Files).size(), 1);

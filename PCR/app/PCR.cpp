@@ -316,8 +316,11 @@ void PCR::wireSettingsPage(QWidget *page)
 {
     auto *settings = qobject_cast<SettingsPage *>(page);
     if (!settings)
-        return;   // the placeholder until the settings page exists
+        return;   // a stand-in page of the tests
     settings->SetBackups(m_autoBackup, m_backupsCycle, m_backupPath);
+    // The restore closes the database: never under a backup being copied.
+    if (auto *systemSet = qobject_cast<SystemSet *>(page))
+        systemSet->SetBusyCheck([] { return Backup::running(); });
     connect(settings, &SettingsPage::sp_SQListOpen_signals, this, &PCR::SQListOpen_slots);
     connect(settings, &SettingsPage::sp_SQListClose_signals, this, &PCR::SQListClose_slots);
     connect(settings, &SettingsPage::sp_Language_signals, this, &PCR::sp_Language_slots);

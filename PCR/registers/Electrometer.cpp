@@ -2,6 +2,7 @@
 #include "ui_Electrometer.h"
 
 #include "core/Dialogs.h"
+#include "devices/ConnectionTest.h"
 #include "devices/LinkMode.h"
 
 #include <QDateTime>
@@ -290,25 +291,23 @@ void Electrometer::therad_Scan(std::shared_ptr<ElectrometerScan> scan, QString m
     // Source texts only: the page translates them in the GUI thread.
     const char *title = nullptr;
     const char *text = nullptr;
-    QString serialNumber;
-    if (!scan->driver.Open(mode, address, port)) {
+    const ConnectionTestResult result = testConnection(scan->driver, mode, address, port);
+    switch (result.outcome) {
+    case ConnectionTestResult::Identified:
+        title = QT_TR_NOOP("提示");
+        text = QT_TR_NOOP("测试成功！");
+        break;
+    case ConnectionTestResult::OpenFailed:
         title = QT_TR_NOOP("警告");
         text = QT_TR_NOOP("设备连接失败！");
-    } else {
-        QString identity;
-        const bool read = scan->driver.GetSerialNumber(identity);
-        scan->driver.Close();
-        if (read) {
-            title = QT_TR_NOOP("提示");
-            text = QT_TR_NOOP("测试成功！");
-            serialNumber = identity;
-        } else {
-            title = QT_TR_NOOP("警告");
-            text = QT_TR_NOOP("获取序列号失败！");
-        }
+        break;
+    case ConnectionTestResult::NoSerialNumber:
+        title = QT_TR_NOOP("警告");
+        text = QT_TR_NOOP("获取序列号失败！");
+        break;
     }
     scan->running = false;
-    emit scan->finished(QString::fromUtf8(title), QString::fromUtf8(text), serialNumber);
+    emit scan->finished(QString::fromUtf8(title), QString::fromUtf8(text), result.serialNumber);
     DetachedWorkers::end();
 }
 

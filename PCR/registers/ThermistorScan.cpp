@@ -6,6 +6,7 @@
 #include "devices/Criteria1586A.h"
 #include "devices/CriteriaTavro4309.h"
 #include "core/Dialogs.h"
+#include "devices/ConnectionTest.h"
 #include "devices/LinkMode.h"
 #include "devices/FieldTank.h"
 #include "core/Tool.h"
@@ -212,23 +213,16 @@ void ThermistorScan::pt_Scan_clicked()
 
 void ThermistorScan::therad_Test(std::shared_ptr<ThermistorScanTest> test, DeviceParameter record)
 {
-    Device *driver = test->driver.get();
-    bool ok = driver->Open(record.Mode, record.IP, record.Port);
-    if (record.Mode == QString::fromUtf8(LinkMode::Bluetooth)) {
-        // The Bluetooth LE driver connects one step per call.
-        for (int i = 0; i < BluetoothOpenRetries && !ok; ++i) {
-            Tool::Delay(BluetoothRetryMs);
-            ok = driver->Open(record.Mode, record.IP, record.Port);
-        }
-    }
+    // The Bluetooth LE driver connects one step per call.
+    const bool stepwise = record.Mode == QString::fromUtf8(LinkMode::Bluetooth);
+    const ConnectionTestResult result = testConnection(*test->driver, record.Mode, record.IP, record.Port,
+                                                       stepwise ? BluetoothOpenRetries : 0, BluetoothRetryMs);
     // Source texts only: the dialog translates them in the GUI thread.
     const char *text = QT_TR_NOOP("设备连接失败！");
-    if (ok) {
-        QString serialNumber;
-        const bool identified = driver->GetSerialNumber(serialNumber);
-        driver->Close();
-        text = identified ? QT_TR_NOOP("测试成功！") : QT_TR_NOOP("获取序列号失败！");
-    }
+    if (result.outcome == ConnectionTestResult::Identified)
+        text = QT_TR_NOOP("测试成功！");
+    else if (result.outcome == ConnectionTestResult::NoSerialNumber)
+        text = QT_TR_NOOP("获取序列号失败！");
     test->running = false;
     emit test->finished(QString::fromUtf8(text));
     DetachedWorkers::end();

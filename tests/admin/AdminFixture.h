@@ -1,6 +1,7 @@
 #pragma once
 // Users, audit rows and modal-dialog helpers shared by the administration tests.
 
+#include "TestDatabase.h"
 #include "core/Tool.h"
 
 #include <QApplication>
@@ -80,22 +81,6 @@ inline QStringList storedNames()
     for (const auto &u : list)
         names << u.Name;
     return names;
-}
-
-// Every audit entry as "Type|Details", oldest first.
-inline QStringList audit()
-{
-    QList<Tool::Struct_AuditLog> log;
-    Tool::getAuditLog(log, QString(), QString(), QString(), QString());
-    QStringList out;
-    for (const Tool::Struct_AuditLog &entry : log)
-        out << entry.Type + QLatin1Char('|') + entry.Details;
-    return out;
-}
-
-inline QString entry(int code, const QString &detail)
-{
-    return Tool::getAuditLogType(code) + QLatin1Char('|') + detail;
 }
 
 // The 25 flags as a text of 1 and 0 in the order of the rights list.

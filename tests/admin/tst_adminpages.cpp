@@ -190,7 +190,7 @@ void TestAdminPages::deleteDeclined()
     page.pt_Delete_clicked();
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("是否删除选中的用户?")});
     QCOMPARE(storedNames().size(), 6);
-    QVERIFY(audit().isEmpty());
+    QVERIFY(auditEntries().isEmpty());
 }
 
 void TestAdminPages::deleteTwoWithOneFailing()
@@ -204,7 +204,7 @@ void TestAdminPages::deleteTwoWithOneFailing()
     page.pt_Delete_clicked();
     QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("是否删除选中的用户?"), QStringLiteral("删除数据库失败!")}));
     QCOMPARE(names(page.table()), (QStringList{"admin", "boss", "boss2", "op2", "guest"}));
-    QCOMPARE(audit(), QStringList{entry(83, "删除用户：op1,op2")});
+    QCOMPARE(auditEntries(), QStringList{audit(83, "删除用户：op1,op2")});
     QVERIFY(!page.rowCheckBox(3)->isChecked());
 }
 
@@ -231,7 +231,7 @@ void TestAdminPages::deleteRefused()
     page.pt_Delete_clicked();
     QCOMPARE(m_dialogs->texts(), QStringList{message});
     QCOMPARE(storedNames().size(), 7);
-    QVERIFY(audit().isEmpty());
+    QVERIFY(auditEntries().isEmpty());
 }
 
 void TestAdminPages::addRoundTripThroughPage()
@@ -272,7 +272,7 @@ void TestAdminPages::addRoundTripThroughPage()
     QVERIFY(Tool::isHashedPassword(u.Answer));
     QVERIFY(Tool::checkPassword(QStringLiteral("公司甲"), u.Answer));
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("添加数据成功!")});
-    QCOMPARE(audit(), QStringList{entry(81, "添加用户：newop")});
+    QCOMPARE(auditEntries(), QStringList{audit(81, "添加用户：newop")});
     QVERIFY(names(page.table()).contains("newop"));
 
     // Logged in as that operator, the right is gone.
@@ -343,7 +343,7 @@ void TestAdminPages::addMissingField()
     dialog.pt_OK_clicked();
     QCOMPARE(m_dialogs->texts(),
              QStringList{result ? QStringLiteral("请输入正确的参数！") : QStringLiteral("添加数据失败!")});
-    QVERIFY(audit().isEmpty());
+    QVERIFY(auditEntries().isEmpty());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
@@ -381,7 +381,7 @@ void TestAdminPages::editRoundTrip()
     QVERIFY(Tool::checkPassword("neu", u.Password));
     QCOMPARE(u.Answer, QString("answer-op1"));   // empty entry: the stored answer stays
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("数据修改成功!")});
-    QCOMPARE(audit(), QStringList{entry(82, "修改用户：op1")});
+    QCOMPARE(auditEntries(), QStringList{audit(82, "修改用户：op1")});
     QCOMPARE(page.table()->item(3, 6)->text(), QStringLiteral("夜班"));
 }
 
@@ -405,7 +405,7 @@ void TestAdminPages::editChangedQuestionNeedsAnswer()
     dialog.pt_OK_clicked();
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("修改问题后请输入新的答案！")});
     QCOMPARE(stored("op1").Problem, QStringLiteral("你所在的公司为？"));
-    QVERIFY(audit().isEmpty());
+    QVERIFY(auditEntries().isEmpty());
 
     child<QLineEdit>(&dialog, "lineEdit_Answer")->setText(QStringLiteral("上海"));
     dialog.pt_OK_clicked();
@@ -507,7 +507,7 @@ void TestAdminPages::editRefusals()
     QCOMPARE(after.Rights, before.Rights);
     QCOMPARE(after.State, before.State);
     QCOMPARE(after.ExpirationDate, before.ExpirationDate);
-    QVERIFY(audit().isEmpty());
+    QVERIFY(auditEntries().isEmpty());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 

@@ -196,7 +196,7 @@ void TestAuditLog::search()
     page.findChild<QDateTimeEdit *>("dateTimeEdit_End")->setDateTime(end);
     page.pt_Search_clicked();
     QCOMPARE(column(page.table(), 3), details);
-    QVERIFY(audit().size() == 4);   // searching writes nothing
+    QVERIFY(auditEntries().size() == 4);   // searching writes nothing
 }
 
 void TestAuditLog::downloadGatedByRight()
@@ -236,7 +236,7 @@ void TestAuditLog::pdfWithChineseText()
     for (const QString &text : {QStringLiteral("审计报告"), QStringLiteral("操作时间"), QStringLiteral("删除PCR设备：B2"),
                                 QStringLiteral("王五"), QStringLiteral("张三"), QStringLiteral("李四")})
         QVERIFY2(mapsText(pdf, text), qPrintable(text));
-    QCOMPARE(audit().last(), entry(91, "下载审计日志。"));
+    QCOMPARE(auditEntries().last(), audit(91, "下载审计日志。"));
 }
 
 void TestAuditLog::pdfPages_data()
@@ -270,7 +270,7 @@ void TestAuditLog::pdfCancelled()
     m_dialogs->pushCancel();
     page.pt_Download_clicked();
     QCOMPARE(m_dialogs->seen.size(), 1);
-    QCOMPARE(audit().size(), 4);
+    QCOMPARE(auditEntries().size(), 4);
 }
 
 void TestAuditLog::pdfUnwritable()
@@ -279,7 +279,7 @@ void TestAuditLog::pdfUnwritable()
     m_dialogs->pushText(m_db->file("no-such-folder/report.pdf"));
     page.pt_Download_clicked();
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据导出失败！"));
-    QCOMPARE(audit().size(), 4);
+    QCOMPARE(auditEntries().size(), 4);
 }
 
 QTEST_MAIN(TestAuditLog)

@@ -103,7 +103,7 @@ void TestSettingsWindow::languageSwitched()
     QCOMPARE(page->findChild<QPushButton *>("pushButton_Set")->text(), QString("Apply"));
     QCOMPARE(page->findChild<QPushButton *>("pushButton_Backups")->text(), QString("Back up"));
     QCOMPARE(page->findChild<QLineEdit *>("lineEdit_BackupsCycle")->text(), QString("5"));
-    QVERIFY(AdminFixture::audit().contains(AdminFixture::entry(6, "修改语言设置。")));
+    QVERIFY(auditEntries().contains(audit(6, "修改语言设置。")));
     QCOMPARE(Tool::readSetting("SystemSet/Language").toString(), QString("English"));
 
     page->findChild<QComboBox *>("comboBox_Language")->setCurrentText(QStringLiteral("中文"));
@@ -130,7 +130,7 @@ void TestSettingsWindow::restoreReopensDatabase()
     settingsPage()->findChild<QPushButton *>("pushButton_Recovery")->click();
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("恢复成功！"));
     QCOMPARE(AdminFixture::storedNames(), QStringList{"carol"});
-    QCOMPARE(AdminFixture::audit(), QStringList{AdminFixture::entry(3, "手动恢复数据。")});
+    QCOMPARE(auditEntries(), QStringList{audit(3, "手动恢复数据。")});
 }
 
 QTEST_MAIN(TestSettingsWindow)

@@ -155,10 +155,10 @@ void TestSystemSet::applySettings_data()
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("nothing changed") << "计量院" << "2" << "℃" << "中文" << "Word" << QStringList{};
     QTest::newRow("unit only") << "计量院" << "2" << "℉" << "中文" << "Word"
-                               << QStringList{entry(7, "修改温度单位。")};
+                               << QStringList{audit(7, "修改温度单位。")};
     QTest::newRow("everything, in order") << "新公司" << "3" << "℉" << "English" << "PDF"
-        << QStringList{entry(5, "修改公司名称。"), entry(8, "修改温度精度。"), entry(7, "修改温度单位。"),
-                       entry(6, "修改语言设置。"), entry(9, "修改导出格式。")};
+        << QStringList{audit(5, "修改公司名称。"), audit(8, "修改温度精度。"), audit(7, "修改温度单位。"),
+                       audit(6, "修改语言设置。"), audit(9, "修改导出格式。")};
 }
 
 void TestSystemSet::applySettings()
@@ -178,7 +178,7 @@ void TestSystemSet::applySettings()
     page->findChild<QComboBox *>("comboBox_Format")->setCurrentText(format);
     page->findChild<QPushButton *>("pushButton_Set")->click();
 
-    QCOMPARE(audit(), entries);
+    QCOMPARE(auditEntries(), entries);
     QCOMPARE(languageSpy.count(), 1);
     QCOMPARE(languageSpy[0][0].toString(), language);
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("设置成功！")});
@@ -236,9 +236,9 @@ void TestSystemSet::autoBackupSwitch()
     if (stored) {
         QCOMPARE(Tool::readSetting("Backups/AutoBackup").toBool(), true);
         QCOMPARE(Tool::readSetting("Backups/BackupsCycle").toInt(), cycle.toInt());
-        QCOMPARE(audit(), QStringList{entry(2, "自动数据备份开。")});
+        QCOMPARE(auditEntries(), QStringList{audit(2, "自动数据备份开。")});
     } else {
-        QVERIFY(audit().isEmpty());
+        QVERIFY(auditEntries().isEmpty());
     }
 }
 
@@ -268,14 +268,14 @@ void TestSystemSet::manualBackup()
     }
     QSqlDatabase::removeDatabase("backupCopy");
     QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-03-05 14:07:30"));
-    QCOMPARE(audit(), QStringList{entry(1, "手动数据备份。")});
+    QCOMPARE(auditEntries(), QStringList{audit(1, "手动数据备份。")});
 
     // Within the same minute the name is taken: the first backup is kept.
     Tool::writeSetting("Backups/BackupTime", "2024-01-01 00:00:00");
     page->findChild<QPushButton *>("pushButton_Backups")->click();
     QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("备份失败！"));
     QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-01-01 00:00:00"));
-    QCOMPARE(audit().size(), 1);
+    QCOMPARE(auditEntries().size(), 1);
     QCOMPARE(QDir("backups").entryList(QDir::Files).size(), 1);
 }
 
@@ -295,7 +295,7 @@ void TestSystemSet::manualBackupRefusals()
     page->findChild<QLineEdit *>("lineEdit_BackupPath")->setText(folder.isEmpty() ? folder : m_db->file(folder));
     page->findChild<QPushButton *>("pushButton_Backups")->click();
     QCOMPARE(m_dialogs->texts(), QStringList{message});
-    QVERIFY(audit().isEmpty());
+    QVERIFY(auditEntries().isEmpty());
     QVERIFY(!Tool::readSetting("Backups/BackupTime").isValid());
 }
 
@@ -304,7 +304,7 @@ void TestSystemSet::selectFolder()
     auto page = makePage();
     m_dialogs->pushCancel();
     page->findChild<QPushButton *>("pushButton_Select")->click();
-    QVERIFY(audit().isEmpty());
+    QVERIFY(auditEntries().isEmpty());
 
     m_dialogs->pushText(m_db->path());
     page->findChild<QPushButton *>("pushButton_Select")->click();
@@ -312,7 +312,7 @@ void TestSystemSet::selectFolder()
     QCOMPARE(m_dialogs->seen.last().title, QStringLiteral("选择目录"));
     QCOMPARE(page->findChild<QLineEdit *>("lineEdit_BackupPath")->text(), m_db->path());
     QCOMPARE(Tool::readSetting("Backups/BackupPath").toString(), m_db->path());
-    QCOMPARE(audit(), QStringList{entry(4, "修改备份保存路径。")});
+    QCOMPARE(auditEntries(), QStringList{audit(4, "修改备份保存路径。")});
 
     // The switch now checks the folder chosen here.
     page->findChild<QLineEdit *>("lineEdit_BackupsCycle")->setText("2");
@@ -385,7 +385,7 @@ void TestSystemSet::restore()
     const bool success = message == QStringLiteral("恢复成功！");
     QCOMPARE(closed.count(), success ? 1 : 0);
     QCOMPARE(opened.count(), success ? 1 : 0);
-    QCOMPARE(audit(), success ? QStringList{entry(3, "手动恢复数据。")} : QStringList{});
+    QCOMPARE(auditEntries(), success ? QStringList{audit(3, "手动恢复数据。")} : QStringList{});
 
     const QStringList safety = QDir().entryList({"PCR_before_restore_*.db3"}, QDir::Files);
     if (success) {

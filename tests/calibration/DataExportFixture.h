@@ -2,6 +2,7 @@
 // Stored runs, cycle files and samples for the tests of the data browser, the
 // segmentation dialog and the export runner.
 
+#include "TestDatabase.h"
 #include "core/Tool.h"
 
 #include <QApplication>
@@ -33,21 +34,6 @@ inline void setRight(const char *column, bool on)
         if (qstrcmp(right.column, column) == 0)
             Tool::CurrentUser.*(right.flag) = on;
     }
-}
-
-inline QStringList auditEntries()
-{
-    QList<Tool::Struct_AuditLog> log;
-    Tool::getAuditLog(log, QString(), QString(), QString(), QString());
-    QStringList out;
-    for (const Tool::Struct_AuditLog &entry : log)
-        out << entry.Type + QLatin1Char('|') + entry.Details;
-    return out;
-}
-
-inline QString audit(int code, const QString &detail)
-{
-    return Tool::getAuditLogType(code) + QLatin1Char('|') + detail;
 }
 
 inline Tool::Struct_Calibration run(const QString &name, int probes, const QString &uniformity = QString(),

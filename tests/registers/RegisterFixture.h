@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the register tests.
 
+#include "TestDatabase.h"
 #include "core/Tool.h"
 
 #include <QSqlError>
@@ -19,22 +20,6 @@ inline void setUser(bool allRights)
     for (const Tool::RightEntry &right : Tool::rightsList())
         user.*(right.flag) = allRights;
     Tool::CurrentUser = user;
-}
-
-// Every audit entry as "Type|Details", oldest first.
-inline QStringList auditEntries()
-{
-    QList<Tool::Struct_AuditLog> log;
-    Tool::getAuditLog(log, QString(), QString(), QString(), QString());
-    QStringList out;
-    for (const Tool::Struct_AuditLog &entry : log)
-        out << entry.Type + QLatin1Char('|') + entry.Details;
-    return out;
-}
-
-inline QString audit(int code, const QString &detail)
-{
-    return Tool::getAuditLogType(code) + QLatin1Char('|') + detail;
 }
 
 inline QStringList dataSheet(const QString &list)

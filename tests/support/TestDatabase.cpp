@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "core/Tool.h"
+
 #include "core/Schema.h"
 
 #include <QSqlDatabase>
@@ -31,4 +33,19 @@ void ScratchDatabase::close()
     }
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
     m_open = false;
+}
+
+QStringList auditEntries()
+{
+    QList<Tool::Struct_AuditLog> log;
+    Tool::getAuditLog(log, QString(), QString(), QString(), QString());
+    QStringList out;
+    for (const Tool::Struct_AuditLog &entry : log)
+        out << entry.Type + QLatin1Char('|') + entry.Details;
+    return out;
+}
+
+QString audit(int code, const QString &detail)
+{
+    return Tool::getAuditLogType(code) + QLatin1Char('|') + detail;
 }

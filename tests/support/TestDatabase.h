@@ -5,6 +5,8 @@
 
 #include "TestSupport.h"
 
+#include <QStringList>
+
 class ScratchDatabase
 {
 public:
@@ -22,3 +24,8 @@ private:
     ScratchDir m_dir;
     bool m_open = false;
 };
+
+// Every audit entry of the database as "Type|Details", oldest first.
+QStringList auditEntries();
+// The entry that SaveAuditLog(code, detail) writes, in that form.
+QString audit(int code, const QString &detail);

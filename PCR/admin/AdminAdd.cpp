@@ -98,13 +98,8 @@ void AdminAdd::pt_OK_clicked()
 void AdminAdd::pt_Jurisdiction_clicked()
 {
     SetDefaultJurisdiction();
-    delete m_jurisdiction;
-    m_jurisdiction = new Jurisdiction;
-    m_jurisdiction->setAttribute(Qt::WA_DeleteOnClose);
-    m_jurisdiction->setWindowModality(Qt::ApplicationModal);
-    m_jurisdiction->SetData(m_user);
-    connect(m_jurisdiction, &Jurisdiction::sp_SetJurisdiction_signals, this, &AdminAdd::pt_SetJurisdiction_slots);
-    m_jurisdiction->show();
+    Jurisdiction::open(m_jurisdiction, m_user, this,
+                       [this](Tool::Struct_UesrManagement user) { pt_SetJurisdiction_slots(user); });
 }
 
 void AdminAdd::pt_SetJurisdiction_slots(Tool::Struct_UesrManagement user)

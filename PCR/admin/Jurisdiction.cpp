@@ -44,3 +44,15 @@ void Jurisdiction::pt_OK_clicked()
     emit sp_SetJurisdiction_signals(m_user);
     close();
 }
+
+void Jurisdiction::open(QPointer<Jurisdiction> &window, const Tool::Struct_UesrManagement &user, QObject *receiver,
+                        std::function<void(Tool::Struct_UesrManagement)> onSet)
+{
+    delete window;
+    window = new Jurisdiction;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->SetData(user);
+    connect(window, &Jurisdiction::sp_SetJurisdiction_signals, receiver, std::move(onSet));
+    window->show();
+}

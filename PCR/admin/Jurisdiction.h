@@ -7,7 +7,10 @@
 #include "core/Tool.h"
 
 #include <QMetaType>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 
@@ -24,6 +27,12 @@ public:
     ~Jurisdiction() override;
 
     void SetData(Tool::Struct_UesrManagement user);
+
+    // Opens the editor for `user` as an application-modal window of its own,
+    // replacing one the caller still holds in `window`; the edited record
+    // comes back to `receiver` through onSet (never after receiver is gone).
+    static void open(QPointer<Jurisdiction> &window, const Tool::Struct_UesrManagement &user, QObject *receiver,
+                     std::function<void(Tool::Struct_UesrManagement)> onSet);
 
     // The box of the right at `right` in Tool::rightsList().
     QCheckBox *checkBox(int right) const;

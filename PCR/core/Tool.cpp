@@ -518,20 +518,67 @@ bool deleteUesrManagement(QString Name)
 // ---------------------------------------------------------------------------
 // Get and query.
 
+namespace {
+
+// The audit-log filter: none for an empty From, else the time range, the
+// operator and the type text.
+QStringList auditLogFilter(const QString &From, const QString &To, const QString &Operator, const QString &Type,
+                           QVariantList &values)
+{
+    if (From.isEmpty())
+        return {};
+    // The type text is matched as it is, not as a pattern of its own.
+    QString literal = Type;
+    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    values << From << To << Operator << QString('%' + literal + '%');
+    return {QStringLiteral("Time BETWEEN ? AND ?"), QStringLiteral("Operator = ?"),
+            QStringLiteral("Type LIKE ? ESCAPE '\\'")};
+}
+
+QString whereClause(const QStringList &conditions)
+{
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
 bool getAuditLog(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type)
 {
-    QString statement = QStringLiteral("SELECT %1 FROM AuditLog").arg(columnList(auditLogTable()));
     QVariantList values;
-    if (!From.isEmpty()) {
-        // The type text is matched as it is, not as a pattern of its own.
-        QString literal = Type;
-        literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        statement += QStringLiteral(" WHERE Time BETWEEN ? AND ? AND Operator = ? AND Type LIKE ? ESCAPE '\\'");
-        values << From << To << Operator << QString('%' + literal + '%');
-    }
+    const QString statement = QStringLiteral("SELECT %1 FROM AuditLog").arg(columnList(auditLogTable()))
+                              + whereClause(auditLogFilter(From, To, Operator, Type, values));
     return selectRecords(auditLogTable(), list, statement, values, "查询AuditLog失败！");
+}
+
+bool getAuditLogPage(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type,
+                     AuditLogCursor &cursor, int limit)
+{
+    QVariantList values;
+    QStringList conditions = auditLogFilter(From, To, Operator, Type, values);
+    // Keyset paging along the index on Time (whose entries end in the row
+    // id): every page is one short range read, wherever it lies in the log.
+    if (cursor.started) {
+        conditions << QStringLiteral("(Time, rowid) < (?, ?)");
+        values << cursor.time << cursor.rowid;
+    }
+    values << qMax(limit, 0);
+    const QString statement = QStringLiteral("SELECT %1, rowid FROM AuditLog").arg(columnList(auditLogTable()))
+                              + whereClause(conditions)
+                              + QStringLiteral(" ORDER BY Time DESC, rowid DESC LIMIT ?");
+    const int rowidColumn = int(auditLogTable().fields.size());
+    AuditLogCursor last = cursor;
+    const bool ok = selectInto(list, statement, values, "查询AuditLog失败！", [&last, rowidColumn](const QSqlQuery &query) {
+        Struct_AuditLog entry = textsFromRow(auditLogTable(), query);
+        last.time = entry.Time;
+        last.rowid = query.value(rowidColumn).toLongLong();
+        last.started = true;
+        return entry;
+    });
+    if (ok)
+        cursor = last;
+    return ok;
 }
 
 bool getCalibration(QList<Struct_Calibration> &list, QString CalibrationName)

@@ -1,0 +1,14 @@
+#pragma once
+// What the add and edit dialogs do alike once a user record is stored.
+
+#include <QString>
+
+class QDialog;
+
+namespace UserDialog {
+
+// Confirms the stored record with `message`, writes the audit entry `code`
+// with `details`, and closes `dialog` as accepted.
+void finishStored(QDialog *dialog, const QString &title, const QString &message, int code, const QString &details);
+
+} // namespace UserDialog

@@ -22,7 +22,7 @@ QString cell(const Tool::Struct_AuditLog &entry, int column)
 
 AuditLogReader::AuditLogReader(const AuditLogFilter &filter) : m_filter(filter) {}
 
-bool AuditLogReader::readPage(QList<Tool::Struct_AuditLog> &page)
+bool AuditLogReader::readPage(QVector<Tool::Struct_AuditLog> &page)
 {
     page.clear();
     if (m_atEnd)
@@ -65,7 +65,7 @@ bool AuditLogModel::setFilter(const AuditLogFilter &filter)
     m_rows.clear();
     m_rows.squeeze();
     m_texts.clear();
-    QList<Tool::Struct_AuditLog> page;
+    QVector<Tool::Struct_AuditLog> page;
     const bool ok = m_reader.readPage(page);
     append(page);
     endResetModel();
@@ -108,7 +108,7 @@ void AuditLogModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    QList<Tool::Struct_AuditLog> page;
+    QVector<Tool::Struct_AuditLog> page;
     if (!m_reader.readPage(page) || page.isEmpty())
         return;
     beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + page.size() - 1);
@@ -116,12 +116,12 @@ void AuditLogModel::fetchMore(const QModelIndex &parent)
     endInsertRows();
 }
 
-void AuditLogModel::append(const QList<Tool::Struct_AuditLog> &page)
+void AuditLogModel::append(QVector<Tool::Struct_AuditLog> &page)
 {
     auto shared = [this](const QString &text) { return *m_texts.insert(text); };
-    for (Tool::Struct_AuditLog entry : page) {
+    for (Tool::Struct_AuditLog &entry : page) {
         entry.Operator = shared(entry.Operator);
         entry.Type = shared(entry.Type);
-        m_rows.append(entry);
+        m_rows.append(std::move(entry));
     }
 }

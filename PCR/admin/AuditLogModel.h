@@ -28,7 +28,7 @@ public:
 
     // The next page (empty at the end); false when the log cannot be read,
     // which also ends the reading.
-    bool readPage(QList<Tool::Struct_AuditLog> &page);
+    bool readPage(QVector<Tool::Struct_AuditLog> &page);
     // The next entry, for readers that want them one at a time; false at the
     // end or on a failure (failed() tells which).
     bool next(Tool::Struct_AuditLog &entry);
@@ -38,7 +38,7 @@ public:
 private:
     AuditLogFilter m_filter;
     Tool::AuditLogCursor m_cursor;
-    QList<Tool::Struct_AuditLog> m_page;
+    QVector<Tool::Struct_AuditLog> m_page;
     int m_next = 0;
     bool m_atEnd = false;
     bool m_failed = false;
@@ -65,7 +65,7 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
-    void append(const QList<Tool::Struct_AuditLog> &page);
+    void append(QVector<Tool::Struct_AuditLog> &page);
 
     AuditLogFilter m_filter;
     AuditLogReader m_reader;

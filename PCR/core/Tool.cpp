@@ -552,7 +552,7 @@ bool getAuditLog(QList<Struct_AuditLog> &list, QString From, QString To, QString
     return selectRecords(auditLogTable(), list, statement, values, "查询AuditLog失败！");
 }
 
-bool getAuditLogPage(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type,
+bool getAuditLogPage(QVector<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type,
                      AuditLogCursor &cursor, int limit)
 {
     QVariantList values;
@@ -564,21 +564,30 @@ bool getAuditLogPage(QList<Struct_AuditLog> &list, QString From, QString To, QSt
         values << cursor.time << cursor.rowid;
     }
     values << qMax(limit, 0);
-    const QString statement = QStringLiteral("SELECT %1, rowid FROM AuditLog").arg(columnList(auditLogTable()))
+    const QString statement = QStringLiteral("SELECT Time, Operator, Type, Details, rowid FROM AuditLog")
                               + whereClause(conditions)
                               + QStringLiteral(" ORDER BY Time DESC, rowid DESC LIMIT ?");
-    const int rowidColumn = int(auditLogTable().fields.size());
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    if (!run(query, statement, values)) {
+        qDebug().noquote() << QStringLiteral("查询AuditLog失败！");
+        return false;
+    }
+    // A vector, not a list: a page of a long log is read many times over,
+    // and a list would allocate every entry on its own.
+    QVector<Struct_AuditLog> rows;
+    rows.reserve(qMax(limit, 0));
     AuditLogCursor last = cursor;
-    const bool ok = selectInto(list, statement, values, "查询AuditLog失败！", [&last, rowidColumn](const QSqlQuery &query) {
-        Struct_AuditLog entry = textsFromRow(auditLogTable(), query);
-        last.time = entry.Time;
-        last.rowid = query.value(rowidColumn).toLongLong();
+    while (query.next()) {
+        rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                     query.value(3).toString()});
+        last.time = rows.last().Time;
+        last.rowid = query.value(4).toLongLong();
         last.started = true;
-        return entry;
-    });
-    if (ok)
-        cursor = last;
-    return ok;
+    }
+    list = rows;
+    cursor = last;
+    return true;
 }
 
 bool getCalibration(QList<Struct_Calibration> &list, QString CalibrationName)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 
@@ -204,7 +205,7 @@ struct AuditLogCursor {
 // `cursor`, newest first (by Time; of equal times the later written first),
 // with the filters of getAuditLog; moves `cursor` to the last one returned.
 // Each call reads only its own page, however long the log is.
-bool getAuditLogPage(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type,
+bool getAuditLogPage(QVector<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type,
                      AuditLogCursor &cursor, int limit);
 bool getCalibration(QList<Struct_Calibration> &list, QString CalibrationName);
 bool getCalibrationData(QList<Struct_CalibrationData> &list, QString Name);

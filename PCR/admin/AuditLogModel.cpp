@@ -62,8 +62,7 @@ bool AuditLogModel::setFilter(const AuditLogFilter &filter)
     beginResetModel();
     m_filter = filter;
     m_reader = AuditLogReader(filter);
-    m_rows.clear();
-    m_rows.squeeze();
+    std::vector<Tool::Struct_AuditLog>().swap(m_rows);
     m_texts.clear();
     QVector<Tool::Struct_AuditLog> page;
     const bool ok = m_reader.readPage(page);
@@ -74,7 +73,7 @@ bool AuditLogModel::setFilter(const AuditLogFilter &filter)
 
 int AuditLogModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.size();
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int AuditLogModel::columnCount(const QModelIndex &parent) const
@@ -84,11 +83,11 @@ int AuditLogModel::columnCount(const QModelIndex &parent) const
 
 QVariant AuditLogModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
         return QVariant();
     // The details can be longer than any column; the tool tip shows them whole.
     if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == 3))
-        return cell(m_rows.at(index.row()), index.column());
+        return cell(m_rows[size_t(index.row())], index.column());
     return QVariant();
 }
 
@@ -111,7 +110,8 @@ void AuditLogModel::fetchMore(const QModelIndex &parent)
     QVector<Tool::Struct_AuditLog> page;
     if (!m_reader.readPage(page) || page.isEmpty())
         return;
-    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + page.size() - 1);
+    const int first = int(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + page.size() - 1);
     append(page);
     endInsertRows();
 }
@@ -122,6 +122,6 @@ void AuditLogModel::append(QVector<Tool::Struct_AuditLog> &page)
     for (Tool::Struct_AuditLog &entry : page) {
         entry.Operator = shared(entry.Operator);
         entry.Type = shared(entry.Type);
-        m_rows.append(std::move(entry));
+        m_rows.push_back(std::move(entry));
     }
 }

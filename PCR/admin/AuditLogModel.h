@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 // The filter of Tool::getAuditLog: an empty start lists every entry.
 struct AuditLogFilter {
     QString start;
@@ -69,7 +71,8 @@ private:
 
     AuditLogFilter m_filter;
     AuditLogReader m_reader;
-    QVector<Tool::Struct_AuditLog> m_rows;
+    // std::vector moves the entries when it grows; QVector would copy them.
+    std::vector<Tool::Struct_AuditLog> m_rows;
     // The few operator and type texts, each held once however many rows
     // show it.
     QSet<QString> m_texts;

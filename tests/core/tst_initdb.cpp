@@ -281,8 +281,8 @@ QByteArray contents(const QString &file)
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-// A second administrator and a supervisor beside the first one; "admin" is
-// locked out in every way the program allows.
+// A supervisor beside the first administrator, who is locked out in every
+// way the program allows.
 QStringList lockedOut(const QString &expiry)
 {
     return {"INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate, ErrorsNumber) "
@@ -315,7 +315,7 @@ void TestInitDb::recover()
     QFETCH(bool, moved);
     QFETCH(QString, file);
     ScratchDir dir;
-    QCOMPARE(runTool({file}), 0);
+    QVERIFY(QFile::copy(m_created->file("PCR.db3"), dir.file(file)));
     QVERIFY(execOn(dir.file(file), lockedOut(expiryBefore)));
 
     const QDateTime started = QDateTime::currentDateTime();
@@ -387,7 +387,7 @@ void TestInitDb::recoverRefuses()
     QFETCH(QString, password);
     QFETCH(int, exitCode);
     ScratchDir dir;
-    QCOMPARE(runTool({}), 0);
+    QVERIFY(QFile::copy(m_created->file("PCR.db3"), dir.file("PCR.db3")));
     QVERIFY(execOn(dir.file("PCR.db3"), lockedOut("2024-01-01 00:00:00")));
     {
         QFile notes(dir.file("notes.db3"));

@@ -1,8 +1,8 @@
 #include "calibration/CalibrationLinear.h"
 #include "ui_CalibrationLinear.h"
 
-#include "core/Dialogs.h"
 #include "core/SampleStore.h"
+#include "widgets/Dialogs.h"
 #include "core/Tool.h"
 
 #include <QAbstractItemDelegate>

@@ -2,8 +2,8 @@
 // refusals that keep the window open.
 
 #include "calibration/CalibrationLinear.h"
-#include "core/Dialogs.h"
 #include "core/SampleStore.h"
+#include "widgets/Dialogs.h"
 #include "TestDatabase.h"
 #include "core/Tool.h"
 

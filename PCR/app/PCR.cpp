@@ -5,6 +5,7 @@
 #include "admin/AuditLog.h"
 #include "admin/SystemSet.h"
 #include "calibration/Calibration.h"
+#include "calibration/CalibrationLinear.h"
 #include "calibration/DataExport.h"
 #include "core/Backup.h"
 #include "core/Clock.h"
@@ -421,19 +422,42 @@ void PCR::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Samples the database could not take yet live only in memory.
-    if (!SampleStore::instance().flush()
-        && Dialogs::question(this, tr("退出程序"), tr("仍有数据未能保存，退出将丢失这些数据，确认退出程序？"),
-                             QMessageBox::Yes | QMessageBox::No)
+    // Every question below is about losing data: its default keeps the
+    // program running.
+    const QList<CalibrationLinear *> linear = CalibrationLinear::unsaved();
+    if (!linear.isEmpty()
+        && Dialogs::question(this, tr("退出程序"), tr("样本线性数据尚未保存，退出将丢失这些数据，确认退出程序？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes) {
+        linear.first()->raise();
+        linear.first()->activateWindow();
+        event->ignore();
+        return;
+    }
+    // What the database could not take yet (samples, records, audit entries)
+    // lives only in memory.
+    const bool waiting = !SampleStore::instance().flush();
+    if (waiting && !confirmUnsavedLoss()) {
         event->ignore();
         return;
     }
     Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("退出软件。"));
+    // The exit entry itself may have met a lock taken a moment ago.
+    if (!waiting && !SampleStore::instance().flush() && !confirmUnsavedLoss()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // Yes ends the program, also while a window of its own (the linearity
     // entry, say) is still open and would keep the event loop going.
     ExitHook::request(ExitHook::Quit);
+}
+
+bool PCR::confirmUnsavedLoss()
+{
+    return Dialogs::question(this, tr("退出程序"), tr("仍有数据未能保存，退出将丢失这些数据，确认退出程序？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void PCR::sp_Language_slots(QString language)

@@ -75,6 +75,9 @@ private:
     bool openDatabase();
     void loadTranslation(const QString &language);
     void takeTexts();
+    // Asks whether to end the program although the sample store still holds
+    // writes; true to end it.
+    bool confirmUnsavedLoss();
     void fitToolBarTexts();
 
     std::unique_ptr<Ui::PCRClass> ui;

@@ -9,7 +9,8 @@
 // and the longest time the GUI thread did not come round to its events.
 // PCR_BENCH_STORAGE_SECONDS sets the real time of each run (default 60); the
 // disturbance starts a third of the way in. PCR_BENCH_STORAGE_GB sets the
-// size of the backed-up database (default 2).
+// size of the backed-up database (default 2). PCR_BENCH_STORAGE_AUDIT=0 writes
+// no audit entries during the disturbance.
 
 #include "Bench.h"
 #include "BenchSim.h"
@@ -134,7 +135,8 @@ bool fill(QSqlDatabase db, int gigabytes)
                           .arg(gigabytes * 1024));
 }
 
-int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, QTextStream &out)
+int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, bool writeAudit,
+            QTextStream &out)
 {
     QProcess sim;
     const int port = BenchSim::start(sim, {QStringLiteral("--log-replies")});
@@ -193,7 +195,8 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         Tool::SaveAuditLog(Tool::Audit::ManualBackup, QStringLiteral("bench"));
         ++auditWritten;
     });
-    QTimer::singleShot(disturbAtMs, qApp, [&] { audit.start(5000); });
+    if (writeAudit)
+        QTimer::singleShot(disturbAtMs, qApp, [&] { audit.start(5000); });
     QTimer::singleShot(disturbAtMs + 25000, qApp, [&] { audit.stop(); });
     // The longest the GUI thread is away from its events; the blocked cases
     // show their block here, the others should show none.
@@ -311,15 +314,22 @@ PCR_BENCH_SECTION(benchStorage, "storage",
     int gigabytes = qEnvironmentVariableIntValue("PCR_BENCH_STORAGE_GB", &ok);
     if (!ok || gigabytes <= 0)
         gigabytes = 2;
-    out << QStringLiteral("  %1 s of real time per case, %2 channels, interval %3 s\n")
+    const bool writeAudit = qEnvironmentVariable("PCR_BENCH_STORAGE_AUDIT") != QLatin1String("0");
+    out << QStringLiteral("  %1 s of real time per case, %2 channels, interval %3 s%4\n")
                .arg(seconds)
                .arg(Channels)
-               .arg(Interval);
+               .arg(Interval)
+               .arg(writeAudit ? QStringLiteral(", an audit entry every 5 s of the disturbance")
+                               : QStringLiteral(", no audit entries"));
     out.flush();
     int failures = 0;
-    failures += runCase(Disturbance::GuiBlocked5, QStringLiteral("GUI blocked 5 s"), seconds, gigabytes, out);
-    failures += runCase(Disturbance::GuiBlocked20, QStringLiteral("GUI blocked 20 s"), seconds, gigabytes, out);
-    failures += runCase(Disturbance::Locked20, QStringLiteral("database locked 20 s"), seconds, gigabytes, out);
-    failures += runCase(Disturbance::Backup, QStringLiteral("%1 GB backup").arg(gigabytes), seconds, gigabytes, out);
+    failures += runCase(Disturbance::GuiBlocked5, QStringLiteral("GUI blocked 5 s"), seconds, gigabytes,
+                        writeAudit, out);
+    failures += runCase(Disturbance::GuiBlocked20, QStringLiteral("GUI blocked 20 s"), seconds, gigabytes,
+                        writeAudit, out);
+    failures += runCase(Disturbance::Locked20, QStringLiteral("database locked 20 s"), seconds, gigabytes,
+                        writeAudit, out);
+    failures += runCase(Disturbance::Backup, QStringLiteral("%1 GB backup").arg(gigabytes), seconds, gigabytes,
+                        writeAudit, out);
     return failures;
 }

@@ -60,8 +60,8 @@ public:
 
     // When the reply that carried the values of the last successful
     // ReadValues was received, in nanoseconds of the steady clock
-    // (DeviceLink::arrivalNow); -1 when the driver cannot tell. This, not the moment the values were asked
-    // for, is the time of the reading.
+    // (DeviceLink::arrivalNow); -1 when the driver cannot tell. This, not the
+    // moment the values were asked for, is the time of the reading.
     virtual qint64 lastReadingArrival() const { return -1; }
 };
 

@@ -22,7 +22,7 @@
 #include "core/Schema.h"
 #include "core/Tool.h"
 #include "devices/Collection4306A.h"
-#include "devices/Protocol4306A.h"
+#include "protocols/Protocol4306A.h"
 
 #include <QCoreApplication>
 #include <QDir>

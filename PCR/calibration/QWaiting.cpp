@@ -181,7 +181,7 @@ int QWaiting::UniformityAnalysisData(Export::UniformityTable &Out)
 int QWaiting::RateAnalysisData(QStringList &Out)
 {
     return ExportAnalysis::rateTexts(m_rateRows, m_rateSteps, m_run.NumberChannels.toInt(),
-                                     m_run.Interval.toDouble(), Tool::TemperatureAccuracy, displayUnits(), Out);
+                                     Tool::TemperatureAccuracy, displayUnits(), Out);
 }
 
 void QWaiting::reportWriterResult(int code, Tool::Audit::Code auditCode, const QString &what)

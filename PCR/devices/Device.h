@@ -57,6 +57,12 @@ public:
     virtual QStringList GetModes() = 0;
     virtual bool ReadValues(QStringList &Values) = 0;
     virtual bool SetChannels(QList<Struct_Channel> Channels) = 0;
+
+    // When the reply that carried the values of the last successful
+    // ReadValues was received, in nanoseconds of the steady clock
+    // (DeviceLink::arrivalNow); -1 when the driver cannot tell. This, not the
+    // moment the values were asked for, is the time of the reading.
+    virtual qint64 lastReadingArrival() const { return -1; }
 };
 
 class Field;

@@ -88,6 +88,8 @@ public:
 
 signals:
     void requestReceived(const QByteArray &request);
+    // Bytes of an answer have just gone out on a connection.
+    void replySent(const QByteArray &bytes);
     void clientConnected();
     void clientDisconnected();
 
@@ -95,6 +97,7 @@ private:
     friend class SimSession;
     void handle(SimSession *session, const QByteArray &bytes);
     void deliver(SimSession *session, QByteArray reply);
+    void sendOut(SimSession *session, const QByteArray &bytes);
     QByteArray measured(quint16 reg, int registers);
     float reading(int channel, bool resistance);
 

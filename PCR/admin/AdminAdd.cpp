@@ -3,7 +3,7 @@
 
 #include "admin/UserDialog.h"
 #include "admin/UserRules.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QDateTime>
 

@@ -4,7 +4,7 @@
 #include "admin/UserDialog.h"
 #include "admin/UserRules.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 const char *const ExpiryMask = "0000-00-00 00:00:00";

@@ -3,7 +3,7 @@
 
 #include "admin/AuditLogModel.h"
 #include "admin/AuditReport.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/Tool.h"
 #include "registers/RegisterTable.h"
 

@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/ExitHook.h"
 #include "core/LoginRules.h"
 

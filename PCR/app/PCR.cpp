@@ -5,11 +5,12 @@
 #include "admin/AuditLog.h"
 #include "admin/SystemSet.h"
 #include "calibration/Calibration.h"
+#include "calibration/CalibrationLinear.h"
 #include "calibration/DataExport.h"
 #include "core/Backup.h"
 #include "core/Clock.h"
 #include "registers/CyclicFile.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "registers/Electrometer.h"
 #include "core/ExitHook.h"
 #include "app/Help.h"
@@ -21,7 +22,7 @@
 #include "registers/PCRDevice.h"
 #include "registers/Standardizer.h"
 #include "core/Tool.h"
-#include "core/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 #include "core/WorkerHost.h"
 #include "probe/Thermistor.h"
 
@@ -72,8 +73,20 @@ const PageEntry kPages[] = {
 };
 
 const int kPageCount = int(std::size(kPages));
-const int kSettingsPage = 7;
-const int kCalibrationPage = 3;
+
+// A page's place in the table, found by its toolbar action, so that a page
+// inserted into the table cannot rewire the others.
+int pageOf(QAction *Ui::PCRClass::*action)
+{
+    for (int i = 0; i < kPageCount; ++i) {
+        if (kPages[i].action == action)
+            return i;
+    }
+    return -1;
+}
+
+const int kSettingsPage = pageOf(&Ui::PCRClass::Action_SystemSet);
+const int kCalibrationPage = pageOf(&Ui::PCRClass::Action_Calibration);
 const int kBackupPeriodMs = 300000;
 
 QIcon pageIcon(int index, bool open)
@@ -152,7 +165,7 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
             &PCR::pt_StandardizerCalibration_triggererd);
 
     InitStatusBar();
-    ChangeWidget(0);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_RCRDevice));
 
     m_backupTimer = new QTimer(this);
     m_backupTimer->setObjectName("backupTimer");
@@ -257,6 +270,12 @@ void PCR::InitStatusBar()
     m_user->setObjectName("label_User");
     m_user->setMinimumSize(200, 20);
     statusBar()->addWidget(m_user);
+
+    m_backupTroubleLabel = new QLabel(this);
+    m_backupTroubleLabel->setObjectName("label_BackupTrouble");
+    m_backupTroubleLabel->setStyleSheet("color: rgb(200, 0, 0);");
+    statusBar()->addWidget(m_backupTroubleLabel);
+    showBackupTrouble();
 }
 
 void PCR::TimeUpdate_slots()
@@ -349,42 +368,42 @@ void PCR::pt_Standardizer_triggererd()
 
 void PCR::pt_PCRDevice_triggererd()
 {
-    ChangeWidget(0);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_RCRDevice));
 }
 
 void PCR::pt_Electrometer_triggererd()
 {
-    ChangeWidget(1);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_Electrometer));
 }
 
 void PCR::pt_Layout_triggered()
 {
-    ChangeWidget(2);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_Layout));
 }
 
 void PCR::pt_Calibration_triggererd()
 {
-    ChangeWidget(3);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_Calibration));
 }
 
 void PCR::pt_DataExport_triggererd()
 {
-    ChangeWidget(4);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_DataExport));
 }
 
 void PCR::pt_Admin_triggererd()
 {
-    ChangeWidget(5);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_Admin));
 }
 
 void PCR::pt_AuditLog_triggererd()
 {
-    ChangeWidget(6);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_AuditLog));
 }
 
 void PCR::pt_SystemSet_triggered()
 {
-    ChangeWidget(7);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_SystemSet));
 }
 
 void PCR::pt_StandardizerCalibration_triggererd()
@@ -393,7 +412,7 @@ void PCR::pt_StandardizerCalibration_triggererd()
         Dialogs::information(nullptr, m_warning, tr("校准界面不允许打开设置！"));
         return;
     }
-    ChangeWidget(8);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_StandardizerCalibration));
 }
 
 void PCR::closeEvent(QCloseEvent *event)
@@ -409,19 +428,42 @@ void PCR::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Samples the database could not take yet live only in memory.
-    if (!SampleStore::instance().flush()
-        && Dialogs::question(this, tr("退出程序"), tr("仍有数据未能保存，退出将丢失这些数据，确认退出程序？"),
-                             QMessageBox::Yes | QMessageBox::No)
+    // Every question below is about losing data: its default keeps the
+    // program running.
+    const QList<CalibrationLinear *> linear = CalibrationLinear::unsaved();
+    if (!linear.isEmpty()
+        && Dialogs::question(this, tr("退出程序"), tr("样本线性数据尚未保存，退出将丢失这些数据，确认退出程序？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes) {
+        linear.first()->raise();
+        linear.first()->activateWindow();
+        event->ignore();
+        return;
+    }
+    // What the database could not take yet (samples, records, audit entries)
+    // lives only in memory.
+    const bool waiting = !SampleStore::instance().flush();
+    if (waiting && !confirmUnsavedLoss()) {
         event->ignore();
         return;
     }
     Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("退出软件。"));
+    // The exit entry itself may have met a lock taken a moment ago.
+    if (!waiting && !SampleStore::instance().flush() && !confirmUnsavedLoss()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // Yes ends the program, also while a window of its own (the linearity
     // entry, say) is still open and would keep the event loop going.
     ExitHook::request(ExitHook::Quit);
+}
+
+bool PCR::confirmUnsavedLoss()
+{
+    return Dialogs::question(this, tr("退出程序"), tr("仍有数据未能保存，退出将丢失这些数据，确认退出程序？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void PCR::sp_Language_slots(QString language)
@@ -429,6 +471,7 @@ void PCR::sp_Language_slots(QString language)
     loadTranslation(language);
     ui->retranslateUi(this);
     fitToolBarTexts();
+    showBackupTrouble();
     if (auto *settings = qobject_cast<SettingsPage *>(m_page); settings && m_currentIndex == kSettingsPage)
         settings->retranslateUi();
 }
@@ -450,21 +493,54 @@ void PCR::BackupTimer_slots()
         return;
     // An empty path would put the copy into the file-system root.
     if (m_backupPath.trimmed().isEmpty() || !QFileInfo(m_backupPath).isDir()) {
-        qDebug().noquote() << "备份失败！";
-        qDebug().noquote() << "no backup folder:" << m_backupPath;
+        qWarning().noquote() << "备份失败！";
+        qWarning().noquote() << "no backup folder:" << m_backupPath;
+        setBackupTrouble(BackupTrouble::FolderMissing);
         return;
     }
     const QString file = Backup::fileName(m_backupPath, now);
     Backup::start(file, this, [this, file, now](bool ok, const QString &error) {
         if (!ok) {
-            qDebug().noquote() << "备份失败！";
-            qDebug().noquote() << error;
+            qWarning().noquote() << "备份失败！";
+            qWarning().noquote() << error;
+            // A failed copy never leaves its target behind: a file of that
+            // name was there before.
+            setBackupTrouble(QFileInfo::exists(file) ? BackupTrouble::FileExists : BackupTrouble::Failed);
             return;
         }
         qDebug().noquote() << "路径为：" + file;
         m_backupTime = now;
         Tool::writeSetting("Backups/BackupTime", now.toString("yyyy-MM-dd hh:mm:ss"));
+        setBackupTrouble(BackupTrouble::None);
     });
+}
+
+void PCR::setBackupTrouble(BackupTrouble trouble)
+{
+    m_backupTrouble = trouble;
+    showBackupTrouble();
+}
+
+void PCR::showBackupTrouble()
+{
+    if (!m_backupTroubleLabel)
+        return;
+    QString text;
+    switch (m_backupTrouble) {
+    case BackupTrouble::None:
+        break;
+    case BackupTrouble::FolderMissing:
+        text = tr("自动备份失败：备份路径不存在！");
+        break;
+    case BackupTrouble::FileExists:
+        text = tr("自动备份失败：备份文件已存在！");
+        break;
+    case BackupTrouble::Failed:
+        text = tr("自动备份失败！");
+        break;
+    }
+    m_backupTroubleLabel->setText(text);
+    m_backupTroubleLabel->setVisible(!text.isEmpty());
 }
 
 // Opens PCR.db3 on the default connection and makes sure it can be used; a

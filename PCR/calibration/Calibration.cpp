@@ -5,7 +5,7 @@
 #include "calibration/CalibrationLinear.h"
 #include "calibration/ChartView.h"
 #include "devices/Collection4306A.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/SampleStore.h"
 
 #include <QComboBox>
@@ -479,9 +479,14 @@ void Calibration::finishRun(bool save)
     } else {
         m_Outcome = Outcome::Discarded;
         m_Discarded.insert(m_Run);
-        SampleStore::instance().discard(m_Calibration.CalibrationName);
-        Tool::deleteCalibrationData(m_Calibration.CalibrationName);
+        // The deletion waits its turn behind the samples already taken, so
+        // none of them can land after it and be left behind.
+        const auto deleted = SampleStore::instance().discard(m_Calibration.CalibrationName);
         Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，不保存数据。"));
+        if (deleted == SampleStore::Outcome::Kept)
+            Dialogs::information(this, m_InfoTitle, tr("数据库暂时无法写入，本次数据将在数据库可用后自动删除。"));
+        else if (deleted == SampleStore::Outcome::Refused)
+            Dialogs::information(this, m_WarnTitle, tr("数据删除失败！"));
     }
 }
 
@@ -494,8 +499,12 @@ void Calibration::SaveCalibration()
     // its samples still wait for the database.
     const Tool::Struct_Calibration record = m_Calibration;
     const auto stored = SampleStore::instance().addWrite(record.CalibrationName, [record] {
+        // An instrument taken out of the register during the run has no date
+        // to carry. The record goes last so that its failure is the one the
+        // store judges.
+        const bool dated = Tool::modifyPCRDeviceCalibrationDate(record.PCRSerialNumber, record.CalibrationDate)
+                           || Tool::lastChangeFoundNoRow();
         const bool added = Tool::addCalibration(record);
-        const bool dated = Tool::modifyPCRDeviceCalibrationDate(record.PCRSerialNumber, record.CalibrationDate);
         return added && dated;
     });
     if (stored == SampleStore::Outcome::Refused)
@@ -523,23 +532,13 @@ void Calibration::SaveCalibrationData(const QString &Name, const QString &Model,
 
 void Calibration::storeTrouble(SampleStore::Trouble trouble)
 {
-    QString text;
-    switch (trouble) {
-    case SampleStore::Trouble::None:
+    const QString text = SampleStore::instance().statusText();
+    if (trouble == SampleStore::Trouble::None) {
         if (!m_StoreTroubleShown)
             return;
         m_StoreTroubleShown = false;
-        Dialogs::information(this, m_InfoTitle, tr("暂存数据已全部保存。"));
+        Dialogs::information(this, m_InfoTitle, text);
         return;
-    case SampleStore::Trouble::Locked:
-        text = tr("数据库被占用，数据暂存于内存，将自动保存！");
-        break;
-    case SampleStore::Trouble::DiskFull:
-        text = tr("磁盘空间不足，数据暂存于内存，腾出空间后自动保存！");
-        break;
-    case SampleStore::Trouble::Failing:
-        text = tr("数据保存失败，数据暂存于内存，将自动重试！");
-        break;
     }
     m_StoreTroubleShown = true;
     Dialogs::warning(this, m_WarnTitle, text);

@@ -81,13 +81,17 @@ void CalibrationSampler::run()
         const QDateTime due = start.addMSecs(SamplingSchedule::dueMs(readings, m_job.interval));
         if (!clock.sleepUntil(due, m_running))
             break;
-        const QDateTime taken = clock.now();
         QStringList values;
         if (!Collect(values)) {
             m_unit.Close();
             finish(SamplingEnd::CommFailure, readings);
             return;
         }
+        // A reading is of the moment its reply arrived. The request may have
+        // waited long for the GUI thread, or have been repeated after bad
+        // frames; its due time says nothing about when the unit measured.
+        const qint64 arrived = m_unit.lastReadingArrival();
+        const QDateTime taken = arrived >= 0 ? clock.at(arrived) : clock.now();
         m_events.sample(readings, taken, values);
         ++readings;
     }

@@ -4,7 +4,7 @@
 #include "calibration/DataExportConfirm.h"
 #include "calibration/ExportAnalysis.h"
 #include "calibration/StoredSamples.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -181,14 +181,15 @@ int QWaiting::UniformityAnalysisData(Export::UniformityTable &Out)
 int QWaiting::RateAnalysisData(QStringList &Out)
 {
     return ExportAnalysis::rateTexts(m_rateRows, m_rateSteps, m_run.NumberChannels.toInt(),
-                                     m_run.Interval.toDouble(), Tool::TemperatureAccuracy, displayUnits(), Out);
+                                     Tool::TemperatureAccuracy, displayUnits(), Out);
 }
 
-void QWaiting::reportWriterResult(int code, int auditCode, const QString &what)
+void QWaiting::reportWriterResult(int code, Tool::Audit::Code auditCode, const QString &what)
 {
     if (code > 0) {
-        qDebug().noquote() << (auditCode == 71 ? QStringLiteral("校准报告导出错误码为：")
-                                               : QStringLiteral("校准记录导出错误码为："))
+        qDebug().noquote() << (auditCode == Tool::Audit::ExportCertificate
+                                   ? QStringLiteral("校准报告导出错误码为：")
+                                   : QStringLiteral("校准记录导出错误码为："))
                            << code;
         QString text;
         switch (code) {
@@ -209,8 +210,8 @@ void QWaiting::reportWriterResult(int code, int auditCode, const QString &what)
         return;
     }
     Tool::SaveAuditLog(auditCode, what + m_run.CalibrationName);
-    qDebug().noquote() << (auditCode == 71 ? QStringLiteral("校准报告导出路径为:")
-                                           : QStringLiteral("校准记录导出路径为:"))
+    qDebug().noquote() << (auditCode == Tool::Audit::ExportCertificate ? QStringLiteral("校准报告导出路径为:")
+                                                                       : QStringLiteral("校准记录导出路径为:"))
                        << m_path;
     Dialogs::warning(this, m_infoTitle, tr("数据导出成功！"));
 }
@@ -219,14 +220,14 @@ void QWaiting::CalibrationReport(QString Path)
 {
     m_path = Path;
     const int code = m_format == QLatin1String("Excel") ? CalibrationReportExcel(Path) : CalibrationReportWord(Path);
-    reportWriterResult(code, 71, QStringLiteral("校准报告导出："));
+    reportWriterResult(code, Tool::Audit::ExportCertificate, QStringLiteral("校准报告导出："));
 }
 
 void QWaiting::OriginalRecord(QString Path)
 {
     m_path = Path;
     const int code = m_format == QLatin1String("Excel") ? OriginalRecordExcel(Path) : OriginalRecordWord(Path);
-    reportWriterResult(code, 72, QStringLiteral("校准记录导出："));
+    reportWriterResult(code, Tool::Audit::ExportRecord, QStringLiteral("校准记录导出："));
 }
 
 void QWaiting::Custom(QString Path)
@@ -237,7 +238,7 @@ void QWaiting::Custom(QString Path)
         Dialogs::information(nullptr, m_warningTitle, tr("数据导出失败！"));
         return;
     }
-    Tool::SaveAuditLog(73, QStringLiteral("原始数据导出：") + m_run.CalibrationName);
+    Tool::SaveAuditLog(Tool::Audit::ExportRawData, QStringLiteral("原始数据导出：") + m_run.CalibrationName);
     qDebug().noquote() << QStringLiteral("原始数据导出路径为:") << Path;
     Dialogs::warning(this, m_infoTitle, tr("数据导出成功！"));
 }

@@ -27,10 +27,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace Backup {
 
@@ -332,6 +335,37 @@ sqlite3 *programConnection()
     return *static_cast<sqlite3 *const *>(handle.data());
 }
 
+// Writes the copy back to the disk while it is being made, from a thread of
+// its own. Left to the end, the flush of a large copy takes seconds, and on
+// a journalling file system the program's own commits (a sample stored on the
+// GUI thread) wait behind it: the GUI thread would stall for as long. Flushed
+// as it grows, the copy never has more than a moment's worth outstanding.
+class Flusher
+{
+public:
+    explicit Flusher(const QString &file)
+    {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;   // the end-of-copy flush still makes the copy durable
+        // Detached: stopping it never waits for a flush in progress.
+        std::thread([fd, stop = m_stop] {
+            while (!*stop) {
+                ::fdatasync(fd);
+                for (int i = 0; i < 10 && !*stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::close(fd);
+        }).detach();
+    }
+    ~Flusher() { *m_stop = true; }
+    Flusher(const Flusher &) = delete;
+    Flusher &operator=(const Flusher &) = delete;
+
+private:
+    std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
+};
+
 // Flushes the finished copy to the disk and gives it its name; off the GUI
 // thread, since syncing gigabytes takes seconds.
 bool settle(const QString &partial, const QString &target, QString &error)
@@ -388,6 +422,7 @@ private:
     QTimer m_timer;
     sqlite3 *m_dest = nullptr;
     sqlite3_backup *m_backup = nullptr;
+    std::unique_ptr<Flusher> m_flusher;
     QThread *m_syncer = nullptr;
     bool m_ended = false;
 };
@@ -421,6 +456,7 @@ void Run::begin()
     m_backup = sqlite3_backup_init(m_dest, "main", source, "main");
     if (!m_backup)
         return end(false, sqliteError(m_dest, SQLITE_ERROR));
+    m_flusher = std::make_unique<Flusher>(m_partial);
     m_timer.start(0);
 }
 
@@ -445,6 +481,7 @@ void Run::step()
 
 void Run::copied()
 {
+    m_flusher.reset();
     const int pages = sqlite3_backup_pagecount(m_backup);
     const int finished = sqlite3_backup_finish(m_backup);
     m_backup = nullptr;
@@ -483,6 +520,7 @@ void Run::end(bool ok, const QString &error)
         return;
     m_ended = true;
     m_timer.stop();
+    m_flusher.reset();
     if (m_syncer)
         m_syncer->wait();
     if (!ok)

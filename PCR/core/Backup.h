@@ -69,8 +69,10 @@ QString safetyCopyName(const QString &database, const QDateTime &time);
 // meanwhile through that same connection goes into it as well, and the GUI
 // thread is never held for longer than one slice. The new file is created
 // readable by its owner only (it holds the password hashes), checked (every
-// page copied, the ten tables present), synced to the disk on a worker, and
-// only then given its name; an existing file is never replaced.
+// page copied, the ten tables present), written back to the disk by a worker
+// while it grows (so that the final sync is short and never holds up the
+// program's own commits), synced once more on a worker, and only then given
+// its name; an existing file is never replaced.
 
 // Due when automatic backup is on and there is no valid last backup, or the
 // cycle of whole days since it has passed (a cycle of 0: at every tick).

@@ -4,6 +4,7 @@
 // unit cannot be made to take on cue.
 
 #include "devices/Device.h"
+#include "devices/DeviceLink.h"
 
 #include <QMutex>
 #include <QThread>
@@ -67,8 +68,11 @@ public:
         if (index == failAtRead)
             return false;
         Values = values;
+        // The answer is complete now, after the read's own time.
+        m_arrival = DeviceLink::arrivalNow();
         return true;
     }
+    qint64 lastReadingArrival() const override { return m_arrival; }
 
     bool SetChannels(QList<Struct_Channel> Channels) override
     {
@@ -80,6 +84,7 @@ public:
 private:
     std::atomic_bool m_open{false};
     std::atomic_bool m_released{false};
+    std::atomic<qint64> m_arrival{-1};
     mutable QMutex m_lock;
     QList<Struct_Channel> m_channels;
 };

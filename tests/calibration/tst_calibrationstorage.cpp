@@ -34,6 +34,7 @@ private slots:
     void cleanup();
     void samplesKeptWhileDatabaseRefuses_data();
     void samplesKeptWhileDatabaseRefuses();
+    void discardWhileLockedDeletesOnceFree();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -115,6 +116,43 @@ void tst_CalibrationStorage::samplesKeptWhileDatabaseRefuses()
     QCOMPARE(samples(Project).size(), 13);
     QCOMPARE(runs(Project).size(), 1);
     QTRY_COMPARE(m_dialogs->count(StoredText), 1);
+}
+
+// "停止" answered No while another program holds the database: the samples
+// already stored and those still kept go, the audit entry waits its turn,
+// and the page says what happened instead of "saved".
+void tst_CalibrationStorage::discardWhileLockedDeletesOnceFree()
+{
+    QVERIFY(addRegisters());
+    Calibration page;
+    fillForm(page, Project, QTime(0, 10, 0), QStringLiteral("5"));
+    m_unit->readDelayMs = 20;
+    press(page);
+    QTRY_VERIFY(!samples(Project).isEmpty());
+
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(m_db->file("PCR.db3"));
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec("BEGIN IMMEDIATE"));
+    QTRY_COMPARE(m_dialogs->count(LockedText), 1);
+
+    m_dialogs->pushButton(QMessageBox::No);
+    press(page);
+    QCOMPARE(m_dialogs->count(QStringLiteral("数据库暂时无法写入，本次数据将在数据库可用后自动删除。")), 1);
+    QTRY_VERIFY(!page.workerAlive());
+    QVERIFY(!samples(Project).isEmpty());   // not yet: the database is still locked
+    QVERIFY(SampleStore::instance().pending() >= 2);   // the deletion and the audit entry
+
+    QVERIFY(QSqlQuery(other).exec("COMMIT"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QTRY_COMPARE(SampleStore::instance().pending(), 0);
+    QVERIFY(samples(Project).isEmpty());
+    QVERIFY(runs(Project).isEmpty());
+    QCOMPARE(auditDetails().last(), QStringLiteral("设备校准-校准|停止校准，不保存数据。"));
+    QTRY_COMPARE(m_dialogs->count(QStringLiteral("未保存的校准数据已删除。")), 1);
+    QCOMPARE(m_dialogs->count(StoredText), 0);
 }
 
 QTEST_MAIN(tst_CalibrationStorage)

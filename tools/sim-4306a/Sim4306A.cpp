@@ -398,7 +398,7 @@ void Sim4306A::deliver(SimSession *session, QByteArray reply)
     case Fault::NoReply:
         return;
     case Fault::Late:
-        QTimer::singleShot(m_config.lateMs, session, [session, reply] { session->send(reply); });
+        QTimer::singleShot(m_config.lateMs, session, [this, session, reply] { sendOut(session, reply); });
         return;
     case Fault::Split: {
         // Pieces 30 ms apart, well inside the driver's read window.
@@ -412,7 +412,7 @@ void Sim4306A::deliver(SimSession *session, QByteArray reply)
         for (const QByteArray &piece : pieces) {
             if (piece.isEmpty())
                 continue;
-            QTimer::singleShot(delay, session, [session, piece] { session->send(piece); });
+            QTimer::singleShot(delay, session, [this, session, piece] { sendOut(session, piece); });
             delay += 30;
         }
         return;
@@ -463,5 +463,11 @@ void Sim4306A::deliver(SimSession *session, QByteArray reply)
         session->close();
         return;
     }
-    session->send(reply);
+    sendOut(session, reply);
+}
+
+void Sim4306A::sendOut(SimSession *session, const QByteArray &bytes)
+{
+    session->send(bytes);
+    emit replySent(bytes);
 }

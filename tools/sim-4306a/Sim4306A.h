@@ -6,7 +6,7 @@
 // It serves any number of TCP clients and one pseudo-terminal, and can
 // misbehave on request.
 
-#include "devices/Protocol4306A.h"
+#include "protocols/Protocol4306A.h"
 #include "SimProfile.h"
 
 #include <QElapsedTimer>
@@ -88,6 +88,8 @@ public:
 
 signals:
     void requestReceived(const QByteArray &request);
+    // Bytes of an answer have just gone out on a connection.
+    void replySent(const QByteArray &bytes);
     void clientConnected();
     void clientDisconnected();
 
@@ -95,6 +97,7 @@ private:
     friend class SimSession;
     void handle(SimSession *session, const QByteArray &bytes);
     void deliver(SimSession *session, QByteArray reply);
+    void sendOut(SimSession *session, const QByteArray &bytes);
     QByteArray measured(quint16 reg, int registers);
     float reading(int channel, bool resistance);
 

@@ -1,6 +1,7 @@
 // sim-4306a: a simulated 4306A acquisition unit on TCP and/or a
 // pseudo-terminal. Prints "tcp <host>:<port>" and "pty <path>" on stdout,
-// then "ready". Reads control lines on stdin:
+// then "ready". With --log-replies it prints "sent <ms since epoch> <hex>"
+// for every answer as it goes out. Reads control lines on stdin:
 //   fault <name> [count]   misbehave (none, noreply, late, split, merge,
 //                          badcrc, wrongaddr, garbage, short, nan, disconnect)
 //   time <seconds>         jump to that point of the profile
@@ -12,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -87,6 +89,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption lateOption(QStringLiteral("late-ms"), QStringLiteral("Delay of a late reply."), QStringLiteral("ms"), QStringLiteral("800"));
     const QCommandLineOption followOption(QStringLiteral("follow-bath"), QStringLiteral("Probes in the bath whose temperature the bath simulator writes to this file (sim-bath --state): resistances from each probe's own thermistor, temperatures converted with the written coefficients."), QStringLiteral("file"));
     parser.addOption(followOption);
+    const QCommandLineOption logRepliesOption(QStringLiteral("log-replies"), QStringLiteral("Print every answer with the time it went out."));
+    parser.addOption(logRepliesOption);
     parser.addOptions({portOption, hostOption, ptyOption, addressOption, identityOption, profileOption,
                        rampOption, startOption, cyclesOption, scaleOption, spreadOption, noiseOption,
                        seedOption, faultOption, faultCountOption, lateOption});
@@ -133,6 +137,11 @@ int main(int argc, char *argv[])
     Sim4306A sim(config);
     if (parser.isSet(followOption))
         sim.setTemperatureSource(simFollowFile(parser.value(followOption), 25.0));
+    if (parser.isSet(logRepliesOption)) {
+        QObject::connect(&sim, &Sim4306A::replySent, &sim, [](const QByteArray &bytes) {
+            say(QStringLiteral("sent %1 %2").arg(QDateTime::currentMSecsSinceEpoch()).arg(QString::fromLatin1(bytes.toHex())));
+        });
+    }
     Sim4306A::Fault fault;
     bool okCount = false;
     const int faultCount = parser.value(faultCountOption).toInt(&okCount);

@@ -5,7 +5,7 @@
 #include "Bench.h"
 #include "admin/AuditLog.h"
 #include "admin/AuditLogModel.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/Schema.h"
 #include "core/Tool.h"
 
@@ -71,7 +71,7 @@ bool fillLog(QTextStream &out)
         const int code = Codes[(i * 7) % codes];
         insert.addBindValue(First.addSecs(qint64(i) * 60).addMSecs(i % 1000).toString(TimeFormat));
         insert.addBindValue(Operators[i % Operators.size()]);
-        insert.addBindValue(Tool::getAuditLogType(code));
+        insert.addBindValue(Tool::getAuditLogType(Tool::Audit::Code(code)));
         insert.addBindValue(QStringLiteral("修改PCR设备信息：编号 PCR-%1，证书 CNAS-%2").arg(i % 977).arg(i));
         if (!insert.exec()) {
             out << "  insert failed\n";

@@ -249,24 +249,23 @@ int recover(const QString &path, const QString &name)
     if (!account.isEmpty())
         details += QStringLiteral("（系统用户：%1）").arg(account);
 
-    // Both or neither: a recovery that is not in the audit log did not happen.
-    // The audit writer reports no failure, so the entry is counted.
+    // No recovery without its audit entry: the entry goes first (the audit
+    // store writes in transactions of its own, so the two cannot share one),
+    // and a change that then fails is recorded as failed.
     QSqlDatabase db = QSqlDatabase::database();
     auto auditRows = [&db] {
         QSqlQuery count(QStringLiteral("SELECT COUNT(*) FROM AuditLog"), db);
         return count.next() ? count.value(0).toLongLong() : -1;
     };
-    bool ok = db.transaction();
-    ok = ok && Tool::modifyUesrManagement(user);
-    if (ok) {
-        const qint64 before = auditRows();
-        Tool::SaveAuditLog(Tool::Audit::UserModify, details);
-        ok = before >= 0 && auditRows() == before + 1;
+    const qint64 before = auditRows();
+    Tool::SaveAuditLog(Tool::Audit::UserModify, details);
+    if (before < 0 || auditRows() != before + 1) {
+        printError(QStringLiteral("cannot write the audit log of %1; nothing changed").arg(path));
+        return 1;
     }
-    ok = ok && db.commit();
-    if (!ok) {
-        db.rollback();
-        printError(QStringLiteral("cannot write to %1; nothing changed").arg(path));
+    if (!Tool::modifyUesrManagement(user)) {
+        Tool::SaveAuditLog(Tool::Audit::UserModify, QStringLiteral("命令行恢复管理员账户失败：") + name);
+        printError(QStringLiteral("cannot write to %1; the account is unchanged").arg(path));
         return 1;
     }
     std::printf("Recovered the administrator \"%s\" in %s: unlocked, failure count 0, new password%s.\n",

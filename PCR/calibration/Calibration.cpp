@@ -379,7 +379,9 @@ int Calibration::CheckParameter(QString &Message)
 
 void Calibration::pt_StartUp_clicked()
 {
-    if (!m_RunState.buttonEnabled(m_MayStart, m_Worker != nullptr))
+    // A stopped worker must be gone before anything new starts, so that
+    // nothing of an old run can reach the new one.
+    if (!m_RunState.buttonEnabled(true, m_Worker != nullptr))
         return;
     perform(step(Event::Pressed));
 }

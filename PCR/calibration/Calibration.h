@@ -111,6 +111,8 @@ private:
     ChartView *m_Chart;
     Collection *m_Collection;
 
+    // What the last pre-start check found ticked; the phase that runs is
+    // the run state's business.
     bool m_Rate = false;
     bool m_Linear = false;
     bool m_Uniformity = false;

@@ -190,6 +190,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void calibrationToReports();
+    void recordShowsPressureInMillibar();
 
 private:
     // set-up
@@ -228,6 +229,7 @@ private:
     bool convertToXlsx(const QStringList &files);
 
     QString m_dir;          // the working folder of the run
+    QString m_record;       // the original record, read back as xlsx, once written
     QString m_mainWindow;   // X id of the main window
     Child m_simulator;
     Child m_program;
@@ -971,6 +973,7 @@ void TestEndToEnd::calibrationToReports()
     QVERIFY(cert.ok);
     QVERIFY(rec.ok);
     QVERIFY(rawSheet.ok);
+    m_record = QDir(m_dir).filePath(QStringLiteral("converted/record.xlsx"));
 
     const auto checkCell = [](const XlsxSheet &sheet, int row, int column, double expected, double tolerance,
                               const char *what) {
@@ -1038,6 +1041,20 @@ void TestEndToEnd::calibrationToReports()
     QVERIFY(checkRows(rateRows, kReadingsPerPhase + 6));
     QCOMPARE(rawSheet.lastRow, 2 * kReadingsPerPhase + 5);
     qInfo() << "whole test" << clock.elapsed() / 1000 << "s";
+}
+
+// The pressure is entered in mbar (the page's unit) and must be shown so.
+void TestEndToEnd::recordShowsPressureInMillibar()
+{
+    if (m_record.isEmpty())
+        QSKIP("no original record was written");
+    const XlsxSheet rec = XlsxSheet::read(m_record);
+    QVERIFY(rec.ok);
+    QString row6;
+    for (int column = 1; column <= 16; ++column)
+        row6 += rec.cell(cellRef(6, column)) + QLatin1Char(' ');
+    QVERIFY2(row6.contains(QStringLiteral("1013")), qPrintable(row6));
+    QVERIFY2(row6.contains(QStringLiteral("mbar")) && !row6.contains(QStringLiteral("kPa")), qPrintable(row6));
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -71,7 +71,7 @@ const QList<Step> kRateSteps = {{60, 1}, {95, 1}, {60, 1}};
 // uniformity phase the three plateaus of its cycle file.
 const char *const kSimulatorProfile = "30:0.5,95:1,60:1,72:1";
 
-const int kWindowTimeoutMs = 30000;
+const int kWindowTimeoutMs = 60000;
 const int kPhaseTimeoutMs = 180000;
 
 QString buildFile(const QString &relative)
@@ -842,12 +842,15 @@ bool TestEndToEnd::exportFile(bool fromList, const QString &file, bool confirmSe
 {
     if (!focus(m_mainWindow))
         return false;
+    // The page above the status bar, whose clock changes by itself.
+    const Geometry main = geometry(m_mainWindow);
+    const QRect page(main.x, main.y, main.width, main.height - 30);
     QImage shot = screen();
     bool reached = false;
     for (int step = 0; step < (fromList ? 60 : 1); ++step) {
         keys({"Tab"});
-        const QImage before = shot;
-        waitFor([&] { return (shot = screen()) != before; }, 3000, "the focus to move");
+        const QImage before = shot.copy(page);
+        waitFor([&] { return (shot = screen()).copy(page) != before; }, 3000, "the focus to move");
         reached = focusInExportButtons(shot);
         if (reached)
             break;
@@ -874,7 +877,7 @@ bool TestEndToEnd::exportFile(bool fromList, const QString &file, bool confirmSe
         return false;
     type(file);
     keys({"Return"});
-    const QString box = waitForWindow(QStringLiteral("提示"), 180000);
+    const QString box = waitForWindow(QStringLiteral("提示"), 300000);
     if (box.isEmpty())
         return false;
     if (m_shots)

@@ -12,6 +12,9 @@
 // icons (the opened page's icon turns grey, which confirms the click), and
 // the double-click on a run, aimed at the row the keyboard has selected.
 //
+// PCR_E2E_SHOTS=1 keeps a screenshot of each stage in the working folder
+// (build/tests/e2e/tst_e2e.work/run), as every failure does.
+//
 // Every process started here (simulator, program, office conversion) lives
 // in a process group of its own that dies with this test and is ended in
 // cleanup(), also when a check fails.
@@ -30,7 +33,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
 #include <QUrl>
 #include <QtTest>
 

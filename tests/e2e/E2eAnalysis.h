@@ -142,9 +142,10 @@ inline QList<UniformityRow> uniformity(const QList<QList<Row>> &segments, const 
 
 // Per probe: heating from the first row above T1 + 5 to the first above
 // T2 - 5, cooling from the next row below T2 - 5 to the first below T3 + 5;
-// the four temperatures and two times are averaged over the probes.
-inline std::optional<Rates> rates(const QList<Row> &rows, const QList<Step> &steps, int probes,
-                                  double intervalSeconds)
+// the four temperatures and two times are averaged over the probes. The
+// times are the stored sample times, to the millisecond; the record shows
+// them rounded to whole seconds.
+inline std::optional<Rates> rates(const QList<Row> &rows, const QList<Step> &steps, int probes)
 {
     if (rows.isEmpty() || steps.size() < 3)
         return std::nullopt;
@@ -167,21 +168,23 @@ inline std::optional<Rates> rates(const QList<Row> &rows, const QList<Step> &ste
             return std::nullopt;
         r.heatingStart += rows.at(i1).values.at(p);
         r.heatingEnd += rows.at(i2).values.at(p);
-        heating = qint64((i2 - i1) * intervalSeconds + double(heating));
+        heating += rows.at(i1).time.msecsTo(rows.at(i2).time);
         r.coolingStart += rows.at(i3).values.at(p);
         r.coolingEnd += rows.at(i4).values.at(p);
-        cooling = qint64((i4 - i3) * intervalSeconds + double(cooling));
+        cooling += rows.at(i3).time.msecsTo(rows.at(i4).time);
     }
     r.heatingStart /= probes;
     r.heatingEnd /= probes;
     r.coolingStart /= probes;
     r.coolingEnd /= probes;
-    r.heatingSeconds = heating / probes;
-    r.coolingSeconds = cooling / probes;
-    if (r.heatingSeconds <= 0 || r.coolingSeconds <= 0)
+    const double heatingSeconds = double(heating) / probes / 1000.0;
+    const double coolingSeconds = double(cooling) / probes / 1000.0;
+    if (heatingSeconds <= 0 || coolingSeconds <= 0)
         return std::nullopt;
-    r.heatingRate = (r.heatingEnd - r.heatingStart) / double(r.heatingSeconds);
-    r.coolingRate = (r.coolingStart - r.coolingEnd) / double(r.coolingSeconds);
+    r.heatingSeconds = std::llround(heatingSeconds);
+    r.coolingSeconds = std::llround(coolingSeconds);
+    r.heatingRate = (r.heatingEnd - r.heatingStart) / heatingSeconds;
+    r.coolingRate = (r.coolingStart - r.coolingEnd) / coolingSeconds;
     return r;
 }
 

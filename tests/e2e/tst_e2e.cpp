@@ -966,7 +966,7 @@ void TestEndToEnd::calibrationToReports()
     QCOMPARE(segs.size(), kUniformitySteps.size());
     const QList<UniformityRow> table = uniformity(segs, kUniformitySteps, kProbes);
     QCOMPARE(table.size(), 3);
-    const std::optional<Rates> rates = E2eAnalysis::rates(rateRows, kRateSteps, kProbes, kInterval);
+    const std::optional<Rates> rates = E2eAnalysis::rates(rateRows, kRateSteps, kProbes);
     QVERIFY2(rates.has_value(), "no rise and fall in the rate samples");
     qInfo() << "heating" << rates->heatingRate << "℃/s over" << rates->heatingSeconds << "s, cooling"
             << rates->coolingRate << "℃/s over" << rates->coolingSeconds << "s";

@@ -68,9 +68,6 @@ bool replay(WordDocument &doc, const ReportPlan &plan)
         case ReportStep::TypeTextWithSubscript:
             doc.typeTextWithSubscript(s.text, s.subscript);
             break;
-        case ReportStep::ToggleSubscriptAndType:
-            doc.toggleSubscriptAndType(s.text);
-            break;
         case ReportStep::MoveRight:
             doc.moveRight(s.count);
             break;

@@ -96,7 +96,8 @@ int prepare(QWaiting &runner, ReportInput &in)
     in.decimals = Tool::TemperatureAccuracy;
     if (!in.run.Uniformity.isEmpty()) {
         const int code = runner.UniformityAnalysisData(in.table);
-        qDebug() << "均匀度:" << code;
+        // One line per export; the analyses themselves log nothing per row.
+        qDebug() << "均匀度:" << code << "rows" << in.table.size();
         if (code > 0)
             return Export::WriterUniformityFailed;
     }
@@ -105,7 +106,7 @@ int prepare(QWaiting &runner, ReportInput &in)
             in.rates << QString();
     } else {
         const int code = runner.RateAnalysisData(in.rates);
-        qDebug() << "升降温:" << code;
+        qDebug().noquote() << "升降温:" << code << in.rates.join(QLatin1Char(','));
         if (code > 0)
             return Export::WriterRateFailed;
     }

@@ -202,7 +202,8 @@ void TestQWaiting::certificateThroughConfirmation()
     QCOMPARE(dialogs.seen.first().title, QStringLiteral("保存文件"));
     QCOMPARE(dialogs.seen.first().text, QStringLiteral("Config Files (*.xls)"));
     QCOMPARE(waiting.path(), m_db->file("certificate.xls"));
-    // No writer is in place: the template never opened, and nothing claims success.
+    // The test's program folder holds no templates: the writer reports the
+    // template that did not open, and nothing claims success.
     QCOMPARE(dialogs.lastText(), QStringLiteral("模板打开失败！"));
     QVERIFY(auditEntries().isEmpty());
     QVERIFY(!QFile::exists(m_db->file("certificate.xls")));

@@ -203,7 +203,8 @@ int QWaiting::OriginalRecordWord(QString Path)
 int QWaiting::CustomExcel(QString Path)
 {
     RawDataWorkbook book;
-    const int begun = book.begin(Path, run().LayoutPoints, uniformityRows().size(), rateRows().size());
+    const int begun = book.begin(Path, run().LayoutPoints, uniformityRows().size(), rateRows().size(),
+                                 run().NumberChannels.toInt());
     if (begun != RawDataWorkbook::Written)
         return begun;
     auto rows = [&book](const QList<Export::SampleRow> &samples) {

@@ -11,6 +11,7 @@
 #include "office/WordDocument.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "XlsxSheet.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,6 +140,7 @@ private slots:
     void tooManyWells();
     void badPointsAreEmptyLabels_data();
     void badPointsAreEmptyLabels();
+    void rawDataOfUnfinishedRun();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -426,6 +428,27 @@ void tst_ReportWriters::badPointsAreEmptyLabels()
         QCOMPARE(word.tableCells(0).at(0).mid(1, 4), (QStringList{"A_{1}", "", "B_{12}", ""}));
         QCOMPARE(word.tableCells(0).at(1).mid(0, 5), (QStringList{"95.00", "95.10", "94.90", "95.00", ""}));
     }
+}
+
+// A run whose record was never stored, as the data browser hands it over:
+// its name and the probe count its samples show, no placement points.
+void tst_ReportWriters::rawDataOfUnfinishedRun()
+{
+    Tool::Struct_Calibration run;
+    run.CalibrationName = QStringLiteral("unfinished");
+    run.NumberChannels = QStringLiteral("3");
+    QWaiting waiting;
+    const QList<Export::SampleRow> rows{{Start, {60.1, 60.2, 60.3}}, {Start.addSecs(1), {60.4, 60.5, 60.6}}};
+    waiting.setExportData(run, "Excel", rows, {}, {}, {}, {});
+    const QString path = m_db->file(QStringLiteral("raw.xlsx"));
+    QCOMPARE(waiting.CustomExcel(path), 0);
+    const XlsxSheet sheet = XlsxSheet::read(path);
+    QVERIFY(sheet.ok);
+    QCOMPARE(sheet.cell("A2"), QStringLiteral("时间"));
+    QCOMPARE((QStringList{sheet.cell("B2"), sheet.cell("C2"), sheet.cell("D2")}), (QStringList{"1", "2", "3"}));
+    QVERIFY(!sheet.cells.contains("E2"));
+    QVERIFY(sheet.merges.contains("A1:D1"));
+    QCOMPARE(sheet.cell("D5"), QStringLiteral("60.60"));
 }
 
 QTEST_MAIN(tst_ReportWriters)

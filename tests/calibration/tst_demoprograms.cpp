@@ -11,7 +11,7 @@
 #include "calibration/ExportAnalysis.h"
 #include "calibration/ReportFill.h"
 #include "calibration/StepSegmentation.h"
-#include "devices/Protocol4306A.h"
+#include "protocols/Protocol4306A.h"
 #include "DemoPrograms.h"
 #include "ExportFixtures.h"
 #include "Sim4306A.h"

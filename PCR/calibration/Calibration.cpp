@@ -50,6 +50,8 @@ public:
 
     void samplingStarted(const QDateTime &) override {}
 
+    void channelFailed(const QString &channel) override { m_failedChannel = channel; }
+
     void sample(int, const QDateTime &time, const QStringList &values) override
     {
         emit m_page->SampleOut_signals(m_job.run, m_job.name, m_job.model, time, values);
@@ -79,7 +81,7 @@ public:
                                          QString());
             break;
         case SamplingEnd::CommFailure:
-            emit m_page->SendOut_signals(run, Calibration::CodeCommFailure, QString(), QString());
+            emit m_page->SendOut_signals(run, Calibration::CodeCommFailure, m_failedChannel, QString());
             break;
         }
     }
@@ -89,6 +91,7 @@ private:
     const SamplingJob &m_job;
     QString m_info;
     QString m_warn;
+    QString m_failedChannel;
 };
 
 } // namespace
@@ -599,8 +602,10 @@ void Calibration::SendOut_slots(qulonglong Run, int Code, QString Arg1, QString 
     case CodeCommFailure:
         enterIdle();
         if (open) {
-            const auto answer = Dialogs::question(this, tr("保存"), tr("通讯异常，是否保存数据?"),
-                                                  QMessageBox::Save | QMessageBox::No);
+            // An open probe is not the link's fault: say which one it is.
+            const QString text = Arg1.isEmpty() ? tr("通讯异常，是否保存数据?")
+                                                : tr("通道%1没有有效的测量值，是否保存数据?").arg(Arg1);
+            const auto answer = Dialogs::question(this, tr("保存"), text, QMessageBox::Save | QMessageBox::No);
             finishRun(answer == QMessageBox::Save);
         }
         break;

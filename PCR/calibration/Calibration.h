@@ -35,7 +35,8 @@ public:
     enum Code {
         CodeCovered = 0,        // the phase's duration is covered
         CodeMessage = 1,        // Arg1 title, Arg2 text
-        CodeCommFailure = 3,    // a reading failed; the unit is closed
+        CodeCommFailure = 3,    // a reading failed; the unit is closed; Arg1 the channel
+                                // that gave no valid value, empty for the link
         CodeDeviceFailed = 4,   // open or channel set-up failed
         CodeStopped = 5,        // stopped; Arg1 the number of readings taken
     };

@@ -45,6 +45,10 @@ public:
     virtual void samplingStarted(const QDateTime &start) = 0;
     // Reading index, taken at time; values in ℃ as the unit reports them.
     virtual void sample(int index, const QDateTime &time, const QStringList &values) = 0;
+    // Just before ended(CommFailure) when the unit answered but a channel
+    // gave no valid value in any attempt (an open probe): the channel's name
+    // in the probe file. Not called when the link failed.
+    virtual void channelFailed(const QString &channel) { Q_UNUSED(channel) }
     // Called once, last; the acquisition unit has been closed.
     virtual void ended(SamplingEnd end, int readings) = 0;
 };
@@ -67,6 +71,7 @@ public:
 
 private:
     void finish(SamplingEnd end, int readings);
+    QString channelName(int position) const;
 
     Collection &m_unit;
     const SamplingJob m_job;

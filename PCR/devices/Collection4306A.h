@@ -26,6 +26,7 @@ public:
     QStringList GetModes() override;
     bool ReadValues(QStringList &Values) override;
     bool SetChannels(QList<Struct_Channel> Channels) override;
+    int refusedChannel() const override;
 
     // Coefficient block of the channel at position Channel (0..15), as
     // decimal texts with 8 decimals.
@@ -67,6 +68,8 @@ private:
     // Set when an attempt went unanswered or was answered wrongly: the next
     // request waits for the link to fall quiet first.
     std::atomic_bool m_guardNeeded{false};
+    // The channel of the last answer that carried no number, -1 when none.
+    std::atomic_int m_refusedChannel{-1};
     int m_channelCount = 0;
     bool m_resistanceMode = false;
 };

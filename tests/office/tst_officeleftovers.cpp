@@ -27,6 +27,8 @@ int holdOffice(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     OfficeProcess &office = OfficeProcess::instance();
+    // A first start on a busy machine builds the profile slowly.
+    office.setStartTimeout(150000);
     if (!office.ensureRunning())
         return 1;
     std::printf("%s\n", qPrintable(office.profileFolder()));
@@ -130,7 +132,7 @@ void TestOfficeLeftovers::killedProgramLeavesNoOffice()
     program.start(QCoreApplication::applicationFilePath(), {QLatin1String(OfficeArgument)});
     QVERIFY(program.waitForStarted(10000));
     while (!program.canReadLine())
-        QVERIFY2(program.waitForReadyRead(60000), "the office did not start");
+        QVERIFY2(program.waitForReadyRead(180000), "the office did not start");
     const QString profile = QString::fromLocal8Bit(program.readLine().trimmed());
     QVERIFY(QFileInfo(profile).isDir());
     QVERIFY(profile.startsWith(temp.path()));

@@ -2,7 +2,7 @@
 #include "ui_Thermistor.h"
 
 #include "calibration/ChartView.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "devices/Collection4306A.h"
 #include "devices/Criteria1586A.h"
 #include "devices/FieldTank.h"

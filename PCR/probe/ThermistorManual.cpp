@@ -1,7 +1,7 @@
 #include "probe/ThermistorManual.h"
 #include "ui_ThermistorManual.h"
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "devices/Collection4306A.h"
 #include "devices/Criteria1586A.h"
 #include "devices/FieldTank.h"

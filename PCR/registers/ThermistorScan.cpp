@@ -5,7 +5,7 @@
 #include "devices/Collection4306A.h"
 #include "devices/Criteria1586A.h"
 #include "devices/CriteriaTavro4309.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "devices/ConnectionTest.h"
 #include "devices/LinkMode.h"
 #include "devices/FieldTank.h"

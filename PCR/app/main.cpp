@@ -1,4 +1,4 @@
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/ExitHook.h"
 #include "core/FolderLock.h"
 #include "core/LogHandler.h"

@@ -49,6 +49,8 @@ public:
 
     void samplingStarted(const QDateTime &) override {}
 
+    void channelFailed(const QString &channel) override { m_failedChannel = channel; }
+
     void sample(int, const QDateTime &time, const QStringList &values) override
     {
         emit m_page->SampleOut_signals(m_job.run, m_job.name, m_job.model, time, values);
@@ -78,7 +80,7 @@ public:
                                          QString());
             break;
         case SamplingEnd::CommFailure:
-            emit m_page->SendOut_signals(run, Calibration::CodeCommFailure, QString(), QString());
+            emit m_page->SendOut_signals(run, Calibration::CodeCommFailure, m_failedChannel, QString());
             break;
         }
     }
@@ -88,6 +90,7 @@ private:
     const SamplingJob &m_job;
     QString m_info;
     QString m_warn;
+    QString m_failedChannel;
 };
 
 } // namespace
@@ -513,8 +516,10 @@ void Calibration::askStop()
 
 void Calibration::askAfterFailure()
 {
-    const auto answer = Dialogs::question(this, tr("保存"), tr("通讯异常，是否保存数据?"),
-                                          QMessageBox::Save | QMessageBox::No);
+    // An open probe is not the link's fault: say which one it is.
+    const QString text = m_FailedChannel.isEmpty() ? tr("通讯异常，是否保存数据?")
+                                                   : tr("通道%1没有有效的测量值，是否保存数据?").arg(m_FailedChannel);
+    const auto answer = Dialogs::question(this, tr("保存"), text, QMessageBox::Save | QMessageBox::No);
     perform(step(answer == QMessageBox::Save ? Event::FailureSave : Event::FailureDiscard));
 }
 
@@ -643,6 +648,7 @@ void Calibration::SendOut_slots(qulonglong Run, int Code, QString Arg1, QString 
         break;
     case CodeCommFailure:
         event = Event::CommFailure;
+        m_FailedChannel = Arg1;
         break;
     default:
         return;

@@ -37,7 +37,8 @@ public:
     enum Code {
         CodeCovered = 0,        // the phase's duration is covered
         CodeMessage = 1,        // Arg1 title, Arg2 text
-        CodeCommFailure = 3,    // a reading failed; the unit is closed
+        CodeCommFailure = 3,    // a reading failed; the unit is closed; Arg1 the channel
+                                // that gave no valid value, empty for the link
         CodeDeviceFailed = 4,   // open or channel set-up failed
         CodeStopped = 5,        // stopped; Arg1 the number of readings taken
     };
@@ -129,5 +130,6 @@ private:
     QSet<qulonglong> m_Discarded;    // runs whose late samples are dropped
     QThread *m_Worker = nullptr;
     QList<Deferred> m_Deferred;      // worker reports that arrived during the stop question
+    QString m_FailedChannel;   // the channel that gave no valid value, if that ended the run
     QLabel *m_StoreStatus = nullptr; // storage trouble, shown while it lasts
 };

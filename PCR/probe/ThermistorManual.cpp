@@ -113,7 +113,8 @@ void ThermistorManual::SetMode(bool verification)
         for (int i = 0; i < temperatures.size(); ++i)
             m_Edits[i]->setText(temperatures.at(i));
         if (!m_Verification)
-            ui->pushButton_Count->setEnabled(true);
+            m_CountAllowed = true;
+        ui->pushButton_Count->setEnabled(m_CountAllowed);
     }
 }
 
@@ -173,6 +174,8 @@ bool ThermistorManual::startWorker(std::function<void()> body)
     // One exchange with the instruments at a time.
     if (m_Worker)
         return false;
+    // "计算" would find the progress in the middle of a change.
+    ui->pushButton_Count->setEnabled(false);
     m_Worker = QThread::create(std::move(body));
     connect(m_Worker, &QThread::finished, this, &ThermistorManual::workerFinished);
     m_Worker->start();
@@ -186,6 +189,7 @@ void ThermistorManual::workerFinished()
     m_Worker->wait();
     delete m_Worker;
     m_Worker = nullptr;
+    ui->pushButton_Count->setEnabled(m_CountAllowed);
 }
 
 void ThermistorManual::pt_Open_clicked()

@@ -91,6 +91,7 @@ private:
     QList<QLineEdit *> m_Edits;
     QList<QPushButton *> m_Buttons;
     bool m_Verification = false;
+    bool m_CountAllowed = false;   // calibration mode with a usable progress
 
     DeviceParameter m_FieldParameter;
     DeviceParameter m_CriteriaParameter;

@@ -239,10 +239,12 @@ void tst_ThermistorManual::oneReadingAtATime()
         while (hold)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
+    QVERIFY(child<QPushButton>(&d, "pushButton_Count")->isEnabled());
     pointButton(&d, 1)->click();
     QVERIFY(d.workerAlive());
     QVERIFY(!pointButton(&d, 1)->isEnabled());
     QVERIFY(!child<QPushButton>(&d, "pushButton_Open")->isEnabled());
+    QVERIFY(!child<QPushButton>(&d, "pushButton_Count")->isEnabled());
     // Neither a second press nor closing gets in while the reading runs.
     QMetaObject::invokeMethod(&d, "pt_1_clicked");
     QVERIFY(!d.close());
@@ -251,6 +253,7 @@ void tst_ThermistorManual::oneReadingAtATime()
     QTRY_VERIFY(!d.workerAlive());
     QCOMPARE(m_bench->standardReads, 1);
     QCOMPARE(d.progress().calibration.done(), 1);
+    QVERIFY(child<QPushButton>(&d, "pushButton_Count")->isEnabled());
     QVERIFY(d.close());
 }
 

@@ -373,7 +373,9 @@ void tst_ThermistorManual::bluetoothStartFailureCanBeRepeated()
         *made = new FakeBleBackend(script);
         return *made;
     });
-    Tool::setWaitScale(0.05);   // linking takes real time, one Open call per (scaled) second
+    // Linking takes real time, one Open call per (scaled) second: half a
+    // second here leaves a busy machine time to play the fake's steps.
+    Tool::setWaitScale(0.5);
     writeSettings("TAVRO 4309A", "探头A");
     ThermistorManual d;
     d.SetMode(false);

@@ -436,8 +436,9 @@ void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
     auto *standards = child<QComboBox>(m_page.get(), "comboBox_Criteria");
     QCOMPARE(standards->currentText(), QStringLiteral("TAVRO 4309A"));
     setUp(m_page.get(), "探头A", FourPoints, "TAVRO 4309A");
-    // Linking takes real time, one Open call per (scaled) second.
-    Tool::setWaitScale(0.05);
+    // Linking takes real time, one Open call per (scaled) second: half a
+    // second here leaves a busy machine time to play the fake's steps.
+    Tool::setWaitScale(0.5);
     calibrationButton(m_page.get())->click();
     QTRY_VERIFY_WITH_TIMEOUT(fake && fake->measuring(), Timeout);
     Tool::setWaitScale(0.0002);

@@ -12,7 +12,10 @@ root=$(pwd)
 
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)"
+# Only what the demo runs: the program with its translations, templates and
+# help, the database tools and the three simulators.
+cmake --build build -j "$(nproc)" --target PCR pcr_translations pcr_templates pcr_help \
+  pcr-initdb pcr-demo sim-4306a sim-1586a sim-bath
 
 random_secret() {
   head -c 18 /dev/urandom | base64 | tr -d '/+='

@@ -5,7 +5,7 @@
 #include "admin/AdminEdit.h"
 #include "admin/UserRules.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "registers/RegisterTable.h"
 
 #include <QCheckBox>

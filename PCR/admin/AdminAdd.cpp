@@ -2,7 +2,7 @@
 #include "ui_AdminAdd.h"
 
 #include "admin/UserRules.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QDateTime>
 

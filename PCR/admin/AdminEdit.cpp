@@ -3,7 +3,7 @@
 
 #include "admin/UserRules.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 const char *const ExpiryMask = "0000-00-00 00:00:00";

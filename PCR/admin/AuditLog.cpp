@@ -2,7 +2,7 @@
 #include "ui_AuditLog.h"
 
 #include "admin/AuditReport.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/Tool.h"
 #include "registers/RegisterTable.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/Backup.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
 #include "registers/RegisterTable.h"

@@ -4,7 +4,7 @@
 // settings with the language. The main window closes and reopens the
 // database around a restore and switches the language on this page's signals.
 
-#include "core/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/ExitHook.h"
 
 #include <QCloseEvent>

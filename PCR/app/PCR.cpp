@@ -9,7 +9,7 @@
 #include "core/Backup.h"
 #include "core/Clock.h"
 #include "registers/CyclicFile.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "registers/Electrometer.h"
 #include "core/ExitHook.h"
 #include "app/Help.h"
@@ -21,7 +21,7 @@
 #include "registers/PCRDevice.h"
 #include "registers/Standardizer.h"
 #include "core/Tool.h"
-#include "core/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 #include "core/WorkerHost.h"
 #include "probe/Thermistor.h"
 
@@ -72,8 +72,20 @@ const PageEntry kPages[] = {
 };
 
 const int kPageCount = int(std::size(kPages));
-const int kSettingsPage = 7;
-const int kCalibrationPage = 3;
+
+// A page's place in the table, found by its toolbar action, so that a page
+// inserted into the table cannot rewire the others.
+int pageOf(QAction *Ui::PCRClass::*action)
+{
+    for (int i = 0; i < kPageCount; ++i) {
+        if (kPages[i].action == action)
+            return i;
+    }
+    return -1;
+}
+
+const int kSettingsPage = pageOf(&Ui::PCRClass::Action_SystemSet);
+const int kCalibrationPage = pageOf(&Ui::PCRClass::Action_Calibration);
 const int kBackupPeriodMs = 300000;
 
 QIcon pageIcon(int index, bool open)
@@ -152,7 +164,7 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
             &PCR::pt_StandardizerCalibration_triggererd);
 
     InitStatusBar();
-    ChangeWidget(0);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_RCRDevice));
 
     m_backupTimer = new QTimer(this);
     m_backupTimer->setObjectName("backupTimer");
@@ -349,42 +361,42 @@ void PCR::pt_Standardizer_triggererd()
 
 void PCR::pt_PCRDevice_triggererd()
 {
-    ChangeWidget(0);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_RCRDevice));
 }
 
 void PCR::pt_Electrometer_triggererd()
 {
-    ChangeWidget(1);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_Electrometer));
 }
 
 void PCR::pt_Layout_triggered()
 {
-    ChangeWidget(2);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_Layout));
 }
 
 void PCR::pt_Calibration_triggererd()
 {
-    ChangeWidget(3);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_Calibration));
 }
 
 void PCR::pt_DataExport_triggererd()
 {
-    ChangeWidget(4);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_DataExport));
 }
 
 void PCR::pt_Admin_triggererd()
 {
-    ChangeWidget(5);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_Admin));
 }
 
 void PCR::pt_AuditLog_triggererd()
 {
-    ChangeWidget(6);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_AuditLog));
 }
 
 void PCR::pt_SystemSet_triggered()
 {
-    ChangeWidget(7);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_SystemSet));
 }
 
 void PCR::pt_StandardizerCalibration_triggererd()
@@ -393,7 +405,7 @@ void PCR::pt_StandardizerCalibration_triggererd()
         Dialogs::information(nullptr, m_warning, tr("校准界面不允许打开设置！"));
         return;
     }
-    ChangeWidget(8);
+    ChangeWidget(pageOf(&Ui::PCRClass::Action_StandardizerCalibration));
 }
 
 void PCR::closeEvent(QCloseEvent *event)

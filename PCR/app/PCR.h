@@ -4,7 +4,7 @@
 // switched by the toolbar, backs the database up on a timer and closes and
 // reopens the database around a restore.
 //
-// The settings page (index 7) is a SettingsPage (core/SettingsPage.h): the
+// The settings page (index 7) is a SettingsPage (widgets/SettingsPage.h): the
 // window hands it the backup settings and connects to its signals with typed
 // connections.
 

@@ -5,7 +5,7 @@
 #include "calibration/CalibrationLinear.h"
 #include "calibration/ChartView.h"
 #include "devices/Collection4306A.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/SampleStore.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "calibration/CalibrationLinear.h"
 #include "ui_CalibrationLinear.h"
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/Tool.h"
 
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "calibration/ExportTypes.h"
 #include "calibration/QWaiting.h"
 #include "calibration/StoredSamples.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>

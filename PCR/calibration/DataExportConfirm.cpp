@@ -4,7 +4,7 @@
 #include "calibration/ChartView.h"
 #include "calibration/ExportAnalysis.h"
 #include "calibration/StepSegmentation.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QRegExpValidator>
 

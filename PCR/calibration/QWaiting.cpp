@@ -4,7 +4,7 @@
 #include "calibration/DataExportConfirm.h"
 #include "calibration/ExportAnalysis.h"
 #include "calibration/StoredSamples.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QDebug>
 #include <QTimer>

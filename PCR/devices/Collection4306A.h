@@ -5,7 +5,7 @@
 
 #include "devices/Device.h"
 #include "devices/DeviceLink.h"
-#include "devices/Protocol4306A.h"
+#include "protocols/Protocol4306A.h"
 
 #include <atomic>
 #include <functional>

@@ -1,12 +1,15 @@
 #include "devices/Criteria1586A.h"
 
-#include "devices/Fluke1586AProtocol.h"
+#include "protocols/Fluke1586AProtocol.h"
+
+#include <atomic>
 
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
 constexpr int ReadChecks = 100;
 constexpr int ReadIntervalMs = 10;
-constexpr int WritePauseMs = 200;
+// The scanner needs this long after each line before it takes the next.
+std::atomic<int> g_writePauseMs{200};
 constexpr int TemperatureReads = 40;
 
 bool fail(const QString &what)
@@ -20,11 +23,16 @@ Criteria1586A::Criteria1586A()
 {
     m_link.setFramer(Fluke1586A::frameLines);
     DeviceLink::Settings settings;
-    settings.writePauseMs = WritePauseMs;
+    settings.writePauseMs = g_writePauseMs.load();
     m_link.attach(this, settings);
 }
 
 Criteria1586A::~Criteria1586A() = default;
+
+void Criteria1586A::setWritePauseForTests(int ms)
+{
+    g_writePauseMs.store(ms);
+}
 
 bool Criteria1586A::Open(QString Mode, QString IP, QString Port)
 {

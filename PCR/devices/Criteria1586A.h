@@ -13,6 +13,10 @@ public:
     Criteria1586A();
     ~Criteria1586A() override;   // closes an open link
 
+    // Test seam for drivers made afterwards: the simulator takes lines back
+    // to back, so the fast tests need not wait out the scanner's pause.
+    static void setWritePauseForTests(int ms);
+
     bool Open(QString Mode, QString IP, QString Port) override;
     bool Close() override;
     bool IsOpen() override;

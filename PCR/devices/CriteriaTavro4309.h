@@ -15,7 +15,7 @@
 // perfectly stable one.
 
 #include "devices/Device.h"
-#include "devices/Tavro4309Protocol.h"
+#include "protocols/Tavro4309Protocol.h"
 
 #include <QBluetoothUuid>
 #include <QElapsedTimer>

@@ -10,6 +10,8 @@
 // never be called from the GUI thread: they would block the event loop that
 // has to deliver the reply. Every failure is a false result.
 
+#include "protocols/Channel.h"
+
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
@@ -19,27 +21,6 @@
 
 // Drivers log each failure once, here, and return false; they never show it.
 Q_DECLARE_LOGGING_CATEGORY(lcDevice)
-
-// One channel's configuration, sixteen texts in this order. The pages fill it
-// with texts; each driver converts what it needs.
-struct Struct_Channel {
-    QString Channel;       // channel number as the instrument addresses it
-    QString SensorType;    // "热电偶", "热敏电阻", "铂电阻", "直流电压", ...
-    QString SensorModel;   // thermocouple/thermistor/PRT type, or a range
-    QString Wiring;        // "二线制", "三线制", "四线制"
-    QString Unit;          // "℃", "℉", or "Ohm" for resistance output
-    QString JunctionType;  // "内部补偿", "外部补偿", "固定冷端"
-    QString JunctionTemp;
-    QString A;             // acquisition unit: probe coefficients B0..B3
-    QString B;
-    QString C;
-    QString D;
-    QString R0;            // R0, or Rtpw of an ITS-90 thermometer
-    QString A4;
-    QString B4;
-    QString Gain;          // "1" when unused
-    QString Offset;        // "0" when unused
-};
 
 class Device : public QObject
 {

@@ -1,7 +1,7 @@
 #include "devices/FakeBleBackend.h"
 
 #include "devices/CriteriaTavro4309.h"
-#include "devices/Tavro4309Protocol.h"
+#include "protocols/Tavro4309Protocol.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "devices/FieldTank.h"
 
-#include "devices/FieldTankProtocol.h"
+#include "protocols/FieldTankProtocol.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,13 +2,13 @@
 #include "ui_Thermistor.h"
 
 #include "calibration/ChartView.h"
-#include "core/Dialogs.h"
 #include "devices/Instruments.h"
 #include "probe/ProbeChannels.h"
 #include "probe/ThermistorFit.h"
 #include "probe/ThermistorManual.h"
 #include "probe/ThermistorSettings.h"
 #include "registers/ThermistorScan.h"
+#include "widgets/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDebug>

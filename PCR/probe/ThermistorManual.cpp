@@ -1,11 +1,11 @@
 #include "probe/ThermistorManual.h"
 #include "ui_ThermistorManual.h"
 
-#include "core/Dialogs.h"
 #include "devices/Instruments.h"
 #include "probe/ProbeChannels.h"
 #include "probe/ThermistorFit.h"
 #include "probe/ThermistorSettings.h"
+#include "widgets/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "registers/CyclicFileAdd.h"
 #include "ui_CyclicFileAdd.h"
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/Tool.h"
 #include "registers/CyclicFile.h"
 

@@ -1,7 +1,7 @@
 #include "registers/Electrometer.h"
 #include "ui_Electrometer.h"
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "devices/ConnectionTest.h"
 #include "devices/LinkMode.h"
 

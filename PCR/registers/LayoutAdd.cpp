@@ -1,7 +1,7 @@
 #include "registers/LayoutAdd.h"
 #include "ui_LayoutAdd.h"
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/Tool.h"
 #include "registers/Layout.h"
 

@@ -1,7 +1,7 @@
 #include "registers/PCRDevice.h"
 #include "ui_PCRDevice.h"
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "registers/Recalibration.h"
 
 #include <QDateTime>

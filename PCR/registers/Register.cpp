@@ -1,6 +1,6 @@
 #include "registers/Register.h"
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 namespace RegisterActions {
 

@@ -56,10 +56,10 @@ struct RegisterDescription {
 namespace RegisterActions {
 enum class Outcome { Invalid, Stored, Failed };
 
-// Refuses an invalid form, stores, refreshes or tells the failure, audits.
 // The separator between the fields of a record's item in the pages' lists.
 inline QString itemSeparator() { return QStringLiteral("--"); }
 
+// Refuses an invalid form, stores, refreshes or tells the failure, audits.
 Outcome write(const RegisterDescription &description, const RegisterDescription::Write &write, bool valid,
               const QString &key, const std::function<bool()> &store, const QString &name,
               const std::function<void()> &refresh);

@@ -1,6 +1,6 @@
 #include "registers/RegisterTable.h"
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "core/Tool.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 #include "ui_StandardizerAdd.h"
 
 #include "devices/Collection4306A.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "registers/ProbeCoefficients.h"
 #include "registers/RegisterTable.h"
 #include "registers/Standardizer.h"

@@ -1,7 +1,7 @@
 #include "registers/StandardizerDisplay.h"
 #include "ui_StandardizerDisplay.h"
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "registers/ProbeCoefficients.h"
 #include "registers/RegisterTable.h"
 

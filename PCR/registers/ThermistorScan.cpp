@@ -1,7 +1,6 @@
 #include "registers/ThermistorScan.h"
 #include "ui_ThermistorScan.h"
 
-#include "core/Dialogs.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
 #include "devices/BleBackend.h"
@@ -9,6 +8,7 @@
 #include "devices/ConnectionTest.h"
 #include "devices/Instruments.h"
 #include "devices/LinkMode.h"
+#include "widgets/Dialogs.h"
 
 #include <thread>
 

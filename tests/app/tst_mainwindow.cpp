@@ -13,7 +13,7 @@
 #include "calibration/CalibrationLinear.h"
 #include "CalibrationFixture.h"
 #include "FakeCollection.h"
-#include "core/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 #include "core/WorkerHost.h"
 
 #include <QAction>

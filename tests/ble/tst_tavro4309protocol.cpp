@@ -3,7 +3,7 @@
 // cut anywhere, lost, damaged or merged.
 
 #include "devices/CriteriaTavro4309.h"
-#include "devices/Tavro4309Protocol.h"
+#include "protocols/Tavro4309Protocol.h"
 
 #include <QtTest>
 

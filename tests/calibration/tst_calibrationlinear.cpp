@@ -2,7 +2,7 @@
 // refusals that keep the window open.
 
 #include "calibration/CalibrationLinear.h"
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "TestDatabase.h"
 #include "core/Tool.h"
 

@@ -102,7 +102,9 @@ void TestCriteria1586AFaults::lateReplyNeverAnswersTheNext()
     setFault(SimFault::Late, 1500, 1);
     QString identity;
     QVERIFY(!onWorker([&] { return driver.GetSerialNumber(identity); }));
-    QTest::qWait(600);   // the old answer has arrived by now and waits in the queue
+    // The old answer goes out and waits in the driver's queue.
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim->repliesOnTheWay(), 0, 5000);
+    QCoreApplication::processEvents();
     m_sim->setIdentity("FLUKE,1586A,NEW,1.02");
     QVERIFY(onWorker([&] { return driver.GetSerialNumber(identity); }));
     QCOMPARE(identity, QStringLiteral("FLUKE,1586A,NEW,1.02"));

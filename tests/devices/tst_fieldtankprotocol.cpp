@@ -1,6 +1,6 @@
 // Framing, parsing and number formats of the bath, without I/O.
 
-#include "devices/FieldTankProtocol.h"
+#include "protocols/FieldTankProtocol.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Framing, parsing and channel configuration of the 1586A, without I/O.
 
 #include "ChannelCases.h"
-#include "devices/Fluke1586AProtocol.h"
+#include "protocols/Fluke1586AProtocol.h"
 
 #include <QRandomGenerator>
 #include <QTest>

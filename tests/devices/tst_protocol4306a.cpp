@@ -1,7 +1,7 @@
 // Codec tables and the stream accumulator of the acquisition-unit protocol.
 
 #include "devices/Collection4306A.h"
-#include "devices/Protocol4306A.h"
+#include "protocols/Protocol4306A.h"
 
 #include <QtTest>
 

@@ -1,11 +1,13 @@
 // Linked into every test program: settings that hold for all of them.
 
 #include "core/Tool.h"
+#include "devices/Criteria1586A.h"
 
 namespace {
 
 const bool fastHashing = [] {
     Tool::setFastPasswordHashingForTests(true);
+    Criteria1586A::setWritePauseForTests(0);
     return true;
 }();
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared test fixtures: scripted dialogs and a scratch working folder.
 
-#include "core/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 // It serves any number of TCP clients and one pseudo-terminal, and can
 // misbehave on request.
 
-#include "devices/Protocol4306A.h"
+#include "protocols/Protocol4306A.h"
 #include "SimProfile.h"
 
 #include <QElapsedTimer>

@@ -58,6 +58,8 @@ public:
     // Drops every connection (TCP clients; the pseudo-terminal is closed).
     void disconnectPeers();
     int tcpClients() const { return m_sockets.size(); }
+    // Replies held back (late, merged) and not yet on the wire.
+    int repliesOnTheWay() const { return m_out.size() + (m_held.isEmpty() ? 0 : 1); }
 
 signals:
     void lineReceived(const QString &line);

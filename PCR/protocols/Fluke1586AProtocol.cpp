@@ -1,4 +1,4 @@
-#include "devices/Fluke1586AProtocol.h"
+#include "protocols/Fluke1586AProtocol.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "devices/Tavro4309Protocol.h"
+#include "protocols/Tavro4309Protocol.h"
 
 #include <QtEndian>
 

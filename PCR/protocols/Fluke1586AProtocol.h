@@ -3,7 +3,7 @@
 // configure one channel, and the reply parsers. Lines are given without their
 // CR LF ending.
 
-#include "devices/Device.h"
+#include "protocols/Channel.h"
 
 #include <QByteArray>
 #include <QList>

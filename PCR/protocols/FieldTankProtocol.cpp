@@ -1,4 +1,4 @@
-#include "devices/FieldTankProtocol.h"
+#include "protocols/FieldTankProtocol.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "devices/Protocol4306A.h"
+#include "protocols/Protocol4306A.h"
 
 #include <algorithm>
 #include <cstring>

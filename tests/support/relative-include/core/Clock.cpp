@@ -1,0 +1,2 @@
+#include "core/Tool.h"
+#include "../app/PCR.h"

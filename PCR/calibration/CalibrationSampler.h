@@ -48,6 +48,10 @@ public:
     // reading, whatever held the request up); values in ℃ as the unit
     // reports them.
     virtual void sample(int index, const QDateTime &time, const QStringList &values) = 0;
+    // Just before ended(CommFailure) when the unit answered but a channel
+    // gave no valid value in any attempt (an open probe): the channel's name
+    // in the probe file. Not called when the link failed.
+    virtual void channelFailed(const QString &channel) { Q_UNUSED(channel) }
     // Called once, last; the acquisition unit has been closed.
     virtual void ended(SamplingEnd end, int readings) = 0;
 };
@@ -70,6 +74,7 @@ public:
 
 private:
     void finish(SamplingEnd end, int readings);
+    QString channelName(int position) const;
 
     Collection &m_unit;
     const SamplingJob m_job;

@@ -1,7 +1,5 @@
 #include "calibration/ExportAnalysis.h"
 
-#include <QDebug>
-
 #include <algorithm>
 #include <cmath>
 
@@ -105,8 +103,6 @@ int uniformityTable(const QList<Export::SampleRow> &rows, const QList<Export::Se
             out.removeAt(j);
     }
 
-    for (const Export::UniformityRow &row : out)
-        qDebug().noquote() << QStringLiteral("数据输出：") << row;
     return UniformityOk;
 }
 
@@ -181,27 +177,7 @@ int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &s
         QString::number((cs - ce) / ct, 'f', d),
     };
     out.append(texts);
-    qDebug().noquote() << QStringLiteral("返回数据为： ") << texts;
     return RateOk;
-}
-
-} // namespace ExportAnalysis
-
-namespace ExportAnalysis {
-
-QString expandedUncertainty(const Export::UniformityRow &row, int decimals)
-{
-    const int a = Export::probeCount(row);
-    if (a < 2)
-        return QString();
-    const double mean = Export::overallMean(row);
-    double squares = 0;
-    for (int k = 0; k < a; ++k) {
-        const double d = Export::probeMean(row, k) - mean;
-        squares += d * d;
-    }
-    const double s = std::sqrt(squares / (a - 1));
-    return QString::number(2.0 * std::sqrt(s * s + 0.0), 'f', qMax(0, decimals));
 }
 
 } // namespace ExportAnalysis

@@ -76,12 +76,3 @@ int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &s
               int decimals, const Units &units, QStringList &out);
 
 } // namespace ExportAnalysis
-
-namespace ExportAnalysis {
-
-// Expanded uncertainty (k = 2) of a uniformity row: twice the standard
-// deviation of the probe means about the overall mean, with `decimals`. A row
-// of a single probe has no spread of means: empty text.
-QString expandedUncertainty(const Export::UniformityRow &row, int decimals);
-
-} // namespace ExportAnalysis

@@ -130,6 +130,43 @@ bool hasSqliteHeader(const QString &file, Error *error)
     return true;
 }
 
+// A copy readable by its owner only, whatever the mode of the source: the
+// database holds the password hashes, and a restored file or a safety copy
+// must not become world-readable because the chosen file was. The target is
+// created owner-only, so it is never readable by others, not even while it
+// is being written; an existing file is never replaced.
+Error copyOwnerOnly(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return Error::NotReadable;
+    const int fd = ::open(QFile::encodeName(target).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? Error::TargetExists : Error::CopyFailed;
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(target);
+        return Error::CopyFailed;
+    }
+    bool written = true;
+    while (written && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        written = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    written = written && out.flush();
+    out.close();
+    if (!written) {
+        QFile::remove(target);
+        return Error::CopyFailed;
+    }
+    if (!sameContents(source, target)) {
+        QFile::remove(target);
+        return Error::CopyIncomplete;
+    }
+    return Error::None;
+}
+
 } // namespace
 
 QString fileName(const QString &folder, const QDateTime &time)
@@ -217,14 +254,9 @@ QString prepareRestore(const QString &chosen, const QString &database, Error *er
         return QString();
     }
     const QString temporary = database + QStringLiteral(".restore-") + QUuid::createUuid().toString(QUuid::Id128);
-    if (!QFile::copy(chosen, temporary)) {
-        QFile::remove(temporary);
-        *error = Error::CopyFailed;
-        return QString();
-    }
-    if (!sameContents(chosen, temporary)) {
-        QFile::remove(temporary);
-        *error = Error::CopyIncomplete;
+    why = copyOwnerOnly(chosen, temporary);
+    if (why != Error::None) {
+        *error = why;
         return QString();
     }
     // Checked as copied, so what is checked is exactly what will be installed.
@@ -267,9 +299,11 @@ Error installRestore(const QString &prepared, const QString &database, const QSt
     if (QFileInfo::exists(database)) {
         if (QFileInfo::exists(safetyCopy))
             return fail(Error::TargetExists);
-        const Error copied = copyDatabase(database, safetyCopy);
+        if (!QFileInfo(QFileInfo(safetyCopy).absolutePath()).isDir())
+            return fail(Error::FolderMissing);
+        const Error copied = copyOwnerOnly(database, safetyCopy);
         if (copied != Error::None)
-            return fail(copied);
+            return fail(copied == Error::NotReadable ? Error::CopyFailed : copied);
     }
     // rename(2) replaces the target in one step: there is no moment without a
     // database file, and a failure leaves the old file in place.

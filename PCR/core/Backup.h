@@ -46,14 +46,16 @@ Error checkDatabaseFile(const QString &file);
 bool hasUsableAdministrator(const QString &file, const QDateTime &now);
 
 // First half of a restore, while the database is still open: copies the
-// chosen file to a temporary file beside `database`, checks the copy (as
+// chosen file to a temporary file beside `database` that only its owner can
+// read, whatever the chosen file's mode, checks the copy (as
 // checkDatabaseFile, and that an administrator could log in to it at
-// Clock::now()) and puts it into rollback-journal mode. Returns the temporary file, or an empty text
-// with *error set (nothing is left behind then).
+// Clock::now()) and puts it into rollback-journal mode. Returns the
+// temporary file, or an empty text with *error set (nothing is left behind
+// then).
 QString prepareRestore(const QString &chosen, const QString &database, Error *error);
 
-// Second half, with the database closed: a safety copy of `database` to
-// `safetyCopy`, then the prepared file replaces `database` in one rename. On
+// Second half, with the database closed: an owner-only safety copy of
+// `database` to `safetyCopy`, then the prepared file replaces `database` in one rename. On
 // any failure `database` is left exactly as it was and the prepared file is
 // removed.
 Error installRestore(const QString &prepared, const QString &database, const QString &safetyCopy);

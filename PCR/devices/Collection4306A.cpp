@@ -235,6 +235,7 @@ QStringList Collection4306A::GetModes()
 bool Collection4306A::ReadValues(QStringList &Values)
 {
     Values.clear();
+    m_refusedChannel = -1;
     return m_resistanceMode ? readResistances(Values) : readTemperatures(Values);
 }
 
@@ -271,16 +272,29 @@ bool Collection4306A::readValues(quint16 reg, QStringList &Values)
         for (int j = 0; j < count; ++j) {
             const float v = floatFromBytes(data.constData() + 4 * j);
             if (!std::isfinite(v))
-                break;   // not a reading; ask again
+                break;
             values.append(QString::number(double(v), 'f', 6));
         }
         if (values.size() == count) {
+            m_refusedChannel = -1;
             Values = values;
             m_readingArrival = arrived;
             return true;
         }
+        // Not a reading. A probe that has just come loose may read again in
+        // a moment: the next attempt waits as after any other bad reply,
+        // rather than spending the attempts within a few milliseconds.
+        m_refusedChannel = values.size();
+        m_guardNeeded = true;
     }
+    if (m_refusedChannel >= 0)
+        return fail(QStringLiteral("channel %1 gave no number in %2 attempts").arg(m_refusedChannel).arg(ValueAttempts));
     return fail(QStringLiteral("no valid reading after %1 attempts").arg(ValueAttempts));
+}
+
+int Collection4306A::refusedChannel() const
+{
+    return m_refusedChannel;
 }
 
 bool Collection4306A::SetChannels(QList<Struct_Channel> Channels)

@@ -27,6 +27,7 @@ public:
     bool ReadValues(QStringList &Values) override;
     bool SetChannels(QList<Struct_Channel> Channels) override;
     qint64 lastReadingArrival() const override { return m_readingArrival; }
+    int refusedChannel() const override;
 
     // Coefficient block of the channel at position Channel (0..15), as
     // decimal texts with 8 decimals.
@@ -71,6 +72,8 @@ private:
     std::atomic_bool m_guardNeeded{false};
     // When the reply of the last reading was received (DeviceLink clock).
     std::atomic<qint64> m_readingArrival{-1};
+    // The channel of the last answer that carried no number, -1 when none.
+    std::atomic_int m_refusedChannel{-1};
     int m_channelCount = 0;
     bool m_resistanceMode = false;
 };

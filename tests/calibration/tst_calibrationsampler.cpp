@@ -35,6 +35,11 @@ public:
         QMutexLocker lock(&mutex);
         readings.append({index, time, values});
     }
+    void channelFailed(const QString &channel) override
+    {
+        QMutexLocker lock(&mutex);
+        failedChannel = channel;
+    }
     void ended(SamplingEnd e, int count) override
     {
         QMutexLocker lock(&mutex);
@@ -59,6 +64,7 @@ public:
     SamplingEnd end = SamplingEnd::OpenFailed;
     int endCount = -1;
     int endCalls = 0;
+    QString failedChannel;
 };
 
 SamplingJob job(const QTime &duration, double interval, const QDateTime &start = QDateTime::currentDateTime())
@@ -285,12 +291,27 @@ void tst_CalibrationSampler::failures_data()
     QTest::addColumn<int>("end");
     QTest::addColumn<int>("readings");
     QTest::addColumn<int>("closes");
-    QTest::newRow("open fails") << false << true << -1 << 4 << int(SamplingEnd::OpenFailed) << 0 << 0;
-    QTest::newRow("channels refused") << true << false << -1 << 4 << int(SamplingEnd::SetupFailed) << 0 << 1;
-    QTest::newRow("first read fails") << true << true << 0 << 4 << int(SamplingEnd::CommFailure) << 0 << 1;
-    QTest::newRow("third read fails") << true << true << 2 << 4 << int(SamplingEnd::CommFailure) << 2 << 1;
-    QTest::newRow("one value short") << true << true << -1 << 3 << int(SamplingEnd::CommFailure) << 0 << 1;
-    QTest::newRow("one value too many") << true << true << -1 << 5 << int(SamplingEnd::CommFailure) << 0 << 1;
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<QString>("channel");
+    const QString link;
+    QTest::newRow("open fails") << false << true << -1 << 4 << int(SamplingEnd::OpenFailed) << 0 << 0 << -1 << link;
+    QTest::newRow("channels refused") << true << false << -1 << 4 << int(SamplingEnd::SetupFailed) << 0 << 1 << -1
+                                      << link;
+    QTest::newRow("first read fails") << true << true << 0 << 4 << int(SamplingEnd::CommFailure) << 0 << 1 << -1
+                                      << link;
+    QTest::newRow("third read fails") << true << true << 2 << 4 << int(SamplingEnd::CommFailure) << 2 << 1 << -1
+                                      << link;
+    QTest::newRow("one value short") << true << true << -1 << 3 << int(SamplingEnd::CommFailure) << 0 << 1 << -1
+                                     << link;
+    QTest::newRow("one value too many") << true << true << -1 << 5 << int(SamplingEnd::CommFailure) << 0 << 1 << -1
+                                        << link;
+    // The unit answered, but one channel with no number: the probe is named.
+    QTest::newRow("open probe") << true << true << 1 << 4 << int(SamplingEnd::CommFailure) << 1 << 1 << 2
+                                << QStringLiteral("CH103");
+    QTest::newRow("open probe, first channel") << true << true << 0 << 4 << int(SamplingEnd::CommFailure) << 0 << 1
+                                               << 0 << QStringLiteral("CH101");
+    QTest::newRow("open probe past the names") << true << true << 0 << 4 << int(SamplingEnd::CommFailure) << 0 << 1
+                                               << 5 << QStringLiteral("6");
 }
 
 void tst_CalibrationSampler::failures()
@@ -302,11 +323,14 @@ void tst_CalibrationSampler::failures()
     QFETCH(int, end);
     QFETCH(int, readings);
     QFETCH(int, closes);
+    QFETCH(int, refused);
+    QFETCH(QString, channel);
     Tool::setWaitScale(0.01);
     FakeCollection unit;
     unit.openResult = openResult;
     unit.setChannelsResult = setChannelsResult;
     unit.failAtRead = failAtRead;
+    unit.refused = refused;
     unit.values = QVector<QString>(valueCount, QStringLiteral("30.000000")).toList();
     Recorder events;
     std::atomic_bool running{true};
@@ -316,6 +340,7 @@ void tst_CalibrationSampler::failures()
     QCOMPARE(events.endCount, readings);
     QCOMPARE(events.readings.size(), readings);
     QCOMPARE(unit.closes.load(), closes);
+    QCOMPARE(events.failedChannel, channel);
 }
 
 void tst_CalibrationSampler::channelRecords()

@@ -458,7 +458,7 @@ void TestDataExport::unfinishedRun()
     // The raw data goes to the runner, which asks for the file.
     dialogs.pushCancel();
     child<QPushButton>(page, "pushButton_Custom")->click();
-    QCOMPARE(dialogs.lastText(), QStringLiteral("Config Files (*.xls)"));
+    QCOMPARE(dialogs.lastText(), QStringLiteral("Config Files (*.xlsx)"));
 
     dialogs.pushButton(QMessageBox::Yes);
     QVERIFY(rightClickDelete(page, 1));

@@ -1,5 +1,5 @@
-// Cycle-file rules, uniformity table, heating and cooling rates and the
-// expanded uncertainty, in ℃ and in ℉, without a window.
+// Cycle-file rules, uniformity table and heating and cooling rates, in ℃
+// and in ℉, without a window.
 #include "calibration/ExportAnalysis.h"
 #include "ExportFixtures.h"
 
@@ -28,6 +28,12 @@ QVector<double> toF(const QVector<double> &celsius)
 
 // The rate example: heating 31 -> 91 in 3 s, cooling 89 -> 64 in 2 s.
 const QVector<double> RateSamples{25, 28, 31, 50, 80, 91, 95, 95, 89, 70, 64, 60};
+
+int g_messages = 0;
+void countMessage(QtMsgType, const QMessageLogContext &, const QString &)
+{
+    ++g_messages;
+}
 }
 
 class TestExportAnalysis : public QObject
@@ -47,8 +53,7 @@ private slots:
     void rate_data();
     void rate();
     void rateWithoutRows();
-    void expandedUncertainty_data();
-    void expandedUncertainty();
+    void analysesLogNothing();
 };
 
 void TestExportAnalysis::readSteps_data()
@@ -294,23 +299,30 @@ void TestExportAnalysis::rateWithoutRows()
     QVERIFY(out.join(QString()).isEmpty());
 }
 
-void TestExportAnalysis::expandedUncertainty_data()
+// The analyses run for every export and in the benchmark over a day's rows:
+// a line per row would flood the daily log.
+void TestExportAnalysis::analysesLogNothing()
 {
-    QTest::addColumn<QVector<double>>("row");
-    QTest::addColumn<int>("decimals");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("three probes") << QVector<double>{95, 95.1, 94.9, 95.0, 0.2, 95.0} << 2 << "0.20";
-    QTest::newRow("no spread") << QVector<double>{60, 60, 60, 0, 60} << 1 << "0.0";
-    QTest::newRow("single probe") << QVector<double>{60, 60.2, 0.3, 60.2} << 2 << "";
-}
-
-void TestExportAnalysis::expandedUncertainty()
-{
-    QFETCH(QVector<double>, row);
-    QFETCH(int, decimals);
-    QFETCH(QString, text);
-    QCOMPARE(ExportAnalysis::expandedUncertainty(row, decimals), text);
+    QList<Export::Segment> segments;
+    QList<Export::SampleRow> all;
+    QVector<double> sets;
+    for (int k = 0; k < 50; ++k) {
+        const auto segment = rows({{20.0 + k, 20.1 + k}, {20.0 + k, 20.1 + k}});
+        segments.append(segment);
+        all += segment;
+        sets << 20 + k;
+    }
+    g_messages = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countMessage);
+    Export::UniformityTable table;
+    const int uniformity = uniformityTable(all, segments, steps(sets), 2, table);
+    QStringList texts;
+    const int rate = rateTexts(probeRows(RateSamples), steps({25, 95, 60}), 1, 1, Celsius, texts);
+    qInstallMessageHandler(previous);
+    QCOMPARE(uniformity, int(UniformityOk));
+    QCOMPARE(table.size(), 50);
+    QCOMPARE(rate, int(RateOk));
+    QCOMPARE(g_messages, 0);
 }
 
 QTEST_GUILESS_MAIN(TestExportAnalysis)

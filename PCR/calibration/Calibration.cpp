@@ -112,8 +112,6 @@ Calibration::Calibration(QWidget *parent)
     settingsScroll->setFrameShape(QFrame::NoFrame);
     settingsScroll->setWidgetResizable(true);
     settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    settingsScroll->setMaximumWidth(ui->groupBox_Calibration->maximumWidth()
-                                    + settingsScroll->verticalScrollBar()->sizeHint().width());
     delete ui->horizontalLayout->replaceWidget(ui->groupBox_Calibration, settingsScroll);
     settingsScroll->setWidget(ui->groupBox_Calibration);
     setAutoFillBackground(true);
@@ -128,6 +126,11 @@ Calibration::Calibration(QWidget *parent)
     InitWidget();
     InitComboBox();
     ReadSettings();
+    // The settings column is as wide as its texts and entries need (they are
+    // longer in English and with long instrument names); the chart takes the
+    // rest.
+    settingsScroll->setFixedWidth(ui->groupBox_Calibration->minimumSizeHint().width()
+                                  + settingsScroll->verticalScrollBar()->sizeHint().width());
 
     connect(ui->pushButton_StartUp, &QPushButton::clicked, this, &Calibration::pt_StartUp_clicked);
     connect(ui->checkBox_Rate, &QCheckBox::clicked, this, &Calibration::pt_Rate_clicked);

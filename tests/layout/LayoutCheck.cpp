@@ -167,6 +167,23 @@ void checkSpinBox(const QAbstractSpinBox *spin, QStringList &out)
         out << describe(spin, text) + QString(": value needs %1 px, shows %2").arg(need).arg(avail);
 }
 
+// An entry narrower than a few characters cannot show what is typed into
+// it; the value it opens with must show whole.
+void checkLineEdit(const QLineEdit *edit, QStringList &out)
+{
+    if (qobject_cast<const QAbstractSpinBox *>(edit->parentWidget())
+        || qobject_cast<const QComboBox *>(edit->parentWidget()))
+        return;
+    const QFontMetrics fm(edit->font());
+    const QMargins margins = edit->textMargins();
+    const int avail = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    const int need = qMax(fm.horizontalAdvance(QStringLiteral("0")) * 4,
+                          edit->echoMode() == QLineEdit::Normal ? fm.horizontalAdvance(edit->text()) : 0);
+    if (avail < need)
+        out << describe(edit, edit->text())
+                   + QString(": entry shows %1 px, needs %2 for its value or four characters").arg(avail).arg(need);
+}
+
 void checkTable(const QTableView *table, QStringList &out)
 {
     const QAbstractItemModel *model = table->model();
@@ -252,6 +269,8 @@ QStringList problems(QWidget *window)
             checkSpinBox(spin, out);
         else if (auto *table = qobject_cast<QTableView *>(w))
             checkTable(table, out);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            checkLineEdit(edit, out);
     }
     return out;
 }

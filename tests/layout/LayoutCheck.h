@@ -3,7 +3,7 @@
 // screen, a control outside the visible part of its window (and not inside a
 // scroll area), a layout squeezed below its minimum, and labels, buttons,
 // check boxes, combo boxes, date fields, table headers and cells that show
-// less than their whole text.
+// less than their whole text, and entries too narrow for a short value.
 
 #include <QStringList>
 

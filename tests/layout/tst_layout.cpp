@@ -155,6 +155,15 @@ const DialogEntry kDialogs[] = {
     {"QWaiting", [] { return new QWaiting; }},
 };
 
+// With PCR_LAYOUT_SHOTS set to a folder, each window checked is saved there
+// as a picture, for a look by eye.
+void saveShot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("PCR_LAYOUT_SHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(QDir(folder).filePath(name + ".png"));
+}
+
 } // namespace
 
 class TestLayout : public QObject
@@ -237,6 +246,7 @@ void TestLayout::pages()
     QCOMPARE(m_window->currentIndex(), page);
     QApplication::processEvents();
     QTest::qWait(1);
+    saveShot(m_window.get(), QTest::currentDataTag());
     const QStringList problems = LayoutCheck::problems(m_window.get());
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
 }
@@ -260,6 +270,7 @@ void TestLayout::dialogs()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QApplication::processEvents();
+    saveShot(window.get(), QTest::currentDataTag());
     const QStringList problems = LayoutCheck::problems(window.get());
     window->close();
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));

@@ -351,7 +351,7 @@ bool Thermistor::getParameter(ProbeRunKind kind)
     }
     QString error;
     if (!collectSetPoints(texts, boxes, m_SetPoints, m_Liquids, error)) {
-        Dialogs::information(this, m_InfoTitle, tr(error.toUtf8().constData()));
+        Dialogs::information(this, m_InfoTitle, error);
         return false;
     }
     qDebug().noquote() << (calibration ? "校准文件：" : "验证文件：") + m_Standardizer.Name;
@@ -434,7 +434,7 @@ void Thermistor::runButton(ProbeRunKind kind)
     ProbeRunJob job;
     QString error;
     if (!ProbeChannels::probeRecords(m_Standardizer, kind == ProbeRunKind::Calibration, job.probeChannels, error)) {
-        Dialogs::information(this, m_InfoTitle, tr(error.toUtf8().constData()));
+        Dialogs::information(this, m_InfoTitle, error);
         return;
     }
     ProbeChannels::StandardSensor sensor;

@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build mold
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5sql5-sqlite
   libqt5serialport5-dev qtconnectivity5-dev libqt5charts5-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-highgui-dev
   libxlsxwriter-dev libsodium-dev libsqlite3-dev unzip
   libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
   fonts-noto-cjk qttranslations5-l10n
-  xvfb xauth xchm sqlite3 libxcb1-dev
+  xvfb xauth xchm sqlite3 libxcb1-dev xdotool
   fp-utils
 )
 

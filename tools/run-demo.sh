@@ -63,9 +63,11 @@ done
 # The about box's 帮助 opens ./help.chm from the working folder.
 cp build/PCR/help.chm demo/
 
-# The acquisition-unit simulator stands in for the instrument: 16 probes in a
-# block cycling 95 ℃ / 60 ℃ / 72 ℃, one minute each, ramping at 3 ℃/s, the
-# programme of the demo's cycle files (pcr-demo prints it).
+# The acquisition-unit simulator stands in for the instrument: probes in a
+# block that plays the demo's cycle files (pcr-demo prints them), ramping at
+# 3 ℃/s. The channel set-up that starts a run's first phase starts the
+# uniformity programme (95 ℃ / 60 ℃ / 72 ℃, one minute each, cycled), the one
+# that starts its second phase the rate programme (60 ℃ / 95 ℃ / 60 ℃).
 profile=$("$root/build/tools/pcr-demo/pcr-demo" --simulator-profile)
 "$root/build/tools/sim-4306a/sim-4306a" --host 127.0.0.1 --port "$sim_port" \
   --profile "$profile" --start 25 --ramp 3 > demo/simulator.log 2>&1 &
@@ -139,12 +141,13 @@ fi
 cat <<EOT
 
 The demo records are ready: PCR instrument "演示PCR仪", measuring instrument
-"演示采集单元" (the simulator on 127.0.0.1:$sim_port), probe file "演示探头组" (16
-channels), cycle files "演示均匀度" and "演示升降温速率", placement map "演示布点图".
-On the toolbar choose 设备校准, pick them, tick the two calibration kinds, set
-采集间隔 to 2 s and 采集时长 to 8 minutes (two turns of the simulated programme,
-so that the three uniformity steps are all seen in order), and start; when the
-button reads 继续, set 4 minutes and continue with the heating and cooling rate.
+"演示采集单元" (the simulator on 127.0.0.1:$sim_port), probe file "演示探头组" (15
+channels), cycle files "演示均匀度" and "演示升降温速率", placement map "演示布点图"
+(3 x 5). On the toolbar choose 设备校准, pick them, tick the two calibration
+kinds, set 采集间隔 to 1 s and 采集时长 to 5 minutes, and start: the simulated
+block runs the uniformity programme from the start of the run. When the
+button reads 继续, set 4 minutes and continue: the block runs the heating and
+cooling programme. Under 数据导出 the run then gives all three reports.
 For a probe calibration choose 探头校准: the bath, the reference and the
 acquisition unit are set up for their simulators; pick 演示探头组 and 校准.
 EOT

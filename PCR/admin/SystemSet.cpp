@@ -104,9 +104,20 @@ void SystemSet::pt_AutoBackup_clicked()
         Dialogs::information(this, m_warning, tr("备份周期不能为0！"));
         return;
     }
-    if (!QFileInfo(m_backupPath).isDir()) {
+    // The folder the user sees is the one the backups go to, as for the
+    // manual backup. Only switching on needs it: a folder that has gone must
+    // not keep automatic backup from being switched off.
+    const QString folder = ui->lineEdit_BackupPath->text();
+    if (on && (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir())) {
+        // The box shows what is stored, and nothing was.
+        ui->checkBox_AutoBackup->setChecked(!on);
         Dialogs::information(this, m_information, tr("备份路径不存在！"));
         return;
+    }
+    if (on && folder != m_backupPath) {
+        Tool::writeSetting(QStringLiteral("Backups/BackupPath"), folder);
+        m_backupPath = folder;
+        Tool::SaveAuditLog(Tool::Audit::BackupPathChange, QStringLiteral("修改备份保存路径。"));
     }
     Tool::writeSetting(QStringLiteral("Backups/AutoBackup"), on);
     Tool::writeSetting(QStringLiteral("Backups/BackupsCycle"), cycle);
@@ -128,12 +139,21 @@ void SystemSet::pt_Backups_clicked()
     // freezes the window (or a calibration's readings); the button waits.
     const QDateTime now = Clock::now();
     const QString target = Backup::fileName(folder, now);
+    // Backups are named by the minute: a second one within the same minute
+    // would need the first one's name, which is never overwritten.
+    if (QFileInfo::exists(target)) {
+        qDebug().noquote() << target << "exists";
+        Dialogs::information(this, m_information, tr("备份失败：备份文件已存在！"));
+        return;
+    }
     ui->pushButton_Backups->setEnabled(false);
     Backup::start(target, this, [this, now, target](bool ok, const QString &error) {
         ui->pushButton_Backups->setEnabled(true);
         qDebug().noquote() << target << error;
         if (!ok) {
-            Dialogs::information(this, m_information, tr("备份失败！"));
+            // A failed copy leaves no file behind: one there now came meanwhile.
+            Dialogs::information(this, m_information,
+                                 QFileInfo::exists(target) ? tr("备份失败：备份文件已存在！") : tr("备份失败！"));
             return;
         }
         Tool::writeSetting(QStringLiteral("Backups/BackupTime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));

@@ -5,6 +5,7 @@
 #include "admin/AuditLog.h"
 #include "admin/SystemSet.h"
 #include "calibration/Calibration.h"
+#include "calibration/CalibrationLinear.h"
 #include "calibration/DataExport.h"
 #include "core/Backup.h"
 #include "core/Clock.h"
@@ -274,6 +275,12 @@ void PCR::InitStatusBar()
     m_user->setObjectName("label_User");
     m_user->setMinimumSize(200, 20);
     statusBar()->addWidget(m_user);
+
+    m_backupTroubleLabel = new QLabel(this);
+    m_backupTroubleLabel->setObjectName("label_BackupTrouble");
+    m_backupTroubleLabel->setStyleSheet("color: rgb(200, 0, 0);");
+    statusBar()->addWidget(m_backupTroubleLabel);
+    showBackupTrouble();
 }
 
 void PCR::TimeUpdate_slots()
@@ -427,19 +434,42 @@ void PCR::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Samples the database could not take yet live only in memory.
-    if (!SampleStore::instance().flush()
-        && Dialogs::question(this, tr("退出程序"), tr("仍有数据未能保存，退出将丢失这些数据，确认退出程序？"),
-                             QMessageBox::Yes | QMessageBox::No)
+    // Every question below is about losing data: its default keeps the
+    // program running.
+    const QList<CalibrationLinear *> linear = CalibrationLinear::unsaved();
+    if (!linear.isEmpty()
+        && Dialogs::question(this, tr("退出程序"), tr("样本线性数据尚未保存，退出将丢失这些数据，确认退出程序？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes) {
+        linear.first()->raise();
+        linear.first()->activateWindow();
+        event->ignore();
+        return;
+    }
+    // What the database could not take yet (samples, records, audit entries)
+    // lives only in memory.
+    const bool waiting = !SampleStore::instance().flush();
+    if (waiting && !confirmUnsavedLoss()) {
         event->ignore();
         return;
     }
     Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("退出软件。"));
+    // The exit entry itself may have met a lock taken a moment ago.
+    if (!waiting && !SampleStore::instance().flush() && !confirmUnsavedLoss()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // Yes ends the program, also while a window of its own (the linearity
     // entry, say) is still open and would keep the event loop going.
     ExitHook::request(ExitHook::Quit);
+}
+
+bool PCR::confirmUnsavedLoss()
+{
+    return Dialogs::question(this, tr("退出程序"), tr("仍有数据未能保存，退出将丢失这些数据，确认退出程序？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void PCR::sp_Language_slots(QString language)
@@ -447,6 +477,7 @@ void PCR::sp_Language_slots(QString language)
     loadTranslation(language);
     ui->retranslateUi(this);
     fitToolBarTexts();
+    showBackupTrouble();
     if (auto *settings = qobject_cast<SettingsPage *>(m_page); settings && m_currentIndex == kSettingsPage)
         settings->retranslateUi();
 }
@@ -468,21 +499,54 @@ void PCR::BackupTimer_slots()
         return;
     // An empty path would put the copy into the file-system root.
     if (m_backupPath.trimmed().isEmpty() || !QFileInfo(m_backupPath).isDir()) {
-        qDebug().noquote() << "备份失败！";
-        qDebug().noquote() << "no backup folder:" << m_backupPath;
+        qWarning().noquote() << "备份失败！";
+        qWarning().noquote() << "no backup folder:" << m_backupPath;
+        setBackupTrouble(BackupTrouble::FolderMissing);
         return;
     }
     const QString file = Backup::fileName(m_backupPath, now);
     Backup::start(file, this, [this, file, now](bool ok, const QString &error) {
         if (!ok) {
-            qDebug().noquote() << "备份失败！";
-            qDebug().noquote() << error;
+            qWarning().noquote() << "备份失败！";
+            qWarning().noquote() << error;
+            // A failed copy never leaves its target behind: a file of that
+            // name was there before.
+            setBackupTrouble(QFileInfo::exists(file) ? BackupTrouble::FileExists : BackupTrouble::Failed);
             return;
         }
         qDebug().noquote() << "路径为：" + file;
         m_backupTime = now;
         Tool::writeSetting("Backups/BackupTime", now.toString("yyyy-MM-dd hh:mm:ss"));
+        setBackupTrouble(BackupTrouble::None);
     });
+}
+
+void PCR::setBackupTrouble(BackupTrouble trouble)
+{
+    m_backupTrouble = trouble;
+    showBackupTrouble();
+}
+
+void PCR::showBackupTrouble()
+{
+    if (!m_backupTroubleLabel)
+        return;
+    QString text;
+    switch (m_backupTrouble) {
+    case BackupTrouble::None:
+        break;
+    case BackupTrouble::FolderMissing:
+        text = tr("自动备份失败：备份路径不存在！");
+        break;
+    case BackupTrouble::FileExists:
+        text = tr("自动备份失败：备份文件已存在！");
+        break;
+    case BackupTrouble::Failed:
+        text = tr("自动备份失败！");
+        break;
+    }
+    m_backupTroubleLabel->setText(text);
+    m_backupTroubleLabel->setVisible(!text.isEmpty());
 }
 
 // Opens PCR.db3 on the default connection and makes sure it can be used; a

@@ -75,7 +75,16 @@ private:
     bool openDatabase();
     void loadTranslation(const QString &language);
     void takeTexts();
+    // Asks whether to end the program although the sample store still holds
+    // writes; true to end it.
+    bool confirmUnsavedLoss();
     void fitToolBarTexts();
+    // The automatic backup's trouble, shown in the status bar until a backup
+    // succeeds: a timer's failure must reach the user without a box that
+    // would stop anything, a calibration run least of all.
+    enum class BackupTrouble { None, FolderMissing, FileExists, Failed };
+    void setBackupTrouble(BackupTrouble trouble);
+    void showBackupTrouble();
 
     std::unique_ptr<Ui::PCRClass> ui;
     QTranslator m_translator;
@@ -93,6 +102,8 @@ private:
     QLabel *m_pageTitle = nullptr;
     QLabel *m_clock = nullptr;
     QLabel *m_user = nullptr;
+    QLabel *m_backupTroubleLabel = nullptr;
+    BackupTrouble m_backupTrouble = BackupTrouble::None;
     QTimer *m_clockTimer = nullptr;
     QTimer *m_backupTimer = nullptr;
 

@@ -1,12 +1,36 @@
+#include "widgets/Dialogs.h"
 #include "core/ExitHook.h"
+#include "core/FolderLock.h"
 #include "core/LogHandler.h"
 #include "app/PCR.h"
 #include "core/Resources.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
+#include "office/OfficeProcess.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
+#include <QTranslator>
+
+namespace {
+
+// Said before the main window exists, so in the language of config.ini
+// through a translator of its own.
+void refuseSecondCopy(const FolderLock &lock)
+{
+    Tool::readSystemSet();
+    QTranslator translator;
+    translator.load(Tool::Language == QStringLiteral("中文") ? "pcr_zh.qm" : "pcr_en.qm");
+    QCoreApplication::installTranslator(&translator);
+    qWarning().noquote() << "working folder in use by process" << lock.holder() << "(" + lock.path() + ")";
+    Dialogs::warning(nullptr, QCoreApplication::translate("main", "警告"),
+                     QCoreApplication::translate("main", "本程序已在文件夹%1中运行，同一文件夹只能运行一个程序！")
+                         .arg(QDir::toNativeSeparators(QDir::currentPath())));
+    QCoreApplication::removeTranslator(&translator);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -25,6 +49,26 @@ int main(int argc, char *argv[])
             qWarning().noquote() << "waits scaled by" << scale << "(PCR_WAIT_SCALE): simulator training only";
         }
     }
+
+    // Held to the end of the program: a second copy on this folder could
+    // replace PCR.db3 under this one's calibration.
+    FolderLock lock(QDir::currentPath());
+    switch (lock.take()) {
+    case FolderLock::Result::Taken:
+        break;
+    case FolderLock::Result::InUse:
+        refuseSecondCopy(lock);
+        return ExitHook::FolderInUse;
+    case FolderLock::Result::Unwritable:
+        // Nothing can replace PCR.db3 in a folder that cannot be written;
+        // the start-up reports the database.
+        qWarning().noquote() << "no lock file in a read-only working folder:" << lock.path();
+        break;
+    }
+
+    // An office that a killed program left running (its guardian killed as
+    // well) goes now, with its profile, before it is forgotten for good.
+    OfficeProcess::removeLeftovers();
 
     // The constructor runs the whole start-up; a failed database or a login
     // that was not accepted ends the program before the event loop.

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLabel>
 #include <QRegExpValidator>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,8 +37,6 @@ QString keyOf(const QComboBox *combo)
     return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
 }
 
-enum ButtonText { TextStart = 0, TextStop = 1, TextContinue = 2 };
-
 // Hands the sampler's events to the page through queued signals; the
 // worker itself never touches the page's widgets, chart or database.
 class PageEvents : public SamplingEvents
@@ -49,6 +48,8 @@ public:
     }
 
     void samplingStarted(const QDateTime &) override {}
+
+    void channelFailed(const QString &channel) override { m_failedChannel = channel; }
 
     void sample(int, const QDateTime &time, const QStringList &values) override
     {
@@ -79,7 +80,7 @@ public:
                                          QString());
             break;
         case SamplingEnd::CommFailure:
-            emit m_page->SendOut_signals(run, Calibration::CodeCommFailure, QString(), QString());
+            emit m_page->SendOut_signals(run, Calibration::CodeCommFailure, m_failedChannel, QString());
             break;
         }
     }
@@ -89,6 +90,7 @@ private:
     const SamplingJob &m_job;
     QString m_info;
     QString m_warn;
+    QString m_failedChannel;
 };
 
 } // namespace
@@ -122,6 +124,14 @@ Calibration::Calibration(QWidget *parent)
     m_Collection = collectionFactory() ? collectionFactory()() : new Collection4306A;
     m_Chart = new ChartView;
     ui->verticalLayout_5->addWidget(m_Chart);
+    // Storage trouble is told here, not in a box: it comes and goes with
+    // the samples, and a box opened from their slot would stack and go stale.
+    m_StoreStatus = new QLabel(this);
+    m_StoreStatus->setObjectName(QStringLiteral("label_StoreStatus"));
+    m_StoreStatus->setWordWrap(true);
+    m_StoreStatus->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    m_StoreStatus->hide();
+    ui->verticalLayout_5->addWidget(m_StoreStatus);
 
     InitWidget();
     InitComboBox();
@@ -138,6 +148,7 @@ Calibration::Calibration(QWidget *parent)
     connect(this, &Calibration::SendOut_signals, this, &Calibration::SendOut_slots);
     connect(this, &Calibration::SampleOut_signals, this, &Calibration::SampleOut_slots);
     connect(&SampleStore::instance(), &SampleStore::troubleChanged, this, &Calibration::storeTrouble);
+    storeTrouble(SampleStore::instance().trouble());
 }
 
 Calibration::~Calibration()
@@ -146,7 +157,7 @@ Calibration::~Calibration()
     stopWorker();
     // Left between the phases of a two-phase run: the uniformity samples are
     // stored, and must not stay behind without their run.
-    if (m_FirstPhaseDone && m_Outcome == Outcome::Open) {
+    if (m_RunState.handle(Event::KeepFirstPhase) == Action::KeepFirstPhase) {
         qInfo().noquote() << "calibration page left between phases: the first phase is stored as a run";
         m_Linear = false;   // no window out of a page that is going
         keepFirstPhase();
@@ -194,7 +205,7 @@ void Calibration::InitWidget()
     ui->comboBox_Uniformity->setEnabled(false);
     ui->comboBox_Rate->setEnabled(false);
     m_MayStart = Tool::getRights(QStringLiteral("开始校准"));
-    updateStartButton();
+    syncPage();
 }
 
 void Calibration::InitComboBox()
@@ -374,27 +385,73 @@ int Calibration::CheckParameter(QString &Message)
 
 void Calibration::pt_StartUp_clicked()
 {
-    const QString text = ui->pushButton_StartUp->text();
-    if (text == m_ButtonTexts.at(TextStop)) {
-        askStop();
+    // A stopped worker must be gone before anything new starts, so that
+    // nothing of an old run can reach the new one.
+    if (!m_RunState.buttonEnabled(true, m_Worker != nullptr))
         return;
-    }
-    // A new phase waits for the previous worker to be gone, so that nothing
-    // of an old run can reach the new one.
-    if (m_Worker)
-        return;
-    if (text == m_ButtonTexts.at(TextStart)) {
+    perform(step(Event::Pressed));
+}
+
+Calibration::Action Calibration::step(Event event)
+{
+    const Action action = m_RunState.handle(event);
+    syncPage();
+    return action;
+}
+
+// The run's state decides; the flag the worker and the main window read, and
+// the button, only follow it.
+void Calibration::syncPage()
+{
+    Running = m_RunState.running();
+    ui->pushButton_StartUp->setText(m_ButtonTexts.at(int(m_RunState.button())));
+    ui->pushButton_StartUp->setEnabled(m_RunState.buttonEnabled(m_MayStart, m_Worker != nullptr));
+}
+
+void Calibration::perform(Action action)
+{
+    switch (action) {
+    case Action::Check: {
         QString message;
         if (CheckParameter(message) != 0) {
             Dialogs::information(this, m_WarnTitle, message);
             return;
         }
-        ++m_Run;
-        m_Outcome = Outcome::Open;
-        m_FirstPhaseDone = false;
+        const Action started = m_RunState.start(m_Uniformity, m_Rate);
+        syncPage();
+        perform(started);
+        return;
+    }
+    case Action::StartPhase:
         startPhase();
-    } else if (text == m_ButtonTexts.at(TextContinue)) {
-        startPhase();
+        return;
+    case Action::AskStop:
+        askStop();
+        return;
+    case Action::StoreRun:
+        storeRun();
+        return;
+    case Action::SaveRun:
+        storeRun();
+        Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
+        return;
+    case Action::DiscardRun:
+        discardRun();
+        return;
+    case Action::AskAfterFailure:
+        askAfterFailure();
+        return;
+    case Action::AskKeepFirstPhase:
+        askAfterFailedContinue();
+        return;
+    case Action::KeepFirstPhase:
+        keepFirstPhase();
+        return;
+    case Action::None:
+    case Action::EndPhase:      // the cleared running flag is the worker's stop request
+    case Action::Defer:         // both carry the worker's report: SendOut_slots
+    case Action::ShowMessage:
+        return;
     }
 }
 
@@ -405,15 +462,13 @@ void Calibration::startPhase()
     const QDateTime now = QDateTime::currentDateTime();
     if (m_StartTime < now)
         m_StartTime = now;
-    setButton(TextStop);
-    Running = true;
     m_Chart->setTimedSeries(m_TimeLong, m_StartTime, m_Standardizer.ChannelNames,
                             Tool::TemperatureUnit);
 
     SamplingJob job;
-    job.run = m_Run;
+    job.run = m_RunState.run();
     job.name = m_Calibration.CalibrationName;
-    job.model = QString::fromUtf8(m_Uniformity ? Tool::ModelUniformity : Tool::ModelRate);
+    job.model = QString::fromUtf8(m_RunState.uniformityPhase() ? Tool::ModelUniformity : Tool::ModelRate);
     job.interval = m_Interval;
     job.duration = m_TimeLong;
     job.start = m_StartTime;
@@ -423,7 +478,7 @@ void Calibration::startPhase()
     m_Worker = QThread::create([this, job] { therad_StartUp(job); });
     connect(m_Worker, &QThread::finished, this, &Calibration::workerFinished);
     m_Worker->start();
-    updateStartButton();
+    syncPage();
 
     Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
 }
@@ -442,181 +497,33 @@ void Calibration::workerFinished()
     m_Worker->wait();
     delete m_Worker;
     m_Worker = nullptr;
-    updateStartButton();
+    syncPage();
 }
 
+// The worker goes on while the question is open; how its run ends is decided
+// only by the answer, and what the worker reports meanwhile is handled after
+// it, so the run is stored or discarded once.
 void Calibration::askStop()
 {
-    // Stopping the uniformity phase of a two-phase run only ends the phase.
-    if (m_Rate && m_Uniformity) {
-        Running = false;
-        updateStartButton();
-        return;
-    }
-    // The worker goes on while the question is open; how its run ends is
-    // decided only after the answer, so the run is stored or discarded once.
-    m_AskingStop = true;
     const auto answer = Dialogs::question(this, tr("保存"), tr("是否保存数据?"),
                                           QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel);
-    m_AskingStop = false;
-    if (answer == QMessageBox::Save || answer == QMessageBox::No) {
-        Running = false;
-        setButton(TextStart);
-        updateStartButton();
-        finishRun(answer == QMessageBox::Save);
-    }
+    const Event event = answer == QMessageBox::Save ? Event::StopSave
+                        : answer == QMessageBox::No ? Event::StopDiscard
+                                                    : Event::StopCancel;
+    perform(step(event));
     const QList<Deferred> deferred = m_Deferred;
     m_Deferred.clear();
     for (const Deferred &d : deferred)
         SendOut_slots(d.run, d.code, d.arg1, d.arg2);
 }
 
-// Save or No, from the stop question or the communication-failure question.
-void Calibration::finishRun(bool save)
+void Calibration::askAfterFailure()
 {
-    if (m_Outcome != Outcome::Open)
-        return;
-    if (save) {
-        SaveCalibration();
-        Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
-    } else {
-        m_Outcome = Outcome::Discarded;
-        m_Discarded.insert(m_Run);
-        SampleStore::instance().discard(m_Calibration.CalibrationName);
-        Tool::deleteCalibrationData(m_Calibration.CalibrationName);
-        Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，不保存数据。"));
-    }
-}
-
-void Calibration::SaveCalibration()
-{
-    if (m_Outcome != Outcome::Open)
-        return;
-    m_Outcome = Outcome::Stored;
-    // Behind the run's kept samples: a run record never lands while some of
-    // its samples still wait for the database.
-    const Tool::Struct_Calibration record = m_Calibration;
-    const auto stored = SampleStore::instance().addWrite(record.CalibrationName, [record] {
-        const bool added = Tool::addCalibration(record);
-        const bool dated = Tool::modifyPCRDeviceCalibrationDate(record.PCRSerialNumber, record.CalibrationDate);
-        return added && dated;
-    });
-    if (stored == SampleStore::Outcome::Refused)
-        Dialogs::information(this, m_WarnTitle, tr("添加数据失败！"));
-    if (m_Linear) {
-        m_CalibrationLinear = new CalibrationLinear;
-        m_CalibrationLinear->SetData(m_Calibration.CalibrationName);
-        m_CalibrationLinear->show();
-    }
-    Running = false;
-}
-
-void Calibration::SaveCalibrationData(const QString &Name, const QString &Model, const QDateTime &Time,
-                                      const QStringList &Values)
-{
-    Tool::Struct_CalibrationData row;
-    row.Name = Name;
-    row.Model = Model;
-    row.Time = Time.toString(SampleTimeFormat);
-    row.Data = Values.join(',');
-    // A sample the database cannot take now is kept and written later; the
-    // store logs it and the page tells the user (storeTrouble).
-    SampleStore::instance().addSample(row);
-}
-
-void Calibration::storeTrouble(SampleStore::Trouble trouble)
-{
-    QString text;
-    switch (trouble) {
-    case SampleStore::Trouble::None:
-        if (!m_StoreTroubleShown)
-            return;
-        m_StoreTroubleShown = false;
-        Dialogs::information(this, m_InfoTitle, tr("暂存数据已全部保存。"));
-        return;
-    case SampleStore::Trouble::Locked:
-        text = tr("数据库被占用，数据暂存于内存，将自动保存！");
-        break;
-    case SampleStore::Trouble::DiskFull:
-        text = tr("磁盘空间不足，数据暂存于内存，腾出空间后自动保存！");
-        break;
-    case SampleStore::Trouble::Failing:
-        text = tr("数据保存失败，数据暂存于内存，将自动重试！");
-        break;
-    }
-    m_StoreTroubleShown = true;
-    Dialogs::warning(this, m_WarnTitle, text);
-}
-
-void Calibration::SampleOut_slots(qulonglong Run, QString Name, QString Model, QDateTime Time,
-                                  QStringList Values)
-{
-    if (m_Discarded.contains(Run))
-        return;
-    // Samples are stored in ℃ as the unit reports them; only the curve
-    // shows the display unit.
-    SaveCalibrationData(Name, Model, Time, Values);
-    if (Run != m_Run)
-        return;
-    QStringList shown = Values;
-    for (QString &v : shown)
-        Tool::celsiusToFahrenheit(v, 6, false);
-    m_Chart->appendData(Time, shown);
-}
-
-void Calibration::SendOut_slots(qulonglong Run, int Code, QString Arg1, QString Arg2)
-{
-    if (Run != m_Run)
-        return;
-    if (m_AskingStop) {
-        m_Deferred.append({Run, Code, Arg1, Arg2});
-        return;
-    }
-    const bool open = m_Outcome == Outcome::Open;
-    const bool firstOfTwo = m_Rate && m_Uniformity;
-    switch (Code) {
-    case CodeMessage:
-        if (open)
-            Dialogs::information(nullptr, Arg1, Arg2);
-        break;
-    case CodeCovered:
-        if (open && firstOfTwo) {
-            enterBetweenPhases();
-        } else {
-            SaveCalibration();
-            enterIdle();
-        }
-        break;
-    case CodeStopped:
-        if (open && firstOfTwo && Arg1.toInt() > 0)
-            enterBetweenPhases();
-        else
-            enterIdle();
-        break;
-    case CodeDeviceFailed:
-        if (open && m_FirstPhaseDone)
-            askAfterFailedContinue();
-        else
-            enterIdle();
-        break;
-    case CodeCommFailure:
-        enterIdle();
-        if (open) {
-            const auto answer = Dialogs::question(this, tr("保存"), tr("通讯异常，是否保存数据?"),
-                                                  QMessageBox::Save | QMessageBox::No);
-            finishRun(answer == QMessageBox::Save);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void Calibration::enterIdle()
-{
-    Running = false;
-    setButton(TextStart);
-    updateStartButton();
+    // An open probe is not the link's fault: say which one it is.
+    const QString text = m_FailedChannel.isEmpty() ? tr("通讯异常，是否保存数据?")
+                                                   : tr("通道%1没有有效的测量值，是否保存数据?").arg(m_FailedChannel);
+    const auto answer = Dialogs::question(this, tr("保存"), text, QMessageBox::Save | QMessageBox::No);
+    perform(step(answer == QMessageBox::Save ? Event::FailureSave : Event::FailureDiscard));
 }
 
 // The second phase of a two-phase run could not start (the unit did not open
@@ -629,12 +536,51 @@ void Calibration::askAfterFailedContinue()
                                           tr("升降温速率校准未能开始。是否只保存均匀度校准数据?\n"
                                              "选择“重试”可再次开始升降温速率校准。"),
                                           QMessageBox::Save | QMessageBox::Retry);
-    if (answer == QMessageBox::Save) {
-        keepFirstPhase();
-        enterIdle();
-    } else {
-        enterBetweenPhases();
+    if (answer == QMessageBox::Save)
+        perform(step(Event::KeepFirstPhase));
+}
+
+void Calibration::SaveCalibration()
+{
+    perform(step(Event::Store));
+}
+
+// Stores the run record and dates the instrument; the run's state has
+// already made sure that this happens once per run.
+void Calibration::storeRun()
+{
+    // Behind the run's kept samples: a run record never lands while some of
+    // its samples still wait for the database.
+    const Tool::Struct_Calibration record = m_Calibration;
+    const auto stored = SampleStore::instance().addWrite(record.CalibrationName, [record] {
+        // An instrument taken out of the register during the run has no date
+        // to carry. The record goes last so that its failure is the one the
+        // store judges.
+        const bool dated = Tool::modifyPCRDeviceCalibrationDate(record.PCRSerialNumber, record.CalibrationDate)
+                           || Tool::lastChangeFoundNoRow();
+        const bool added = Tool::addCalibration(record);
+        return added && dated;
+    });
+    if (stored == SampleStore::Outcome::Refused)
+        Dialogs::information(this, m_WarnTitle, tr("添加数据失败！"));
+    if (m_Linear) {
+        m_CalibrationLinear = new CalibrationLinear;
+        m_CalibrationLinear->SetData(m_Calibration.CalibrationName);
+        m_CalibrationLinear->show();
     }
+}
+
+void Calibration::discardRun()
+{
+    m_Discarded.insert(m_RunState.run());
+    // The deletion waits its turn behind the samples already taken, so none
+    // of them can land after it and be left behind.
+    const auto deleted = SampleStore::instance().discard(m_Calibration.CalibrationName);
+    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，不保存数据。"));
+    if (deleted == SampleStore::Outcome::Kept)
+        Dialogs::information(this, m_InfoTitle, tr("数据库暂时无法写入，本次数据将在数据库可用后自动删除。"));
+    else if (deleted == SampleStore::Outcome::Refused)
+        Dialogs::information(this, m_WarnTitle, tr("数据删除失败！"));
 }
 
 // Stores the run with its uniformity phase only.
@@ -642,26 +588,79 @@ void Calibration::keepFirstPhase()
 {
     m_Rate = false;
     m_Calibration.Rate.clear();
-    SaveCalibration();
+    storeRun();
     Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
 }
 
-void Calibration::enterBetweenPhases()
+void Calibration::SaveCalibrationData(const QString &Name, const QString &Model, const QDateTime &Time,
+                                      const QStringList &Values)
 {
-    m_FirstPhaseDone = true;
-    m_Uniformity = false;
-    Running = false;
-    setButton(TextContinue);
-    updateStartButton();
+    Tool::Struct_CalibrationData row;
+    row.Name = Name;
+    row.Model = Model;
+    row.Time = Time.toString(SampleTimeFormat);
+    row.Data = Values.join(',');
+    // A sample the database cannot take now is kept and written later; the
+    // store logs it and the page shows it (storeTrouble).
+    SampleStore::instance().addSample(row);
 }
 
-void Calibration::setButton(int index)
+// Called from within the store's writes, and so from the sample slot: it only
+// changes the status line, and opens no box.
+void Calibration::storeTrouble(SampleStore::Trouble trouble)
 {
-    ui->pushButton_StartUp->setText(m_ButtonTexts.at(index));
+    // The store words every kind of trouble itself; none means the line goes.
+    const QString text = trouble == SampleStore::Trouble::None ? QString() : SampleStore::troubleText(trouble);
+    m_StoreStatus->setText(text);
+    m_StoreStatus->setVisible(!text.isEmpty());
 }
 
-// The button waits for a stopped worker to be gone before it starts anew.
-void Calibration::updateStartButton()
+void Calibration::SampleOut_slots(qulonglong Run, QString Name, QString Model, QDateTime Time,
+                                  QStringList Values)
 {
-    ui->pushButton_StartUp->setEnabled(m_MayStart && (Running || !m_Worker));
+    if (m_Discarded.contains(Run))
+        return;
+    // Samples are stored in ℃ as the unit reports them; only the curve
+    // shows the display unit.
+    SaveCalibrationData(Name, Model, Time, Values);
+    if (Run != m_RunState.run())
+        return;
+    QStringList shown = Values;
+    for (QString &v : shown)
+        Tool::celsiusToFahrenheit(v, 6, false);
+    m_Chart->appendData(Time, shown);
+}
+
+void Calibration::SendOut_slots(qulonglong Run, int Code, QString Arg1, QString Arg2)
+{
+    if (Run != m_RunState.run())
+        return;
+    Event event;
+    switch (Code) {
+    case CodeMessage:
+        event = Event::Message;
+        break;
+    case CodeCovered:
+        event = Event::Covered;
+        break;
+    case CodeStopped:
+        event = Arg1.toInt() > 0 ? Event::Stopped : Event::StoppedEmpty;
+        break;
+    case CodeDeviceFailed:
+        event = Event::DeviceFailed;
+        break;
+    case CodeCommFailure:
+        event = Event::CommFailure;
+        m_FailedChannel = Arg1;
+        break;
+    default:
+        return;
+    }
+    const Action action = step(event);
+    if (action == Action::Defer)
+        m_Deferred.append({Run, Code, Arg1, Arg2});
+    else if (action == Action::ShowMessage)
+        Dialogs::information(nullptr, Arg1, Arg2);
+    else
+        perform(action);
 }

@@ -3,6 +3,7 @@
 // checks the set-up, starts one sampling worker per phase, stores every
 // sample the worker hands over, and stores the run when it ends.
 
+#include "calibration/CalibrationRunState.h"
 #include "calibration/CalibrationSampler.h"
 #include "core/SampleStore.h"
 #include "core/Tool.h"
@@ -21,6 +22,7 @@
 class ChartView;
 class CalibrationLinear;
 class Collection;
+class QLabel;
 class QThread;
 class Ui_Calibration;
 
@@ -35,14 +37,15 @@ public:
     enum Code {
         CodeCovered = 0,        // the phase's duration is covered
         CodeMessage = 1,        // Arg1 title, Arg2 text
-        CodeCommFailure = 3,    // a reading failed; the unit is closed
+        CodeCommFailure = 3,    // a reading failed; the unit is closed; Arg1 the channel
+                                // that gave no valid value, empty for the link
         CodeDeviceFailed = 4,   // open or channel set-up failed
         CodeStopped = 5,        // stopped; Arg1 the number of readings taken
     };
 
     // True from the start of a phase until the run is stored, discarded,
     // handed over to its second phase or ended by a device failure. The
-    // worker polls it as its stop request.
+    // worker polls it as its stop request. It mirrors the run's state.
     std::atomic_bool Running{false};
 
     // A run counts as alive also while a stopped worker is still ending.
@@ -69,11 +72,12 @@ public slots:
     void SendOut_slots(qulonglong Run, int Code, QString Arg1, QString Arg2);
     void SampleOut_slots(qulonglong Run, QString Name, QString Model, QDateTime Time,
                          QStringList Values);
-    // Samples cannot be stored for now (or, with 0, are all stored again).
+    // Samples cannot be stored for now (or, with None, are all stored again).
     void storeTrouble(SampleStore::Trouble trouble);
 
 private:
-    enum class Outcome { Open, Stored, Discarded };
+    using Event = CalibrationRunState::Event;
+    using Action = CalibrationRunState::Action;
     struct Deferred {
         qulonglong run;
         int code;
@@ -86,16 +90,18 @@ private:
     void ReadSettings();
     void WriteSettings();
 
+    // Feeds one event to the run's state and brings the page in line with it.
+    Action step(Event event);
+    void perform(Action action);
+    void syncPage();
     void startPhase();
     void therad_StartUp(const SamplingJob &job);
     void askStop();
-    void finishRun(bool save);
-    void enterIdle();
-    void enterBetweenPhases();
+    void askAfterFailure();
     void askAfterFailedContinue();
+    void storeRun();
+    void discardRun();
     void keepFirstPhase();
-    void setButton(int index);
-    void updateStartButton();
     void workerFinished();
     void stopWorker();
 
@@ -106,10 +112,11 @@ private:
     ChartView *m_Chart;
     Collection *m_Collection;
 
+    // What the last pre-start check found ticked; the phase that runs is
+    // the run state's business.
     bool m_Rate = false;
     bool m_Linear = false;
-    bool m_Uniformity = false;   // also the phase marker: true while uniformity runs
-    bool m_FirstPhaseDone = false;   // a two-phase run has its uniformity phase behind it
+    bool m_Uniformity = false;
     double m_Interval = 0;
     QTime m_TimeLong;
     QDateTime m_StartTime;
@@ -119,11 +126,10 @@ private:
     QPointer<CalibrationLinear> m_CalibrationLinear;
 
     bool m_MayStart = false;
-    quint64 m_Run = 0;               // number of the current run
-    Outcome m_Outcome = Outcome::Open;
+    CalibrationRunState m_RunState;
     QSet<qulonglong> m_Discarded;    // runs whose late samples are dropped
     QThread *m_Worker = nullptr;
-    bool m_AskingStop = false;
-    QList<Deferred> m_Deferred;      // run ends that arrived during the stop question
-    bool m_StoreTroubleShown = false;
+    QList<Deferred> m_Deferred;      // worker reports that arrived during the stop question
+    QString m_FailedChannel;   // the channel that gave no valid value, if that ended the run
+    QLabel *m_StoreStatus = nullptr; // storage trouble, shown while it lasts
 };

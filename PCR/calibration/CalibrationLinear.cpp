@@ -1,10 +1,12 @@
 #include "calibration/CalibrationLinear.h"
 #include "ui_CalibrationLinear.h"
 
+#include "core/SampleStore.h"
 #include "widgets/Dialogs.h"
 #include "core/Tool.h"
 #include "widgets/TableColumns.h"
 
+#include <QAbstractItemDelegate>
 #include <QCloseEvent>
 #include <QHeaderView>
 
@@ -35,6 +37,12 @@ QString cellText(const QTableWidget *table, int row, int column)
     return item ? item->text() : QString();
 }
 
+QList<CalibrationLinear *> &openWindows()
+{
+    static QList<CalibrationLinear *> windows;
+    return windows;
+}
+
 } // namespace
 
 CalibrationLinear::CalibrationLinear(QWidget *parent)
@@ -52,11 +60,32 @@ CalibrationLinear::CalibrationLinear(QWidget *parent)
                 tr("      示值误差      "), tr("      不确定度      ")});
 
     connect(ui->pushButton_Set, &QPushButton::clicked, this, &CalibrationLinear::pt_Set_clicked);
+    openWindows().append(this);
 }
 
 CalibrationLinear::~CalibrationLinear()
 {
+    openWindows().removeAll(this);
     delete ui;
+}
+
+QList<CalibrationLinear *> CalibrationLinear::unsaved()
+{
+    return openWindows();
+}
+
+// A cell still being typed in holds its new text only in the editor; the
+// close box, unlike the button, takes no focus from it.
+void CalibrationLinear::commitEdits()
+{
+    for (QTableWidget *table : {ui->tableWidget_Data, ui->tableWidget_Data1}) {
+        QWidget *editor = table->indexWidget(table->currentIndex());
+        if (!editor)
+            continue;
+        QMetaObject::invokeMethod(table, "commitData", Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
 }
 
 void CalibrationLinear::SetData(QString Name)
@@ -66,6 +95,7 @@ void CalibrationLinear::SetData(QString Name)
 
 int CalibrationLinear::SaveData()
 {
+    commitEdits();
     QStringList texts;
     const QTableWidget *raw = ui->tableWidget_Data;
     const QTableWidget *summary = ui->tableWidget_Data1;
@@ -82,10 +112,27 @@ int CalibrationLinear::SaveData()
             return 1;
         }
     }
-    if (!Tool::modifyCalibrationLinear(m_Name, texts.join(','))) {
+    // The texts are stored as one ","-joined list read back by position: a
+    // "," inside a cell would shift every item after it on the certificate.
+    for (const QString &text : texts) {
+        if (text.contains(QLatin1Char(','))) {
+            Dialogs::information(this, m_InfoTitle, tr("数据中不能含有英文逗号“,”，请修改！"));
+            return 1;
+        }
+    }
+    // Behind the run's record in the sample store: the record may still be
+    // waiting for the database, and an update now would find no row.
+    const QString name = m_Name;
+    const QString value = texts.join(',');
+    const auto outcome = SampleStore::instance().addWrite(
+        name, [name, value] { return Tool::modifyCalibrationLinear(name, value); });
+    if (outcome == SampleStore::Outcome::Refused) {
         Dialogs::information(this, m_InfoTitle, tr("数据保存失败！"));
         return 3;
     }
+    openWindows().removeAll(this);
+    if (outcome == SampleStore::Outcome::Kept)
+        Dialogs::information(this, m_InfoTitle, tr("数据库暂时无法写入，数据已暂存，将自动保存。"));
     return 0;
 }
 

@@ -52,6 +52,14 @@ void CalibrationSampler::finish(SamplingEnd end, int readings)
     m_events.ended(end, readings);
 }
 
+// The probe file's name for the channel at a position, or its number from 1
+// when the file names fewer channels.
+QString CalibrationSampler::channelName(int position) const
+{
+    const QString name = m_job.probes.ChannelNames.split(',').value(position).trimmed();
+    return name.isEmpty() ? QString::number(position + 1) : name;
+}
+
 void CalibrationSampler::run()
 {
     const RunClock clock;
@@ -81,13 +89,23 @@ void CalibrationSampler::run()
         const QDateTime due = start.addMSecs(SamplingSchedule::dueMs(readings, m_job.interval));
         if (!clock.sleepUntil(due, m_running))
             break;
-        const QDateTime taken = clock.now();
         QStringList values;
         if (!Collect(values)) {
+            const int refused = m_unit.refusedChannel();
             m_unit.Close();
+            if (refused >= 0) {
+                const QString channel = channelName(refused);
+                qWarning().noquote() << QStringLiteral("通道%1无有效测量值").arg(channel);
+                m_events.channelFailed(channel);
+            }
             finish(SamplingEnd::CommFailure, readings);
             return;
         }
+        // A reading is of the moment its reply arrived. The request may have
+        // waited long for the GUI thread, or have been repeated after bad
+        // frames; its due time says nothing about when the unit measured.
+        const qint64 arrived = m_unit.lastReadingArrival();
+        const QDateTime taken = arrived >= 0 ? clock.at(arrived) : clock.now();
         m_events.sample(readings, taken, values);
         ++readings;
     }

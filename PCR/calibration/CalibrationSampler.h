@@ -41,10 +41,17 @@ class SamplingEvents
 {
 public:
     virtual ~SamplingEvents() = default;
-    // Sampling begins now; reading i is due at start + i × interval.
+    // Sampling begins now; reading i is asked for at start + i × interval,
+    // or as soon after as the link allows.
     virtual void samplingStarted(const QDateTime &start) = 0;
-    // Reading index, taken at time; values in ℃ as the unit reports them.
+    // Reading index; time is the moment its reply arrived (the moment of the
+    // reading, whatever held the request up); values in ℃ as the unit
+    // reports them.
     virtual void sample(int index, const QDateTime &time, const QStringList &values) = 0;
+    // Just before ended(CommFailure) when the unit answered but a channel
+    // gave no valid value in any attempt (an open probe): the channel's name
+    // in the probe file. Not called when the link failed.
+    virtual void channelFailed(const QString &channel) { Q_UNUSED(channel) }
     // Called once, last; the acquisition unit has been closed.
     virtual void ended(SamplingEnd end, int readings) = 0;
 };
@@ -67,6 +74,7 @@ public:
 
 private:
     void finish(SamplingEnd end, int readings);
+    QString channelName(int position) const;
 
     Collection &m_unit;
     const SamplingJob m_job;

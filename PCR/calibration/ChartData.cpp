@@ -126,6 +126,11 @@ bool isFinite(const QPointF &p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
+bool byTime(const QPointF &a, const QPointF &b)
+{
+    return a.x() < b.x();
+}
+
 } // namespace
 
 CurveEnvelope::CurveEnvelope(int exactLimit)
@@ -141,6 +146,9 @@ void CurveEnvelope::setPoints(const QVector<QPointF> &points)
         if (isFinite(p))
             m_points.append(p);
     }
+    // A line drawn through points out of time order runs back across the plot.
+    if (!std::is_sorted(m_points.cbegin(), m_points.cend(), byTime))
+        std::stable_sort(m_points.begin(), m_points.end(), byTime);
     rebuild();
 }
 
@@ -148,6 +156,8 @@ int CurveEnvelope::append(const QPointF &point)
 {
     if (!isFinite(point))
         return -1;
+    if (!m_points.isEmpty() && point.x() < m_points.constLast().x())
+        return insertEarlier(point);
     m_points.append(point);
     const int index = m_points.size() - 1;
 
@@ -205,6 +215,21 @@ int CurveEnvelope::append(const QPointF &point)
     m_tailStart = m_drawn.size();
     m_drawn.append(point);
     return m_tailStart;
+}
+
+// A point earlier than the last one (a sample that arrived late) goes to its
+// own time among the others, after any of the same time.
+int CurveEnvelope::insertEarlier(const QPointF &point)
+{
+    const auto at = std::upper_bound(m_points.begin(), m_points.end(), point, byTime);
+    const int index = int(at - m_points.begin());
+    m_points.insert(index, point);
+    if (m_reduced || m_points.size() > m_exactLimit) {
+        rebuild();
+        return 0;
+    }
+    m_drawn.insert(index, point);
+    return index;
 }
 
 bool CurveEnvelope::setView(double xMin, double xMax, int columns)

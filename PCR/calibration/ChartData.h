@@ -82,8 +82,8 @@ QPointF mapToValue(const Axes &axes, const QPointF &position);
 // range plus a quarter of it on each side, and the nearest point outside on
 // either side so lines run to the edge. Appending in time order only touches
 // the last bucket, so its cost does not grow with the run; a rebuild scans all
-// points once and happens only when the view leaves the covered window or the
-// zoom level changes. Every drawn point costs the chart a stroke on each
+// points once and happens only when the view leaves the covered window, the
+// zoom level changes or a point arrives out of x order. Every drawn point costs the chart a stroke on each
 // update, hence the few of them.
 class CurveEnvelope
 {
@@ -93,11 +93,14 @@ public:
 
     explicit CurveEnvelope(int exactLimit = DefaultExactLimit);
 
-    // Replaces every point and rebuilds the drawn points.
+    // Replaces every point (sorted by x, equal x in the given order) and
+    // rebuilds the drawn points.
     void setPoints(const QVector<QPointF> &points);
 
-    // Adds one point. Returns the first index of drawn() that changed (0 means
-    // redraw everything), or -1 when drawn() is unchanged.
+    // Adds one point at its place in x order (points are kept sorted by x,
+    // so a late point never draws a line back in time). Returns the first
+    // index of drawn() that changed (0 means redraw everything), or -1 when
+    // drawn() is unchanged.
     int append(const QPointF &point);
 
     // Sets the visible x range and the number of pixel columns. Returns true
@@ -110,6 +113,7 @@ public:
     double bucketWidth() const { return m_width; }
 
 private:
+    int insertEarlier(const QPointF &point);
     double bucketWidthFor(double xMin, double xMax, int columns) const;
     bool fits(double xMin, double xMax, int columns) const;
     void rebuild();

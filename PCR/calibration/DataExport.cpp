@@ -297,10 +297,14 @@ void DataExport::onGrpMenuTriggered(QAction *action)
 void DataExport::deleteRun(const QString &name)
 {
     qDebug().noquote() << name;
+    // A run may lack its record (left unfinished) or its samples; either
+    // part missing is no failure, both missing or a failed statement is.
     const bool runDeleted = Tool::deleteCalibration(name);
+    const bool runFailed = !runDeleted && !Tool::lastChangeFoundNoRow();
     const bool samplesDeleted = Tool::deleteCalibrationData(name);
-    if (runDeleted && samplesDeleted)
-        Tool::SaveAuditLog(62, QStringLiteral("校准数据删除：") + name);
+    const bool samplesFailed = !samplesDeleted && !Tool::lastChangeFoundNoRow();
+    if (!runFailed && !samplesFailed && (runDeleted || samplesDeleted))
+        Tool::SaveAuditLog(Tool::Audit::CalibrationDataDelete, QStringLiteral("校准数据删除：") + name);
     else
         warn(tr("删除失败！"));
     UpdateTable();

@@ -1,7 +1,5 @@
 #include "calibration/ExportAnalysis.h"
 
-#include <QDebug>
-
 #include <algorithm>
 #include <cmath>
 
@@ -105,8 +103,6 @@ int uniformityTable(const QList<Export::SampleRow> &rows, const QList<Export::Se
             out.removeAt(j);
     }
 
-    for (const Export::UniformityRow &row : out)
-        qDebug().noquote() << QStringLiteral("数据输出：") << row;
     return UniformityOk;
 }
 
@@ -126,7 +122,7 @@ int firstRow(const QList<Export::SampleRow> &rows, int from, int probe, Test pas
 } // namespace
 
 int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &steps, int probes,
-              double interval, int decimals, const Units &units, QStringList &out)
+              int decimals, const Units &units, QStringList &out)
 {
     if (rows.isEmpty() || probes <= 0 || rows.first().Values.size() != probes) {
         for (int i = 0; i < Export::RateTextCount; ++i)
@@ -139,7 +135,7 @@ int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &s
     const double t1 = steps[0].Temperature, t2 = steps[1].Temperature, t3 = steps[2].Temperature;
 
     double heatingStart = 0, heatingEnd = 0, coolingStart = 0, coolingEnd = 0;
-    qint64 heatingTime = 0, coolingTime = 0;
+    qint64 heatingMs = 0, coolingMs = 0;
     for (int p = 0; p < probes; ++p) {
         // Rows of another value count never reach the analyses.
         const int i1 = firstRow(rows, 0, p, [&](double v) { return v > t1 + band; });
@@ -150,7 +146,7 @@ int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &s
             return RateNoHeatingEnd;
         heatingStart += rows[i1].Values[p];
         heatingEnd += rows[i2].Values[p];
-        heatingTime = qint64((i2 - i1) * interval + double(heatingTime));
+        heatingMs += rows[i1].Time.msecsTo(rows[i2].Time);
 
         const int i3 = firstRow(rows, i2, p, [&](double v) { return v < t2 - band; });
         if (i3 < 0)
@@ -160,46 +156,28 @@ int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &s
             return RateNoCoolingEnd;
         coolingStart += rows[i3].Values[p];
         coolingEnd += rows[i4].Values[p];
-        coolingTime = qint64((i4 - i3) * interval + double(coolingTime));
+        coolingMs += rows[i3].Time.msecsTo(rows[i4].Time);
     }
 
     const double hs = heatingStart / probes, he = heatingEnd / probes;
     const double cs = coolingStart / probes, ce = coolingEnd / probes;
-    const qint64 ht = heatingTime / probes, ct = coolingTime / probes;
+    // Rates from the mean times as measured, to the millisecond: cut to whole
+    // seconds first, 3.9 s would count as 3 and the rate come out 30 % high.
+    const double ht = double(heatingMs) / probes / 1000.0, ct = double(coolingMs) / probes / 1000.0;
     // A mean time of 0 s would divide by zero; a negative one comes only from
-    // an interval that is no interval.
+    // rows out of time order.
     if (ht <= 0 || ct <= 0)
         return RateZeroTime;
 
     const int d = qMax(0, decimals);
     const QStringList texts{
-        QString::number(hs, 'f', d), QString::number(he, 'f', d), QString::number(ht),
-        QString::number((he - hs) / double(ht), 'f', d),
-        QString::number(cs, 'f', d), QString::number(ce, 'f', d), QString::number(ct),
-        QString::number((cs - ce) / double(ct), 'f', d),
+        QString::number(hs, 'f', d), QString::number(he, 'f', d), QString::number(qRound64(ht)),
+        QString::number((he - hs) / ht, 'f', d),
+        QString::number(cs, 'f', d), QString::number(ce, 'f', d), QString::number(qRound64(ct)),
+        QString::number((cs - ce) / ct, 'f', d),
     };
     out.append(texts);
-    qDebug().noquote() << QStringLiteral("返回数据为： ") << texts;
     return RateOk;
-}
-
-} // namespace ExportAnalysis
-
-namespace ExportAnalysis {
-
-QString expandedUncertainty(const Export::UniformityRow &row, int decimals)
-{
-    const int a = Export::probeCount(row);
-    if (a < 2)
-        return QString();
-    const double mean = Export::overallMean(row);
-    double squares = 0;
-    for (int k = 0; k < a; ++k) {
-        const double d = Export::probeMean(row, k) - mean;
-        squares += d * d;
-    }
-    const double s = std::sqrt(squares / (a - 1));
-    return QString::number(2.0 * std::sqrt(s * s + 0.0), 'f', qMax(0, decimals));
 }
 
 } // namespace ExportAnalysis

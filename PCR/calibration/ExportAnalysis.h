@@ -70,16 +70,9 @@ enum RateCode {
 // The eight rate texts (Export::RateText) appended to out. A run without rate
 // rows, or whose first row has another value count, gives eight empty texts
 // and RateOk. Temperatures and rates with `decimals`, times in whole seconds.
+// The times are those between the rows' stored times, which are the moments
+// of the readings: after a stall the rows do not stand one interval apart.
 int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &steps, int probes,
-              double interval, int decimals, const Units &units, QStringList &out);
-
-} // namespace ExportAnalysis
-
-namespace ExportAnalysis {
-
-// Expanded uncertainty (k = 2) of a uniformity row: twice the standard
-// deviation of the probe means about the overall mean, with `decimals`. A row
-// of a single probe has no spread of means: empty text.
-QString expandedUncertainty(const Export::UniformityRow &row, int decimals);
+              int decimals, const Units &units, QStringList &out);
 
 } // namespace ExportAnalysis

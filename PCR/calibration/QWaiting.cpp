@@ -7,6 +7,7 @@
 #include "widgets/Dialogs.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -16,15 +17,28 @@ ExportAnalysis::Units displayUnits()
     return ExportAnalysis::unitsFor(Tool::TemperatureUnit);
 }
 
-QString saveFilter(const QString &format)
+// The suffix of the file an export writes: the raw data is always an xlsx
+// workbook; a report follows the format. Empty for a format no writer knows.
+QString exportSuffix(int kind, const QString &format)
 {
+    if (kind == Export::KindRawData)
+        return QStringLiteral("xlsx");
     if (format == QLatin1String("Word"))
-        return QStringLiteral("Config Files (*.doc)");
+        return QStringLiteral("doc");
     if (format == QLatin1String("Excel"))
-        return QStringLiteral("Config Files (*.xls)");
+        return QStringLiteral("xls");
     if (format == QLatin1String("PDF"))
-        return QStringLiteral("Config Files (*.pdf)");
+        return QStringLiteral("pdf");
     return QString();
+}
+
+// A name typed without any suffix gets the export's own; a name with one
+// keeps it (a raw workbook named .xls is still an xlsx workbook).
+QString withSuffix(const QString &name, const QString &suffix)
+{
+    if (!QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name.endsWith(QLatin1Char('.')) ? name + suffix : name + QLatin1Char('.') + suffix;
 }
 
 } // namespace
@@ -49,9 +63,9 @@ void QWaiting::StartExport(int Kind, QString Format, Tool::Struct_Calibration Ru
     m_format = Format;
     m_run = Run;
     const bool report = Kind == Export::KindCertificate || Kind == Export::KindOriginalRecord;
-    const QString filter = saveFilter(Format);
+    const QString suffix = exportSuffix(Kind, Format);
 
-    if (filter.isEmpty()) {
+    if (suffix.isEmpty()) {
         // A format the writers do not know would otherwise end without a word.
         Dialogs::information(nullptr, m_warningTitle, tr("导出格式设置错误！"));
         m_ok = false;
@@ -73,11 +87,20 @@ void QWaiting::StartExport(int Kind, QString Format, Tool::Struct_Calibration Ru
     }
 
     if (m_ok) {
+        const QString filter = QStringLiteral("Config Files (*.%1)").arg(suffix);
         const QString name = Dialogs::getSaveFileName(this, tr("保存文件"), QString(), filter);
-        if (name.isEmpty())
+        if (name.isEmpty()) {
             m_ok = false;
-        else
-            m_path = name;
+        } else {
+            m_path = withSuffix(name, suffix);
+            // The dialog asked about the name as typed; a file under the
+            // completed name is not replaced without a word.
+            if (m_path != name && QFileInfo::exists(m_path)
+                && Dialogs::question(this, m_infoTitle,
+                                     tr("文件“%1”已存在，是否替换？").arg(QFileInfo(m_path).fileName()))
+                       != QMessageBox::Yes)
+                m_ok = false;
+        }
     }
 
     m_timer = new QTimer(this);
@@ -181,14 +204,15 @@ int QWaiting::UniformityAnalysisData(Export::UniformityTable &Out)
 int QWaiting::RateAnalysisData(QStringList &Out)
 {
     return ExportAnalysis::rateTexts(m_rateRows, m_rateSteps, m_run.NumberChannels.toInt(),
-                                     m_run.Interval.toDouble(), Tool::TemperatureAccuracy, displayUnits(), Out);
+                                     Tool::TemperatureAccuracy, displayUnits(), Out);
 }
 
-void QWaiting::reportWriterResult(int code, int auditCode, const QString &what)
+void QWaiting::reportWriterResult(int code, Tool::Audit::Code auditCode, const QString &what)
 {
     if (code > 0) {
-        qDebug().noquote() << (auditCode == 71 ? QStringLiteral("校准报告导出错误码为：")
-                                               : QStringLiteral("校准记录导出错误码为："))
+        qDebug().noquote() << (auditCode == Tool::Audit::ExportCertificate
+                                   ? QStringLiteral("校准报告导出错误码为：")
+                                   : QStringLiteral("校准记录导出错误码为："))
                            << code;
         QString text;
         switch (code) {
@@ -209,8 +233,8 @@ void QWaiting::reportWriterResult(int code, int auditCode, const QString &what)
         return;
     }
     Tool::SaveAuditLog(auditCode, what + m_run.CalibrationName);
-    qDebug().noquote() << (auditCode == 71 ? QStringLiteral("校准报告导出路径为:")
-                                           : QStringLiteral("校准记录导出路径为:"))
+    qDebug().noquote() << (auditCode == Tool::Audit::ExportCertificate ? QStringLiteral("校准报告导出路径为:")
+                                                                       : QStringLiteral("校准记录导出路径为:"))
                        << m_path;
     Dialogs::warning(this, m_infoTitle, tr("数据导出成功！"));
 }
@@ -219,14 +243,14 @@ void QWaiting::CalibrationReport(QString Path)
 {
     m_path = Path;
     const int code = m_format == QLatin1String("Excel") ? CalibrationReportExcel(Path) : CalibrationReportWord(Path);
-    reportWriterResult(code, 71, QStringLiteral("校准报告导出："));
+    reportWriterResult(code, Tool::Audit::ExportCertificate, QStringLiteral("校准报告导出："));
 }
 
 void QWaiting::OriginalRecord(QString Path)
 {
     m_path = Path;
     const int code = m_format == QLatin1String("Excel") ? OriginalRecordExcel(Path) : OriginalRecordWord(Path);
-    reportWriterResult(code, 72, QStringLiteral("校准记录导出："));
+    reportWriterResult(code, Tool::Audit::ExportRecord, QStringLiteral("校准记录导出："));
 }
 
 void QWaiting::Custom(QString Path)
@@ -237,7 +261,7 @@ void QWaiting::Custom(QString Path)
         Dialogs::information(nullptr, m_warningTitle, tr("数据导出失败！"));
         return;
     }
-    Tool::SaveAuditLog(73, QStringLiteral("原始数据导出：") + m_run.CalibrationName);
+    Tool::SaveAuditLog(Tool::Audit::ExportRawData, QStringLiteral("原始数据导出：") + m_run.CalibrationName);
     qDebug().noquote() << QStringLiteral("原始数据导出路径为:") << Path;
     Dialogs::warning(this, m_infoTitle, tr("数据导出成功！"));
 }

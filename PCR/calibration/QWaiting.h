@@ -87,7 +87,7 @@ private:
     bool loadSteps(const QString &name, QList<Export::Step> &steps);
     void loadRows(const char *model, const QDateTime &from, const QDateTime &to,
                   QList<Export::SampleRow> &rows);
-    void reportWriterResult(int code, int auditCode, const QString &what);
+    void reportWriterResult(int code, Tool::Audit::Code auditCode, const QString &what);
 
     Ui_QWaiting *ui = nullptr;
     const QString m_infoTitle;

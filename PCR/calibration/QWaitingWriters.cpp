@@ -68,9 +68,6 @@ bool replay(WordDocument &doc, const ReportPlan &plan)
         case ReportStep::TypeTextWithSubscript:
             doc.typeTextWithSubscript(s.text, s.subscript);
             break;
-        case ReportStep::ToggleSubscriptAndType:
-            doc.toggleSubscriptAndType(s.text);
-            break;
         case ReportStep::MoveRight:
             doc.moveRight(s.count);
             break;
@@ -99,7 +96,8 @@ int prepare(QWaiting &runner, ReportInput &in)
     in.decimals = Tool::TemperatureAccuracy;
     if (!in.run.Uniformity.isEmpty()) {
         const int code = runner.UniformityAnalysisData(in.table);
-        qDebug() << "均匀度:" << code;
+        // One line per export; the analyses themselves log nothing per row.
+        qDebug() << "均匀度:" << code << "rows" << in.table.size();
         if (code > 0)
             return Export::WriterUniformityFailed;
     }
@@ -108,7 +106,7 @@ int prepare(QWaiting &runner, ReportInput &in)
             in.rates << QString();
     } else {
         const int code = runner.RateAnalysisData(in.rates);
-        qDebug() << "升降温:" << code;
+        qDebug().noquote() << "升降温:" << code << in.rates.join(QLatin1Char(','));
         if (code > 0)
             return Export::WriterRateFailed;
     }
@@ -205,7 +203,8 @@ int QWaiting::OriginalRecordWord(QString Path)
 int QWaiting::CustomExcel(QString Path)
 {
     RawDataWorkbook book;
-    const int begun = book.begin(Path, run().LayoutPoints, uniformityRows().size(), rateRows().size());
+    const int begun = book.begin(Path, run().LayoutPoints, uniformityRows().size(), rateRows().size(),
+                                 run().NumberChannels.toInt());
     if (begun != RawDataWorkbook::Written)
         return begun;
     auto rows = [&book](const QList<Export::SampleRow> &samples) {

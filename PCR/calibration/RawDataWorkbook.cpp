@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -27,6 +27,23 @@ lxw_format *baseFormat(lxw_workbook *book, double size, uint8_t align)
     return f;
 }
 
+// A new, empty file beside path to write the workbook into, made with the
+// mode every file the user saves gets (the umask applies); empty on failure.
+QString reservePartial(const QString &path)
+{
+    const QDir dir = QFileInfo(path).absoluteDir();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = dir.filePath(
+            QStringLiteral(".raw-%1.xlsx").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return name;
+        if (!file.exists())
+            return QString();   // not a name taken: the folder refuses
+    }
+    return QString();
+}
+
 } // namespace
 
 RawDataWorkbook::RawDataWorkbook() = default;
@@ -42,13 +59,26 @@ QString RawDataWorkbook::wellLabel(const QString &point)
     return label.letters + label.subscript;
 }
 
+QStringList RawDataWorkbook::headers(const QString &layoutPoints, int probes)
+{
+    QStringList labels;
+    if (layoutPoints.isEmpty() && probes > 0) {
+        for (int i = 1; i <= probes; ++i)
+            labels << QString::number(i);
+        return labels;
+    }
+    for (const QString &point : ReportFill::wells(layoutPoints))
+        labels << wellLabel(point);
+    return labels;
+}
+
 int RawDataWorkbook::begin(const QString &path, const QString &layoutPoints, qint64 uniformityRows,
-                           qint64 rateRows)
+                           qint64 rateRows, int probes)
 {
     discard();
     m_failed = false;
-    const QStringList points = ReportFill::wells(layoutPoints);
-    m_width = points.size();
+    const QStringList labels = headers(layoutPoints, probes);
+    m_width = labels.size();
 
     // Title and header; the uniformity title and its rows (or an empty row 3);
     // then an empty row, the rate title and its rows.
@@ -64,14 +94,10 @@ int RawDataWorkbook::begin(const QString &path, const QString &layoutPoints, qin
     // Written beside the chosen file and renamed over it once complete, so a
     // failed export never leaves a truncated workbook under the chosen name.
     m_path = path;
-    {
-        QTemporaryFile reserve(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".raw-XXXXXX.xlsx")));
-        reserve.setAutoRemove(false);
-        if (!reserve.open()) {
-            qWarning() << "raw-data workbook: no file can be created beside" << path;
-            return NotSaved;
-        }
-        m_partial = reserve.fileName();
+    m_partial = reservePartial(path);
+    if (m_partial.isEmpty()) {
+        qWarning() << "raw-data workbook: no file can be created beside" << path;
+        return NotSaved;
     }
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
@@ -97,9 +123,8 @@ int RawDataWorkbook::begin(const QString &path, const QString &layoutPoints, qin
     ok = ok && worksheet_set_row(m_sheet, 1, 20, nullptr) == LXW_NO_ERROR;
     ok = ok && worksheet_set_column(m_sheet, 1, lxw_col_t(m_width), 16, nullptr) == LXW_NO_ERROR;
     ok = ok && worksheet_write_string(m_sheet, 1, 0, "时间", header) == LXW_NO_ERROR;
-    for (int i = 0; ok && i < points.size(); ++i)
-        ok = worksheet_write_string(m_sheet, 1, lxw_col_t(i + 1),
-                                    wellLabel(points.at(i)).toUtf8().constData(), header)
+    for (int i = 0; ok && i < labels.size(); ++i)
+        ok = worksheet_write_string(m_sheet, 1, lxw_col_t(i + 1), labels.at(i).toUtf8().constData(), header)
              == LXW_NO_ERROR;
     if (!ok) {
         discard();

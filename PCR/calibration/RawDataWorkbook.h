@@ -30,8 +30,14 @@ public:
 
     // Starts the workbook for path with the title and header rows. The two
     // counts are the sample rows to come, checked against the sheet's size
-    // before anything is written.
-    int begin(const QString &path, const QString &layoutPoints, qint64 uniformityRows, qint64 rateRows);
+    // before anything is written. A run without placement points (one that
+    // never stored its record) heads its columns with the probes numbered
+    // 1 to probes, as its chart names its curves.
+    int begin(const QString &path, const QString &layoutPoints, qint64 uniformityRows, qint64 rateRows,
+              int probes = 0);
+
+    // The column headers after "时间": a label per well, or the probes numbered.
+    static QStringList headers(const QString &layoutPoints, int probes);
 
     // The uniformity title merged over the table's width in the next row.
     bool uniformitySection();

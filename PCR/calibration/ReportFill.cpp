@@ -257,12 +257,9 @@ ReportPlan ReportFill::certificateWord(const ReportInput &in)
         texts << in.unit;
     plan << bookmarks(QStringLiteral("code_"), texts);
 
-    plan << gotoBookmark(QStringLiteral("Form5"));
-    for (int k = 0; k < 2; ++k) {
-        ReportStep s = step(ReportStep::ToggleSubscriptAndType);
-        s.text = in.unit;
-        plan << s;
-    }
+    // The rate heading's unit, once and in normal script: the heading itself
+    // carries "/s" after the bookmark.
+    plan << gotoBookmark(QStringLiteral("Form5")) << type(in.unit);
     return plan;
 }
 

@@ -26,7 +26,6 @@ struct ReportStep {
         InsertRows,         // count
         TypeText,           // text
         TypeTextWithSubscript, // text, subscript
-        ToggleSubscriptAndType, // text
         MoveRight,          // count (the unit, always 1)
         SetBookmarkText,    // text (prefix), values
     };

@@ -39,6 +39,9 @@ RunClock::RunClock(double scale)
     : m_origin(QDateTime::currentDateTime()), m_scale(std::max(scale, MinScale)), m_virtual(scale <= 0)
 {
     m_timer.start();
+    m_steadyOriginNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
 }
 
 double RunClock::runMs() const
@@ -51,6 +54,14 @@ double RunClock::runMs() const
 QDateTime RunClock::now() const
 {
     return m_origin.addMSecs(qint64(runMs()));
+}
+
+QDateTime RunClock::at(qint64 steadyNs) const
+{
+    if (m_virtual)
+        return now();
+    const double realMs = double(steadyNs - m_steadyOriginNs) / 1e6;
+    return m_origin.addMSecs(qint64(std::floor(realMs / m_scale)));
 }
 
 bool RunClock::sleepUntil(const QDateTime &until, const std::atomic_bool &running) const

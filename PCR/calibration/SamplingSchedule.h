@@ -33,6 +33,11 @@ public:
     explicit RunClock(double scale);
 
     QDateTime now() const;
+    // Run time of a moment given in nanoseconds of the steady clock, the
+    // clock on which the drivers note when a reply arrived
+    // (DeviceLink::arrivalNow). A virtual clock has no real moments: it
+    // answers its own now().
+    QDateTime at(qint64 steadyNs) const;
     // Sleeps until run time reaches `until`, in slices of at most 10 ms real
     // time so that a stop request (running turning false) ends the wait at
     // once. True when the time was reached, false when stopped first.
@@ -43,6 +48,7 @@ private:
 
     QDateTime m_origin;
     QElapsedTimer m_timer;
+    qint64 m_steadyOriginNs = 0;   // the steady clock when m_timer started
     double m_scale;
     bool m_virtual;
     mutable double m_virtualMs = 0;   // run time of a virtual clock

@@ -25,10 +25,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace Backup {
 
@@ -125,6 +128,43 @@ bool hasSqliteHeader(const QString &file, Error *error)
     return true;
 }
 
+// A copy readable by its owner only, whatever the mode of the source: the
+// database holds the password hashes, and a restored file or a safety copy
+// must not become world-readable because the chosen file was. The target is
+// created owner-only, so it is never readable by others, not even while it
+// is being written; an existing file is never replaced.
+Error copyOwnerOnly(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return Error::NotReadable;
+    const int fd = ::open(QFile::encodeName(target).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? Error::TargetExists : Error::CopyFailed;
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(target);
+        return Error::CopyFailed;
+    }
+    bool written = true;
+    while (written && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        written = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    written = written && out.flush();
+    out.close();
+    if (!written) {
+        QFile::remove(target);
+        return Error::CopyFailed;
+    }
+    if (!sameContents(source, target)) {
+        QFile::remove(target);
+        return Error::CopyIncomplete;
+    }
+    return Error::None;
+}
+
 } // namespace
 
 QString fileName(const QString &folder, const QDateTime &time)
@@ -186,14 +226,9 @@ QString prepareRestore(const QString &chosen, const QString &database, Error *er
         return QString();
     }
     const QString temporary = database + QStringLiteral(".restore-") + QUuid::createUuid().toString(QUuid::Id128);
-    if (!QFile::copy(chosen, temporary)) {
-        QFile::remove(temporary);
-        *error = Error::CopyFailed;
-        return QString();
-    }
-    if (!sameContents(chosen, temporary)) {
-        QFile::remove(temporary);
-        *error = Error::CopyIncomplete;
+    why = copyOwnerOnly(chosen, temporary);
+    if (why != Error::None) {
+        *error = why;
         return QString();
     }
     // Checked as copied, so what is checked is exactly what will be installed.
@@ -232,9 +267,11 @@ Error installRestore(const QString &prepared, const QString &database, const QSt
     if (QFileInfo::exists(database)) {
         if (QFileInfo::exists(safetyCopy))
             return fail(Error::TargetExists);
-        const Error copied = copyDatabase(database, safetyCopy);
+        if (!QFileInfo(QFileInfo(safetyCopy).absolutePath()).isDir())
+            return fail(Error::FolderMissing);
+        const Error copied = copyOwnerOnly(database, safetyCopy);
         if (copied != Error::None)
-            return fail(copied);
+            return fail(copied == Error::NotReadable ? Error::CopyFailed : copied);
     }
     // rename(2) replaces the target in one step: there is no moment without a
     // database file, and a failure leaves the old file in place.
@@ -300,6 +337,37 @@ sqlite3 *programConnection()
     return *static_cast<sqlite3 *const *>(handle.data());
 }
 
+// Writes the copy back to the disk while it is being made, from a thread of
+// its own. Left to the end, the flush of a large copy takes seconds, and on
+// a journalling file system the program's own commits (a sample stored on the
+// GUI thread) wait behind it: the GUI thread would stall for as long. Flushed
+// as it grows, the copy never has more than a moment's worth outstanding.
+class Flusher
+{
+public:
+    explicit Flusher(const QString &file)
+    {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;   // the end-of-copy flush still makes the copy durable
+        // Detached: stopping it never waits for a flush in progress.
+        std::thread([fd, stop = m_stop] {
+            while (!*stop) {
+                ::fdatasync(fd);
+                for (int i = 0; i < 10 && !*stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::close(fd);
+        }).detach();
+    }
+    ~Flusher() { *m_stop = true; }
+    Flusher(const Flusher &) = delete;
+    Flusher &operator=(const Flusher &) = delete;
+
+private:
+    std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
+};
+
 // Flushes the finished copy to the disk and gives it its name; off the GUI
 // thread, since syncing gigabytes takes seconds.
 bool settle(const QString &partial, const QString &target, QString &error)
@@ -356,6 +424,7 @@ private:
     QTimer m_timer;
     sqlite3 *m_dest = nullptr;
     sqlite3_backup *m_backup = nullptr;
+    std::unique_ptr<Flusher> m_flusher;
     QThread *m_syncer = nullptr;
     bool m_ended = false;
 };
@@ -389,6 +458,7 @@ void Run::begin()
     m_backup = sqlite3_backup_init(m_dest, "main", source, "main");
     if (!m_backup)
         return end(false, sqliteError(m_dest, SQLITE_ERROR));
+    m_flusher = std::make_unique<Flusher>(m_partial);
     m_timer.start(0);
 }
 
@@ -413,6 +483,7 @@ void Run::step()
 
 void Run::copied()
 {
+    m_flusher.reset();
     const int pages = sqlite3_backup_pagecount(m_backup);
     const int finished = sqlite3_backup_finish(m_backup);
     m_backup = nullptr;
@@ -451,6 +522,7 @@ void Run::end(bool ok, const QString &error)
         return;
     m_ended = true;
     m_timer.stop();
+    m_flusher.reset();
     if (m_syncer)
         m_syncer->wait();
     if (!ok)

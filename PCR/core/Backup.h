@@ -41,13 +41,14 @@ Error copyDatabase(const QString &source, const QString &target);
 Error checkDatabaseFile(const QString &file);
 
 // First half of a restore, while the database is still open: copies the
-// chosen file to a temporary file beside `database`, checks the copy and puts
+// chosen file to a temporary file beside `database` that only its owner can
+// read, whatever the chosen file's mode, checks the copy and puts
 // it into rollback-journal mode. Returns the temporary file, or an empty text
 // with *error set (nothing is left behind then).
 QString prepareRestore(const QString &chosen, const QString &database, Error *error);
 
-// Second half, with the database closed: a safety copy of `database` to
-// `safetyCopy`, then the prepared file replaces `database` in one rename. On
+// Second half, with the database closed: an owner-only safety copy of
+// `database` to `safetyCopy`, then the prepared file replaces `database` in one rename. On
 // any failure `database` is left exactly as it was and the prepared file is
 // removed.
 Error installRestore(const QString &prepared, const QString &database, const QString &safetyCopy);
@@ -63,8 +64,10 @@ QString safetyCopyName(const QString &database, const QDateTime &time);
 // meanwhile through that same connection goes into it as well, and the GUI
 // thread is never held for longer than one slice. The new file is created
 // readable by its owner only (it holds the password hashes), checked (every
-// page copied, the ten tables present), synced to the disk on a worker, and
-// only then given its name; an existing file is never replaced.
+// page copied, the ten tables present), written back to the disk by a worker
+// while it grows (so that the final sync is short and never holds up the
+// program's own commits), synced once more on a worker, and only then given
+// its name; an existing file is never replaced.
 
 // Due when automatic backup is on and there is no valid last backup, or the
 // cycle of whole days since it has passed (a cycle of 0: at every tick).

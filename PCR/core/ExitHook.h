@@ -8,7 +8,7 @@
 namespace ExitHook {
 
 // Exit statuses the start-up can end with.
-enum Status { LoginCancelled = 0, Quit = 0, DatabaseFailed = 2 };
+enum Status { LoginCancelled = 0, Quit = 0, DatabaseFailed = 2, FolderInUse = 3 };
 
 void request(int status);
 bool pending();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -19,13 +20,18 @@ constexpr int DefaultRetryMs = 1000;
 // SQLite's primary result codes of the failures that concern the store.
 enum : int {
     SqliteError = 1,
+    SqlitePerm = 3,
     SqliteBusy = 5,
     SqliteLocked = 6,
+    SqliteReadOnly = 8,   // also a file moved or deleted since it was opened
+    SqliteCorrupt = 11,
     SqliteFull = 13,
+    SqliteCantOpen = 14,
     SqliteTooBig = 18,
     SqliteConstraint = 19,
     SqliteMismatch = 20,
     SqliteRange = 25,
+    SqliteNotADb = 26,
 };
 
 int sqliteCode(const QSqlError &error)
@@ -35,12 +41,16 @@ int sqliteCode(const QSqlError &error)
     return ok ? (code & 0xff) : -1;
 }
 
-// Failures that no retry can mend (a statement the database rejects, such as
-// a duplicate key or a missing table): the write is dropped and logged, so
-// that it does not hold up every write behind it for ever. Everything else
-// (locks, a full disk, I/O errors, a closed connection) may pass.
+// Failures of this one write that no retry can mend (a statement the
+// database rejects, such as a duplicate key or a missing table, or a change
+// whose row does not exist): the write is dropped and logged, so that it does
+// not hold up every write behind it for ever. Everything else (locks, a full
+// disk, I/O errors, a closed connection, a file that cannot be written) is a
+// failure of the database, not of the write, and keeps every write.
 bool refusedForGood(const QSqlError &error)
 {
+    if (Tool::detail::isNoRowChanged(error))
+        return true;
     const int code = sqliteCode(error);
     return code == SqliteError || code == SqliteConstraint || code == SqliteMismatch || code == SqliteTooBig
            || code == SqliteRange;
@@ -108,6 +118,12 @@ SampleStore::Trouble SampleStore::classify(const QSqlError &error)
         return Trouble::Locked;
     case SqliteFull:
         return Trouble::DiskFull;
+    case SqlitePerm:
+    case SqliteReadOnly:
+    case SqliteCorrupt:
+    case SqliteCantOpen:
+    case SqliteNotADb:
+        return Trouble::Unwritable;
     default:
         return Trouble::Failing;
     }
@@ -115,12 +131,17 @@ SampleStore::Trouble SampleStore::classify(const QSqlError &error)
 
 SampleStore::Outcome SampleStore::addSample(const Tool::Struct_CalibrationData &row)
 {
-    return add({row.Name, [row] { return Tool::addCalibrationData(row); }});
+    return add({row.Name, [row] { return Tool::addCalibrationData(row); }, Kind::Sample});
 }
 
 SampleStore::Outcome SampleStore::addWrite(const QString &run, std::function<bool()> write)
 {
-    return add({run, std::move(write)});
+    return add({run, std::move(write), Kind::Write});
+}
+
+SampleStore::Outcome SampleStore::addAuditEntry(std::function<bool()> write)
+{
+    return add({QString(), std::move(write), Kind::Audit});
 }
 
 SampleStore::Outcome SampleStore::add(Entry entry)
@@ -137,13 +158,18 @@ SampleStore::Outcome SampleStore::add(Entry entry)
     return m_refused.contains(id) ? Outcome::Refused : Outcome::Stored;
 }
 
-void SampleStore::discard(const QString &run)
+SampleStore::Outcome SampleStore::discard(const QString &run)
 {
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                                 [&run](const Entry &e) { return e.run == run; }),
+                                 [&run](const Entry &e) {
+                                     return e.run == run && (e.kind == Kind::Sample || e.kind == Kind::Write);
+                                 }),
                   m_queue.end());
-    if (m_queue.empty() && !m_writing)
-        settle(Trouble::None, QSqlError());
+    // A run whose samples were all still kept has none stored: nothing to
+    // delete is as good as deleted.
+    return add({run,
+                [run] { return Tool::deleteCalibrationData(run) || Tool::lastChangeFoundNoRow(); },
+                Kind::Deletion});
 }
 
 int SampleStore::pending(const QString &run) const
@@ -164,6 +190,8 @@ void SampleStore::writeKept()
         return;
     m_writing = true;
     m_refused.clear();
+    // Everything written on a retry was kept: the user hears what became of it.
+    const bool retrying = m_trouble != Trouble::None;
     Trouble trouble = Trouble::None;
     QSqlError why;
     while (!m_queue.empty()) {
@@ -207,6 +235,17 @@ void SampleStore::writeKept()
             qWarning().noquote() << QStringLiteral("添加数据失败！") << m_queue[r.first].run << r.second;
             m_refused.insert(m_queue[r.first].id);
         }
+        if (retrying) {
+            m_drained.refused = m_drained.refused || !refused.isEmpty();
+            for (size_t i = 0; i < count; ++i) {
+                if (m_refused.contains(m_queue[i].id))
+                    continue;
+                if (m_queue[i].kind == Kind::Deletion)
+                    m_drained.deleted = true;
+                else if (m_queue[i].kind != Kind::Audit)
+                    m_drained.saved = true;
+            }
+        }
         m_queue.erase(m_queue.begin(), m_queue.begin() + std::ptrdiff_t(count));
     }
     m_writing = false;
@@ -221,10 +260,43 @@ void SampleStore::settle(Trouble trouble, const QSqlError &why)
         m_retry.start();
     if (trouble == m_trouble)
         return;
+    if (m_trouble == Trouble::None)
+        m_drained = Drained();
     if (trouble != Trouble::None)
         qWarning().noquote() << QStringLiteral("添加数据失败！") << pending() << "kept:" << why.text();
     else
         qInfo().noquote() << "kept samples written";
     m_trouble = trouble;
     emit troubleChanged(trouble);
+}
+
+QString SampleStore::troubleText(Trouble trouble)
+{
+    switch (trouble) {
+    case Trouble::None:
+        break;
+    case Trouble::Locked:
+        return tr("数据库被占用，数据暂存于内存，将自动保存！");
+    case Trouble::DiskFull:
+        return tr("磁盘空间不足，数据暂存于内存，腾出空间后自动保存！");
+    case Trouble::Failing:
+        return tr("数据保存失败，数据暂存于内存，将自动重试！");
+    case Trouble::Unwritable:
+        return tr("数据库文件无法写入（只读、被替换或被删除），数据暂存于内存，请检查数据库文件；退出程序将丢失这些数据！");
+    }
+    return QString();
+}
+
+QString SampleStore::statusText() const
+{
+    if (m_trouble != Trouble::None)
+        return troubleText(m_trouble);
+    QStringList parts;
+    if (m_drained.saved || (!m_drained.deleted && !m_drained.refused))
+        parts << tr("暂存数据已全部保存。");
+    if (m_drained.deleted)
+        parts << tr("未保存的校准数据已删除。");
+    if (m_drained.refused)
+        parts << tr("部分暂存数据被数据库拒绝，未能保存，详见日志。");
+    return parts.join(QString());
 }

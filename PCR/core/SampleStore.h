@@ -1,14 +1,16 @@
 #pragma once
-// Stores the samples of calibration runs (and the writes that must follow
-// them, such as the run record) without ever holding the GUI thread for long.
+// Stores the samples of calibration runs, the audit entries, and the writes
+// that must follow them (the run record, its linearity values, the deletion
+// of a discarded run) without ever holding the GUI thread for long.
 //
 // Each write waits at most a short while for the database lock. What cannot
 // be written now (database locked by another program, disk full, database
-// closed for a restore) is kept in memory, in order, and written as soon as
-// the database takes it again; nothing taken is dropped while the program
-// runs, except a write the database refuses for good (a duplicate key),
-// which is logged. The store outlives the pages, so samples kept when a page
-// is left are still written.
+// closed for a restore, a file that cannot be written) is kept in memory, in
+// order, and written as soon as the database takes it again; nothing taken is
+// dropped while the program runs, except a write the database refuses for
+// good (a duplicate key, a change whose row does not exist), which is logged.
+// The store outlives the pages, so what is kept when a page is left is still
+// written.
 //
 // GUI thread only, like every database access.
 
@@ -32,6 +34,9 @@ public:
         Locked,     // another connection holds the database
         DiskFull,   // no room on the disk (or the database may not grow)
         Failing,    // any other failure that may pass (I/O, database closed)
+        Unwritable, // the file cannot be written (read-only, replaced or
+                    // deleted under the program): waiting will not mend it,
+                    // someone has to; the writes stay kept and retried
     };
     enum class Outcome { Stored, Kept, Refused };
 
@@ -42,12 +47,20 @@ public:
     // The function runs on the GUI thread inside the store's transaction and
     // returns whether its statements succeeded.
     Outcome addWrite(const QString &run, std::function<bool()> write);
-    // Drops every kept write of run (its data are being deleted).
-    void discard(const QString &run);
+    // An audit entry: in order with everything else, never discarded.
+    Outcome addAuditEntry(std::function<bool()> write);
+    // Drops every kept write of run and deletes its stored samples behind
+    // everything taken before; the deletion is kept and retried like any
+    // write. The outcome is the deletion's.
+    Outcome discard(const QString &run);
 
     int pending() const { return int(m_queue.size()); }
     int pending(const QString &run) const;
     Trouble trouble() const { return m_trouble; }
+    // What to tell the user now: while in trouble, what is wrong and that the
+    // data are kept; once out of it, what became of the kept writes.
+    QString statusText() const;
+    static QString troubleText(Trouble trouble);
     // Tries to write what is kept, now; true when nothing is left.
     bool flush();
 
@@ -65,10 +78,18 @@ signals:
 private:
     SampleStore();
 
+    enum class Kind { Sample, Write, Deletion, Audit };
     struct Entry {
         QString run;
         std::function<bool()> write;
+        Kind kind = Kind::Write;
         quint64 id = 0;
+    };
+    // What became of the writes kept during the last trouble.
+    struct Drained {
+        bool saved = false;
+        bool deleted = false;
+        bool refused = false;
     };
 
     Outcome add(Entry entry);
@@ -79,6 +100,7 @@ private:
     quint64 m_lastId = 0;
     QSet<quint64> m_refused;   // of the last pass
     Trouble m_trouble = Trouble::None;
+    Drained m_drained;
     QTimer m_retry;
     int m_lockWaitMs = 250;
     bool m_writing = false;

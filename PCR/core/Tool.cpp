@@ -136,6 +136,10 @@ QVariant bindable(const QVariant &value)
 
 QSqlError g_lastFailure;
 
+// Native code of the failure "the statement ran but changed no row"; no
+// SQLite result code looks like it.
+const QString NoRowChangedCode = QStringLiteral("PCR:no-row");
+
 bool run(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
     if (!query.prepare(statement)) {
@@ -173,9 +177,35 @@ bool detail::execute(const QString &statement, const QVariantList &values, const
     return true;
 }
 
+bool detail::isNoRowChanged(const QSqlError &error)
+{
+    return error.nativeErrorCode() == NoRowChangedCode;
+}
+
+bool lastChangeFoundNoRow()
+{
+    return detail::isNoRowChanged(g_lastFailure);
+}
+
 namespace {
 
 using detail::execute;
+
+// An UPDATE or DELETE: succeeds only when it changed at least one row.
+bool change(const QString &statement, const QVariantList &values, const char *successText = nullptr)
+{
+    QSqlQuery query;
+    if (!run(query, statement, values))
+        return false;
+    if (query.numRowsAffected() < 1) {
+        g_lastFailure = QSqlError(QStringLiteral("no row matched"), QString(), QSqlError::StatementError,
+                                  NoRowChangedCode);
+        return false;
+    }
+    if (successText)
+        logStatement(successText, query);
+    return true;
+}
 
 template <typename T>
 QString columnList(const Table<T> &table)
@@ -226,14 +256,14 @@ bool updateRecord(const Table<T> &table, const T &record, const char *successTex
     const QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                   .arg(QString::fromLatin1(table.name), sets.join(", "),
                                        QString::fromLatin1(table.fields[0].column));
-    return execute(statement, values, successText);
+    return change(statement, values, successText);
 }
 
 bool deleteRows(const char *table, const char *keyColumn, const QString &key, const char *successText)
 {
     const QString statement = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                   .arg(QString::fromLatin1(table), QString::fromLatin1(keyColumn));
-    return execute(statement, {key}, successText);
+    return change(statement, {key}, successText);
 }
 
 template <typename T>
@@ -414,8 +444,8 @@ bool ModifyPCRDevice(Struct_PCRDevice record)
 
 bool ModifyStandardizer(QString Number, QString B0_R0, QString B1, QString B2, QString B3)
 {
-    return execute(QStringLiteral("UPDATE Standardizer SET B0_R0 = ?, B1 = ?, B2 = ?, B3 = ? WHERE Number = ?"),
-                   {B0_R0, B1, B2, B3, Number}, "修改标准器信息：");
+    return change(QStringLiteral("UPDATE Standardizer SET B0_R0 = ?, B1 = ?, B2 = ?, B3 = ? WHERE Number = ?"),
+                  {B0_R0, B1, B2, B3, Number}, "修改标准器信息：");
 }
 
 bool modifyUesrManagement(Struct_UesrManagement record)
@@ -447,29 +477,29 @@ bool modifyUesrManagement(Struct_UesrManagement record)
     for (const RightEntry &right : rightsList())
         set(right.column, record.*(right.flag) ? 1 : 0);
     values << record.Name;
-    return execute(QStringLiteral("UPDATE UesrManagement SET %1 WHERE Name = ?").arg(sets.join(", ")),
-                   values, "修改用户信息：");
+    return change(QStringLiteral("UPDATE UesrManagement SET %1 WHERE Name = ?").arg(sets.join(", ")),
+                  values, "修改用户信息：");
 }
 
 bool modifyCalibrationLinear(QString CalibrationName, QString CalibrationLinear)
 {
-    return execute(QStringLiteral("UPDATE Calibration SET CalibrationLinear = ? WHERE CalibrationName = ?"),
-                   {CalibrationLinear, CalibrationName});
+    return change(QStringLiteral("UPDATE Calibration SET CalibrationLinear = ? WHERE CalibrationName = ?"),
+                  {CalibrationLinear, CalibrationName});
 }
 
 bool modifyPCRDeviceCalibrationDate(QString SerialNumber, QString CalibrationDate)
 {
-    return execute(QStringLiteral("UPDATE PCRDevice SET CalibrationDate = ? WHERE SerialNumber = ?"),
-                   {CalibrationDate, SerialNumber});
+    return change(QStringLiteral("UPDATE PCRDevice SET CalibrationDate = ? WHERE SerialNumber = ?"),
+                  {CalibrationDate, SerialNumber});
 }
 
 bool modifyUesrManagementErrors(QString Name, QString ErrorsNumber, QString State)
 {
     if (State.isEmpty())
-        return execute(QStringLiteral("UPDATE UesrManagement SET ErrorsNumber = ? WHERE Name = ?"),
-                       {ErrorsNumber, Name});
-    return execute(QStringLiteral("UPDATE UesrManagement SET ErrorsNumber = ?, State = ? WHERE Name = ?"),
-                   {ErrorsNumber, State, Name});
+        return change(QStringLiteral("UPDATE UesrManagement SET ErrorsNumber = ? WHERE Name = ?"),
+                      {ErrorsNumber, Name});
+    return change(QStringLiteral("UPDATE UesrManagement SET ErrorsNumber = ?, State = ? WHERE Name = ?"),
+                  {ErrorsNumber, State, Name});
 }
 
 // ---------------------------------------------------------------------------

@@ -193,6 +193,13 @@ bool deletePCRDevice(QString Number);
 bool deleteStandardizer(QString Number);
 bool deleteUesrManagement(QString Name);
 
+// The modify and delete functions above report a statement that changed no
+// row (a key that matches nothing) as a failure, so that no page reports and
+// audits a change that did not happen. This tells such a false apart from a
+// statement that failed: true when the last of them that returned false ran
+// but found no row.
+bool lastChangeFoundNoRow();
+
 bool getAuditLog(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type);
 bool getCalibration(QList<Struct_Calibration> &list, QString CalibrationName);
 bool getCalibrationData(QList<Struct_CalibrationData> &list, QString Name);
@@ -225,8 +232,10 @@ void setFastPasswordHashingForTests(bool fast);
 extern Struct_UesrManagement CurrentUser;
 
 // Operation codes of the audit log; each has its fixed text (getAuditLogType).
+// A scoped enumeration, so that a bare number can never be passed for a code;
+// the constants below keep the short spelling Tool::Audit::Calibrate.
 namespace Audit {
-enum Code : int {
+enum class Code : int {
     ManualBackup = 1,
     AutoBackup = 2,
     ManualRestore = 3,
@@ -265,11 +274,50 @@ enum Code : int {
     UserLogin = 84,
     AuditLogDownload = 91,
 };
+inline constexpr Code ManualBackup = Code::ManualBackup;
+inline constexpr Code AutoBackup = Code::AutoBackup;
+inline constexpr Code ManualRestore = Code::ManualRestore;
+inline constexpr Code BackupPathChange = Code::BackupPathChange;
+inline constexpr Code CompanyNameChange = Code::CompanyNameChange;
+inline constexpr Code LanguageChange = Code::LanguageChange;
+inline constexpr Code TemperatureUnitChange = Code::TemperatureUnitChange;
+inline constexpr Code TemperatureAccuracyChange = Code::TemperatureAccuracyChange;
+inline constexpr Code ExportFormatChange = Code::ExportFormatChange;
+inline constexpr Code PCRDeviceAdd = Code::PCRDeviceAdd;
+inline constexpr Code PCRDeviceModify = Code::PCRDeviceModify;
+inline constexpr Code PCRDeviceDelete = Code::PCRDeviceDelete;
+inline constexpr Code PCRDeviceView = Code::PCRDeviceView;
+inline constexpr Code ElectrometerAdd = Code::ElectrometerAdd;
+inline constexpr Code ElectrometerModify = Code::ElectrometerModify;
+inline constexpr Code ElectrometerDelete = Code::ElectrometerDelete;
+inline constexpr Code ElectrometerView = Code::ElectrometerView;
+inline constexpr Code ElectrometerScan = Code::ElectrometerScan;
+inline constexpr Code StandardizerAdd = Code::StandardizerAdd;
+inline constexpr Code StandardizerDelete = Code::StandardizerDelete;
+inline constexpr Code StandardizerView = Code::StandardizerView;
+inline constexpr Code CyclicFileAdd = Code::CyclicFileAdd;
+inline constexpr Code CyclicFileDelete = Code::CyclicFileDelete;
+inline constexpr Code CyclicFileView = Code::CyclicFileView;
+inline constexpr Code LayoutAdd = Code::LayoutAdd;
+inline constexpr Code LayoutDelete = Code::LayoutDelete;
+inline constexpr Code LayoutView = Code::LayoutView;
+inline constexpr Code Calibrate = Code::Calibrate;
+inline constexpr Code CalibrationDataDelete = Code::CalibrationDataDelete;
+inline constexpr Code ExportCertificate = Code::ExportCertificate;
+inline constexpr Code ExportRecord = Code::ExportRecord;
+inline constexpr Code ExportRawData = Code::ExportRawData;
+inline constexpr Code UserAdd = Code::UserAdd;
+inline constexpr Code UserModify = Code::UserModify;
+inline constexpr Code UserDelete = Code::UserDelete;
+inline constexpr Code UserLogin = Code::UserLogin;
+inline constexpr Code AuditLogDownload = Code::AuditLogDownload;
 } // namespace Audit
 
-
-QString getAuditLogType(int code);
-void SaveAuditLog(int code, QString details);
+QString getAuditLogType(Audit::Code code);
+// Writes one audit entry. It goes through the sample store, in order with the
+// samples: an entry the database cannot take now is kept and written later,
+// never dropped while the program runs.
+void SaveAuditLog(Audit::Code code, QString details);
 
 struct RightEntry {
     const char *label;                       // the Chinese name pages ask for

@@ -1,3 +1,4 @@
+#include "core/SampleStore.h"
 #include "core/Tool.h"
 #include "core/ToolInternal.h"
 
@@ -57,7 +58,7 @@ const AuditCode auditCodes[] = {
 
 } // namespace
 
-QString getAuditLogType(int code)
+QString getAuditLogType(Audit::Code code)
 {
     for (const AuditCode &entry : auditCodes) {
         if (entry.code == code)
@@ -66,12 +67,19 @@ QString getAuditLogType(int code)
     return QString("");
 }
 
-void SaveAuditLog(int code, QString details)
+void SaveAuditLog(Audit::Code code, QString details)
 {
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    if (!detail::execute(QStringLiteral("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)"),
-                 {time, CurrentUser.Name, getAuditLogType(code), details}))
-        qDebug().noquote() << QStringLiteral("添加数据失败！");
+    // Time and operator are those of the operation, also when the entry has
+    // to wait for the database.
+    const QVariantList values{QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
+                              CurrentUser.Name, getAuditLogType(code), details};
+    const auto outcome = SampleStore::instance().addAuditEntry([values] {
+        return detail::execute(QStringLiteral("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)"),
+                               values);
+    });
+    if (outcome != SampleStore::Outcome::Stored)
+        qDebug().noquote() << QStringLiteral("添加数据失败！")
+                           << (outcome == SampleStore::Outcome::Kept ? "(kept, written later)" : "(refused)");
 }
 
 const QList<RightEntry> &rightsList()

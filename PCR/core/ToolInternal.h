@@ -15,4 +15,7 @@ bool execute(const QString &statement, const QVariantList &values, const char *s
 // (GUI thread: the only one that uses the database).
 QSqlError lastFailure();
 
+// Whether a failure is a modify or delete that ran but changed no row.
+bool isNoRowChanged(const QSqlError &error);
+
 } // namespace Tool::detail

@@ -134,9 +134,9 @@ bool Collection4306A::IsOpen()
     return m_link.isOpen();
 }
 
-bool Collection4306A::waitReply(QByteArray &frame)
+bool Collection4306A::waitReply(QByteArray &frame, qint64 *arrivedAt)
 {
-    if (m_link.waitReply(frame, ReadChecks * ReadIntervalMs, ReadIntervalMs))
+    if (m_link.waitReply(frame, ReadChecks * ReadIntervalMs, ReadIntervalMs, arrivedAt))
         return true;
     // A partial frame must not join the next reply.
     m_link.clearBuffer();
@@ -181,7 +181,7 @@ void Collection4306A::awaitQuiet()
 // with it answers this request, the attempt ends at once, so an operation
 // lasts at most its attempts' read windows and guard times.
 Collection4306A::Exchange Collection4306A::exchange(const QByteArray &request, const Accepts &accepts,
-                                                    QByteArray &reply)
+                                                    QByteArray &reply, qint64 *arrivedAt)
 {
     if (m_guardNeeded.exchange(false))
         awaitQuiet();
@@ -190,12 +190,18 @@ Collection4306A::Exchange Collection4306A::exchange(const QByteArray &request, c
     if (!Write(hexText(request)))
         return Exchange::WriteFailed;
     QByteArray frame;
-    if (waitReply(frame)) {
+    qint64 frameArrived = -1;
+    if (waitReply(frame, &frameArrived)) {
         QList<QByteArray> arrived{frame};
-        arrived += m_link.takeAllReplies();
-        for (const QByteArray &candidate : qAsConst(arrived)) {
-            if (accepts(candidate)) {
-                reply = candidate;
+        QList<qint64> arrivals{frameArrived};
+        QList<qint64> laterArrivals;
+        arrived += m_link.takeAllReplies(&laterArrivals);
+        arrivals += laterArrivals;
+        for (int i = 0; i < arrived.size(); ++i) {
+            if (accepts(arrived.at(i))) {
+                reply = arrived.at(i);
+                if (arrivedAt)
+                    *arrivedAt = arrivals.at(i);
                 return Exchange::Answered;
             }
         }
@@ -229,6 +235,7 @@ QStringList Collection4306A::GetModes()
 bool Collection4306A::ReadValues(QStringList &Values)
 {
     Values.clear();
+    m_refusedChannel = -1;
     return m_resistanceMode ? readResistances(Values) : readTemperatures(Values);
 }
 
@@ -255,7 +262,8 @@ bool Collection4306A::readValues(quint16 reg, QStringList &Values)
         const auto accepts = [&](const QByteArray &frame) {
             return parseReadReply(frame, quint8(address), 4 * count, data);
         };
-        const Exchange result = exchange(request, accepts, reply);
+        qint64 arrived = -1;
+        const Exchange result = exchange(request, accepts, reply, &arrived);
         if (result == Exchange::WriteFailed)
             return fail(QStringLiteral("no reading"), false);
         if (result != Exchange::Answered)
@@ -264,15 +272,29 @@ bool Collection4306A::readValues(quint16 reg, QStringList &Values)
         for (int j = 0; j < count; ++j) {
             const float v = floatFromBytes(data.constData() + 4 * j);
             if (!std::isfinite(v))
-                break;   // not a reading; ask again
+                break;
             values.append(QString::number(double(v), 'f', 6));
         }
         if (values.size() == count) {
+            m_refusedChannel = -1;
             Values = values;
+            m_readingArrival = arrived;
             return true;
         }
+        // Not a reading. A probe that has just come loose may read again in
+        // a moment: the next attempt waits as after any other bad reply,
+        // rather than spending the attempts within a few milliseconds.
+        m_refusedChannel = values.size();
+        m_guardNeeded = true;
     }
+    if (m_refusedChannel >= 0)
+        return fail(QStringLiteral("channel %1 gave no number in %2 attempts").arg(m_refusedChannel).arg(ValueAttempts));
     return fail(QStringLiteral("no valid reading after %1 attempts").arg(ValueAttempts));
+}
+
+int Collection4306A::refusedChannel() const
+{
+    return m_refusedChannel;
 }
 
 bool Collection4306A::SetChannels(QList<Struct_Channel> Channels)

@@ -26,6 +26,8 @@ public:
     QStringList GetModes() override;
     bool ReadValues(QStringList &Values) override;
     bool SetChannels(QList<Struct_Channel> Channels) override;
+    qint64 lastReadingArrival() const override { return m_readingArrival; }
+    int refusedChannel() const override;
 
     // Coefficient block of the channel at position Channel (0..15), as
     // decimal texts with 8 decimals.
@@ -51,9 +53,10 @@ private:
     enum class Exchange { WriteFailed, NoReply, Answered };
     using Accepts = std::function<bool(const QByteArray &)>;
 
-    bool waitReply(QByteArray &frame);
+    bool waitReply(QByteArray &frame, qint64 *arrivedAt = nullptr);
     void awaitQuiet();
-    Exchange exchange(const QByteArray &request, const Accepts &accepts, QByteArray &reply);
+    Exchange exchange(const QByteArray &request, const Accepts &accepts, QByteArray &reply,
+                      qint64 *arrivedAt = nullptr);
     bool readValues(quint16 reg, QStringList &Values);
     bool readTemperatures(QStringList &Values);
     bool readResistances(QStringList &Values);
@@ -67,6 +70,10 @@ private:
     // Set when an attempt went unanswered or was answered wrongly: the next
     // request waits for the link to fall quiet first.
     std::atomic_bool m_guardNeeded{false};
+    // When the reply of the last reading was received (DeviceLink clock).
+    std::atomic<qint64> m_readingArrival{-1};
+    // The channel of the last answer that carried no number, -1 when none.
+    std::atomic_int m_refusedChannel{-1};
     int m_channelCount = 0;
     bool m_resistanceMode = false;
 };

@@ -57,6 +57,17 @@ public:
     virtual QStringList GetModes() = 0;
     virtual bool ReadValues(QStringList &Values) = 0;
     virtual bool SetChannels(QList<Struct_Channel> Channels) = 0;
+
+    // When the reply that carried the values of the last successful
+    // ReadValues was received, in nanoseconds of the steady clock
+    // (DeviceLink::arrivalNow); -1 when the driver cannot tell. This, not the
+    // moment the values were asked for, is the time of the reading.
+    virtual qint64 lastReadingArrival() const { return -1; }
+    // After a failed ReadValues: the position of the channel whose value the
+    // unit sent as no number (an open or shorted probe), so that the caller
+    // can name the probe rather than blame the link; -1 when the failure
+    // was of the link, or the last ReadValues did not fail.
+    virtual int refusedChannel() const { return -1; }
 };
 
 class Field;

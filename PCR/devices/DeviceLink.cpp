@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 // A framer that never finds a reply must not let the buffer grow without end.
@@ -149,15 +150,19 @@ void DeviceLink::receive()
 
 void DeviceLink::append(const QByteArray &bytes)
 {
+    const qint64 arrived = arrivalNow();
     QMutexLocker lock(&m_lock);
     m_buffer += bytes;
+    QList<QByteArray> replies;
     if (m_framer) {
-        QList<QByteArray> replies;
         m_framer(m_buffer, replies);
-        m_replies += replies;
     } else {
-        m_replies.append(m_buffer);
+        replies.append(m_buffer);
         m_buffer.clear();
+    }
+    for (const QByteArray &reply : qAsConst(replies)) {
+        m_replies.append(reply);
+        m_arrivals.append(arrived);
     }
     if (m_buffer.size() > MaxBuffer)
         m_buffer.clear();
@@ -177,6 +182,7 @@ void DeviceLink::finishOpen(bool ok, Kind kind)
             m_kind = kind;
             m_buffer.clear();
             m_replies.clear();
+            m_arrivals.clear();
         }
     }
     if (!wanted)
@@ -359,13 +365,13 @@ void DeviceLink::drainNow(quint64 ticket)
     m_drained = std::max(m_drained, ticket);
 }
 
-bool DeviceLink::waitReply(QByteArray &reply, int timeoutMs, int intervalMs)
+bool DeviceLink::waitReply(QByteArray &reply, int timeoutMs, int intervalMs, qint64 *arrivedAt)
 {
     QElapsedTimer called;
     called.start();
     qint64 sinceSent = 0;
     if (!waitSent(&sinceSent))
-        return takeReply(reply);
+        return takeReply(reply, arrivedAt);
     // Counted from the later of the two moments: a request that went out
     // before this call still gets the full wait from the call, as always.
     const qint64 budget = timeoutMs - std::min(sinceSent, called.elapsed());
@@ -373,7 +379,7 @@ bool DeviceLink::waitReply(QByteArray &reply, int timeoutMs, int intervalMs)
     clock.start();
     for (;;) {
         Device::Sleep(intervalMs);
-        if (takeReply(reply))
+        if (takeReply(reply, arrivedAt))
             return true;
         if (!isOpen())
             return false;   // the link is gone; nothing more will come
@@ -381,7 +387,13 @@ bool DeviceLink::waitReply(QByteArray &reply, int timeoutMs, int intervalMs)
             break;
     }
     drain();
-    return takeReply(reply);
+    return takeReply(reply, arrivedAt);
+}
+
+qint64 DeviceLink::arrivalNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool DeviceLink::isOpen() const
@@ -431,20 +443,27 @@ void DeviceLink::markClosed()
     m_open = false;
 }
 
-bool DeviceLink::takeReply(QByteArray &reply)
+bool DeviceLink::takeReply(QByteArray &reply, qint64 *arrivedAt)
 {
     QMutexLocker lock(&m_lock);
     if (m_replies.isEmpty())
         return false;
     reply = m_replies.takeFirst();
+    const qint64 arrived = m_arrivals.takeFirst();
+    if (arrivedAt)
+        *arrivedAt = arrived;
     return true;
 }
 
-QList<QByteArray> DeviceLink::takeAllReplies()
+QList<QByteArray> DeviceLink::takeAllReplies(QList<qint64> *arrivedAt)
 {
     QMutexLocker lock(&m_lock);
     QList<QByteArray> all;
     all.swap(m_replies);
+    QList<qint64> arrivals;
+    arrivals.swap(m_arrivals);
+    if (arrivedAt)
+        *arrivedAt = arrivals;
     return all;
 }
 
@@ -452,6 +471,7 @@ void DeviceLink::clearReplies()
 {
     QMutexLocker lock(&m_lock);
     m_replies.clear();
+    m_arrivals.clear();
     m_buffer.clear();
 }
 

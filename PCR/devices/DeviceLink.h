@@ -30,6 +30,10 @@
 // a missing reply. Before a wait gives up, whatever the link already holds is
 // taken in by the GUI thread, so a reply that arrived while that thread was
 // busy is never counted as absent.
+//
+// Each reply carries the moment it was received complete (see arrivalNow): a
+// reading is of that moment, not of when it was asked for or taken from the
+// queue.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -112,8 +116,9 @@ public:
     // The oldest reply, waiting up to timeoutMs after the later of this call
     // and the moment the last request went out, polling every intervalMs.
     // False when none came or the link closed; on a time-out the partial
-    // buffer is kept (the caller decides whether to drop it).
-    bool waitReply(QByteArray &reply, int timeoutMs, int intervalMs);
+    // buffer is kept (the caller decides whether to drop it). *arrivedAt gets
+    // the moment the reply was received (arrivalNow).
+    bool waitReply(QByteArray &reply, int timeoutMs, int intervalMs, qint64 *arrivedAt = nullptr);
     // Waits until the last request handed over has gone out on the link;
     // false when the link closed first. Milliseconds since then in *sinceMs.
     bool waitSent(qint64 *sinceMs = nullptr);
@@ -122,6 +127,11 @@ public:
     void drain();
 
     // --- any thread -------------------------------------------------------
+    // The clock of the reply arrival times: nanoseconds of the steady clock
+    // (std::chrono::steady_clock), which every thread shares and no clock
+    // adjustment moves.
+    static qint64 arrivalNow();
+
     bool isOpen() const;
     Kind kind() const;
 
@@ -138,8 +148,9 @@ public:
     // no operation uses a link that is about to go.
     void markClosed();
 
-    bool takeReply(QByteArray &reply);     // oldest complete reply
-    QList<QByteArray> takeAllReplies();
+    // The oldest complete reply, and when it was received.
+    bool takeReply(QByteArray &reply, qint64 *arrivedAt = nullptr);
+    QList<QByteArray> takeAllReplies(QList<qint64> *arrivedAt = nullptr);
     void clearReplies();                   // queue and partial buffer
     void clearBuffer();
     int pendingReplies() const;
@@ -176,6 +187,7 @@ private:
     Kind m_kind = None;
     QByteArray m_buffer;
     QList<QByteArray> m_replies;
+    QList<qint64> m_arrivals;   // one per reply: when it was received
     Framer m_framer;
     quint64 m_requested = 0;    // texts handed over by the worker
     quint64 m_sent = 0;         // of those, gone out on the link

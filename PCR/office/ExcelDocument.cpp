@@ -1,5 +1,5 @@
 #include "office/ExcelDocument.h"
-#include "office/OfficeCall.h"
+#include "office/OfficeDocument.h"
 
 #include <QPair>
 #include <QStringList>
@@ -85,23 +85,23 @@ void formatRun(const Reference<text::XText> &text, int start, int length, const 
 
 } // namespace
 
-struct ExcelDocument::Private {
-    Reference<lang::XComponent> document;
+struct ExcelDocument::Private : OfficeDocument {
     Reference<sheet::XSpreadsheet> sheet;
-    bool failed = false;
 
-    // Runs one request on the open sheet; a failure is remembered.
-    template <class Request>
-    bool run(const char *what, Request &&request)
+    bool attach(const QString &templatePath) override
     {
-        return OfficeCall::run(sheet.is(), failed, what, std::forward<Request>(request));
+        try {
+            OfficeCall call;
+            Reference<sheet::XSpreadsheetDocument> workbook(document, UNO_QUERY_THROW);
+            Reference<container::XIndexAccess> sheets(workbook->getSheets(), UNO_QUERY_THROW);
+            sheets->getByIndex(0) >>= sheet;
+        } catch (const uno::Exception &e) {
+            OfficeCall::warn("no first worksheet", templatePath + QStringLiteral(": ") + OfficeCall::qstr(e.Message));
+        }
+        return sheet.is();
     }
-
-    template <class Result, class Request>
-    Result read(Request &&request) const
-    {
-        return OfficeCall::read<Result>(sheet.is(), std::forward<Request>(request));
-    }
+    void detach() override { sheet.clear(); }
+    bool attached() const override { return sheet.is(); }
 
     Reference<table::XCell> cell(int row, int column) const
     {
@@ -122,11 +122,6 @@ struct ExcelDocument::Private {
         return end->getRangeAddress().EndColumn;
     }
 
-    void drop()
-    {
-        sheet.clear();
-        OfficeCall::closeDocument(document);
-    }
 };
 
 ExcelDocument::ExcelDocument() : d(new Private) {}
@@ -138,27 +133,7 @@ ExcelDocument::~ExcelDocument()
 
 int ExcelDocument::open(const QString &templatePath)
 {
-    close();
-    d->failed = false;
-    const int result = OfficeCall::loadTemplate(templatePath, d->document);
-    if (result != 0) {
-        d->failed = true;
-        return result;
-    }
-    try {
-        OfficeCall call;
-        Reference<sheet::XSpreadsheetDocument> workbook(d->document, UNO_QUERY_THROW);
-        Reference<container::XIndexAccess> sheets(workbook->getSheets(), UNO_QUERY_THROW);
-        sheets->getByIndex(0) >>= d->sheet;
-    } catch (const uno::Exception &e) {
-        OfficeCall::warn("no first worksheet", templatePath + QStringLiteral(": ") + OfficeCall::qstr(e.Message));
-    }
-    if (!d->sheet.is()) {
-        d->drop();
-        d->failed = true;
-        return 3;
-    }
-    return 0;
+    return d->open(templatePath);
 }
 
 void ExcelDocument::setCell(int row, int column, const QString &value)
@@ -234,15 +209,7 @@ void ExcelDocument::setSubscriptText(int row, int column, const QString &before,
 
 bool ExcelDocument::saveAndClose(const QString &path)
 {
-    if (!d->sheet.is()) {
-        d->failed = true;
-        return false;
-    }
-    const bool saved = OfficeCall::store(d->document, path, QStringLiteral("MS Excel 97"));
-    if (!saved)
-        d->failed = true;
-    d->drop();
-    return saved;
+    return d->storeAndClose(path, QStringLiteral("MS Excel 97"));
 }
 
 void ExcelDocument::close()
@@ -257,7 +224,7 @@ bool ExcelDocument::failed() const
 
 bool ExcelDocument::isOpen() const
 {
-    return d->sheet.is();
+    return d->isOpen();
 }
 
 QString ExcelDocument::cellText(int row, int column) const

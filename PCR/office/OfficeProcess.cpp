@@ -5,8 +5,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QSaveFile>
+#include <QThread>
 #include <QUuid>
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -45,6 +49,124 @@ protected:
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     }
 };
+
+// Outlives the program on purpose: it waits on a pipe whose other end only
+// the program holds, and when the program is gone, however it ended, the
+// pipe closes and it ends the office's process group and removes the
+// profile. A session of its own keeps the terminal's Ctrl+C and hang-up,
+// which reach the program, from ending it first.
+class OfficeGuardian : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::setsid(); }
+};
+
+const char *const GuardianScript =
+    "trap '' HUP INT QUIT TERM\n"
+    "read -r _\n"
+    "kill -KILL -\"$1\" 2>/dev/null\n"
+    "rm -rf -- \"$2\"\n";
+
+// Every office process carries the name of its profile folder in its
+// environment (inherited by whatever it starts), so that a later program can
+// find those of a dead one; the owner marker in the folder names the program
+// that made it.
+const char *const ProfileVariable = "PCR_OFFICE_PROFILE";
+const char *const ProfilePrefix = "pcr-office-";
+const char *const OwnerMarker = "pcr-office-owner";
+
+// Fields of /proc/<pid>/stat after the command name: [0] is field 3 (the
+// state), [2] field 5 (the process group), [19] field 22 (the start time).
+QList<QByteArray> statFields(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    const int end = text.lastIndexOf(')');
+    return end < 0 ? QList<QByteArray>() : text.mid(end + 2).split(' ');
+}
+
+// With the pid, the start time names one process, also once the pid has
+// been given to another.
+qint64 startTimeOf(qint64 pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    bool ok = false;
+    const qint64 start = fields.size() > 19 ? fields.at(19).toLongLong(&ok) : -1;
+    return ok ? start : -1;
+}
+
+bool writeOwnerMarker(const QString &profile)
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    QSaveFile marker(QDir(profile).filePath(QLatin1String(OwnerMarker)));
+    if (!marker.open(QIODevice::WriteOnly))
+        return false;
+    marker.write(QByteArray::number(pid) + ' ' + QByteArray::number(startTimeOf(pid)) + '\n');
+    return marker.commit();
+}
+
+// Whether the program that made the profile is gone. A folder without a
+// readable marker is not judged: it may be one being made just now.
+bool ownerGone(const QString &profile)
+{
+    QFile marker(QDir(profile).filePath(QLatin1String(OwnerMarker)));
+    if (!marker.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> parts = marker.readAll().simplified().split(' ');
+    bool pidOk = false;
+    bool startOk = false;
+    const qint64 pid = parts.value(0).toLongLong(&pidOk);
+    const qint64 start = parts.value(1).toLongLong(&startOk);
+    if (!pidOk || !startOk || pid <= 0)
+        return false;
+    return startTimeOf(pid) != start;
+}
+
+// Living processes whose environment names the profile folder.
+QList<qint64> processesOf(const QString &profileName)
+{
+    const QByteArray tag = QByteArray(ProfileVariable) + '=' + QFile::encodeName(profileName);
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environment.open(QIODevice::ReadOnly))
+            continue;
+        if (environment.readAll().split('\0').contains(tag) && statFields(pid).value(0) != "Z")
+            found << pid;
+    }
+    return found;
+}
+
+// Kills the processes working in a dead program's profile, with their
+// process groups (an office keeps one group of its own; never ours).
+bool killProcessesOf(const QString &profileName)
+{
+    const pid_t own = ::getpgrp();
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> left = processesOf(profileName);
+    while (!left.isEmpty()) {
+        for (qint64 pid : qAsConst(left)) {
+            bool ok = false;
+            const qint64 group = statFields(pid).value(2).toLongLong(&ok);
+            if (ok && group > 1 && group != own)
+                ::kill(-pid_t(group), SIGKILL);
+            ::kill(pid_t(pid), SIGKILL);
+        }
+        if (clock.elapsed() > 5000)
+            return false;
+        QThread::msleep(20);
+        left = processesOf(profileName);
+    }
+    return true;
+}
 
 // Ends the office when a request does not come back in time. Runs in a
 // thread of its own because the caller is blocked inside the request.
@@ -153,6 +275,7 @@ struct OfficeProcess::Private {
     int pingTimeout = 5000;
 
     OfficeChild *process = nullptr;
+    OfficeGuardian *guardian = nullptr;
     qint64 group = 0;
     QString profileDir;
     int starts = 0;
@@ -166,6 +289,8 @@ struct OfficeProcess::Private {
             && process->state() != QProcess::NotRunning;
     }
     bool start();
+    void startGuardian();
+    void stopGuardian();
     bool answers();
     void stop(bool polite);
 };
@@ -260,6 +385,36 @@ void OfficeProcess::shutdown()
     d->stop(true);
 }
 
+QString OfficeProcess::profileFolder() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->desktop.is() ? d->profileDir : QString();
+}
+
+int OfficeProcess::removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder.isEmpty() ? QDir::tempPath() : folder);
+    const QStringList profiles = dir.entryList({QLatin1String(ProfilePrefix) + QLatin1Char('*')},
+                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    int removed = 0;
+    for (const QString &name : profiles) {
+        const QString profile = dir.filePath(name);
+        if (!ownerGone(profile))
+            continue;
+        if (!killProcessesOf(name)) {
+            qWarning().noquote() << "office processes of a dead program do not end; left:" << profile;
+            continue;
+        }
+        if (QDir(profile).removeRecursively()) {
+            qInfo().noquote() << "removed the office left by a dead program:" << profile;
+            ++removed;
+        } else {
+            qWarning().noquote() << "office profile of a dead program not removed:" << profile;
+        }
+    }
+    return removed;
+}
+
 bool OfficeProcess::Private::answers()
 {
     try {
@@ -292,12 +447,17 @@ bool OfficeProcess::Private::start()
                                        .arg(QCoreApplication::applicationPid())
                                        .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
         QDir().mkpath(profileDir);
+        if (!writeOwnerMarker(profileDir))
+            qWarning().noquote() << "office profile without owner marker:" << profileDir;
     }
     const QString pipe = QStringLiteral("pcr_office_%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
 
     process = new OfficeChild;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(ProfileVariable), QFileInfo(profileDir).fileName());
+    process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProgram(program);
@@ -317,6 +477,7 @@ bool OfficeProcess::Private::start()
     }
     group = process->processId();
     ++starts;
+    startGuardian();
 
     const uno::Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
     const rtl::OUString url = OfficeCall::str(
@@ -353,8 +514,38 @@ bool OfficeProcess::Private::start()
     return true;
 }
 
+void OfficeProcess::Private::startGuardian()
+{
+    guardian = new OfficeGuardian;
+    guardian->setProgram(QStringLiteral("/bin/sh"));
+    guardian->setArguments({QStringLiteral("-c"), QString::fromLatin1(GuardianScript),
+                            QStringLiteral("pcr-office-guardian"), QString::number(group), profileDir});
+    guardian->setStandardOutputFile(QProcess::nullDevice());
+    guardian->setStandardErrorFile(QProcess::nullDevice());
+    guardian->start(QIODevice::WriteOnly);
+    if (!guardian->waitForStarted(5000)) {
+        // The office still ends with the program; only a kill -9 would
+        // leave it to the next start's clean-up.
+        qWarning() << "office guardian not started:" << guardian->errorString();
+        delete guardian;
+        guardian = nullptr;
+    }
+}
+
+// Ended before the office, so that it never acts on a group that is gone.
+void OfficeProcess::Private::stopGuardian()
+{
+    if (!guardian)
+        return;
+    guardian->kill();
+    guardian->waitForFinished(3000);
+    delete guardian;
+    guardian = nullptr;
+}
+
 void OfficeProcess::Private::stop(bool polite)
 {
+    stopGuardian();
     if (polite && desktop.is() && alive()) {
         try {
             OfficeCall call(qMin(pingTimeout, 3000));

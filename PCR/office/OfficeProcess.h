@@ -2,7 +2,10 @@
 // The one headless office process (LibreOffice) that the report writers
 // share. Started on first use with a profile folder of its own, connected to
 // within a bounded wait, reused by later documents, replaced when it died or
-// stopped answering, and ended with the program. Every request made to it is
+// stopped answering, and ended with the program, also when the program is
+// killed: a small guardian process ends the office's process group and
+// removes the profile as soon as the program is gone, and the next start
+// removes whatever a dead program left all the same. Every request made to it is
 // guarded (OfficeCall): a request that does not come back in time ends the
 // process, which makes the request fail instead of hanging the caller.
 
@@ -44,6 +47,17 @@ public:
     // Ends the office process: asked to terminate, killed when it does not
     // end in time. Also done when the application object goes away.
     void shutdown();
+
+    // Profile folder of the running office, empty when none.
+    QString profileFolder() const;
+
+    // What programs that died (kill -9, a crash, a power cut) left in the
+    // folder (the temporary folder by default): office profile folders whose
+    // owner program is gone, and the office processes still working in them.
+    // The processes are killed with their process groups and the folders
+    // removed; those of living programs are left alone. Returns the number
+    // of folders removed. Called at the program's start.
+    static int removeLeftovers(const QString &folder = QString());
 
     ~OfficeProcess();
 

@@ -1,5 +1,5 @@
 #include "office/WordDocument.h"
-#include "office/OfficeCall.h"
+#include "office/OfficeDocument.h"
 
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
@@ -105,10 +105,8 @@ QString textOf(const Reference<text::XText> &text, bool markup)
 
 } // namespace
 
-struct WordDocument::Private {
-    Reference<lang::XComponent> document;
+struct WordDocument::Private : OfficeDocument {
     Reference<text::XTextDocument> textDocument;
-    bool failed = false;
 
     // The selection: a cursor in the text it moves in (the body, or a cell
     // of a table). In a table, the cell it stands in, or the row's end.
@@ -124,17 +122,21 @@ struct WordDocument::Private {
     // (inherit), or set by a toggle until the selection moves.
     enum Typing { Inherit, Normal, Subscript } typing = Inherit;
 
-    template <class Request>
-    bool run(const char *what, Request &&request)
+    bool attach(const QString &templatePath) override
     {
-        return OfficeCall::run(textDocument.is(), failed, what, std::forward<Request>(request));
+        textDocument.set(document, UNO_QUERY);
+        if (!textDocument.is())
+            OfficeCall::warn("not a text document", templatePath);
+        return textDocument.is();
     }
-
-    template <class Result, class Request>
-    Result read(Request &&request) const
+    void detach() override
     {
-        return OfficeCall::read<Result>(textDocument.is(), std::forward<Request>(request));
+        cursor.clear();
+        text.clear();
+        table.clear();
+        textDocument.clear();
     }
+    bool attached() const override { return textDocument.is(); }
 
     void needSelection() const
     {
@@ -280,14 +282,6 @@ struct WordDocument::Private {
         typing = subscript ? Normal : Subscript;
     }
 
-    void drop()
-    {
-        cursor.clear();
-        text.clear();
-        table.clear();
-        textDocument.clear();
-        OfficeCall::closeDocument(document);
-    }
 };
 
 WordDocument::WordDocument() : d(new Private) {}
@@ -299,21 +293,7 @@ WordDocument::~WordDocument()
 
 int WordDocument::open(const QString &templatePath)
 {
-    close();
-    d->failed = false;
-    const int result = OfficeCall::loadTemplate(templatePath, d->document);
-    if (result != 0) {
-        d->failed = true;
-        return result;
-    }
-    d->textDocument.set(d->document, UNO_QUERY);
-    if (!d->textDocument.is()) {
-        OfficeCall::warn("not a text document", templatePath);
-        d->drop();
-        d->failed = true;
-        return 3;
-    }
-    return 0;
+    return d->open(templatePath);
 }
 
 bool WordDocument::gotoBookmark(const QString &name)
@@ -423,27 +403,12 @@ void WordDocument::moveRight(int count)
 
 int WordDocument::exportPdf(const QString &path)
 {
-    if (!d->textDocument.is()) {
-        d->failed = true;
-        return 1;
-    }
-    if (OfficeCall::store(d->document, path, QStringLiteral("writer_pdf_Export")))
-        return 0;
-    d->failed = true;
-    return 1;
+    return d->store(path, QStringLiteral("writer_pdf_Export")) ? 0 : 1;
 }
 
 bool WordDocument::saveAndClose(const QString &path)
 {
-    if (!d->textDocument.is()) {
-        d->failed = true;
-        return false;
-    }
-    const bool saved = OfficeCall::store(d->document, path, QStringLiteral("MS Word 97"));
-    if (!saved)
-        d->failed = true;
-    d->drop();
-    return saved;
+    return d->storeAndClose(path, QStringLiteral("MS Word 97"));
 }
 
 void WordDocument::close()
@@ -458,7 +423,7 @@ bool WordDocument::failed() const
 
 bool WordDocument::isOpen() const
 {
-    return d->textDocument.is();
+    return d->isOpen();
 }
 
 bool WordDocument::hasBookmark(const QString &name) const

@@ -35,11 +35,15 @@ QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const
 }
 
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                     QMessageBox::StandardButtons buttons)
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton)
 {
-    if (g_backend)
-        return ask({Request::Question, title, text}).button;
-    return QMessageBox::question(parent, title, text, buttons);
+    if (g_backend) {
+        Request request{Request::Question, title, text};
+        request.defaultButton = defaultButton;
+        return ask(request).button;
+    }
+    return QMessageBox::question(parent, title, text, buttons, defaultButton);
 }
 
 QString getText(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode mode,

@@ -12,8 +12,11 @@ QMessageBox::StandardButton information(QWidget *parent, const QString &title, c
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+// defaultButton: the answer that Enter gives; where one answer loses data,
+// the default is the other.
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // Returns the entered text; *ok is false when the user cancelled.
 QString getText(QWidget *parent, const QString &title, const QString &label,
                 QLineEdit::EchoMode mode = QLineEdit::Normal, const QString &text = QString(),
@@ -31,6 +34,7 @@ struct Request {
     QString title;   // caption, or the file dialog's caption
     QString text;    // message, input label, or file filter
     QLineEdit::EchoMode echo = QLineEdit::Normal;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;   // of a question
 };
 struct Answer {
     QMessageBox::StandardButton button = QMessageBox::Ok;

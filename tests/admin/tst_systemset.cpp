@@ -207,39 +207,61 @@ void TestSystemSet::cycleKeptAcrossRetranslation()
 void TestSystemSet::autoBackupSwitch_data()
 {
     QTest::addColumn<QString>("cycle");
-    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<QString>("kept");     // folder given by SetBackups
+    QTest::addColumn<QString>("typed");    // folder in the entry when the box is clicked
+    QTest::addColumn<bool>("wasOn");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("checkedAfter");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("switched on") << "3" << true << "" << true << true;
-    QTest::newRow("negative cycle accepted") << "-3" << true << "" << true << true;
-    QTest::newRow("cycle 0") << "0" << true << "备份周期不能为0！" << false << false;
-    QTest::newRow("cycle no number") << "abc" << true << "备份周期不能为0！" << false << false;
-    QTest::newRow("folder missing") << "3" << false << "备份路径不存在！" << true << false;
+    QTest::newRow("switched on") << "3" << "." << "." << false << "" << true;
+    QTest::newRow("negative cycle accepted") << "-3" << "." << "." << false << "" << true;
+    QTest::newRow("cycle 0") << "0" << "." << "." << false << "备份周期不能为0！" << false;
+    QTest::newRow("cycle no number") << "abc" << "." << "." << false << "备份周期不能为0！" << false;
+    QTest::newRow("folder missing") << "3" << "absent" << "absent" << false << "备份路径不存在！" << false;
+    QTest::newRow("empty folder") << "3" << "" << "" << false << "备份路径不存在！" << false;
+    // The folder the user sees decides, and becomes the one backed up to.
+    QTest::newRow("typed folder exists") << "3" << "absent" << "." << false << "" << true;
+    QTest::newRow("typed folder missing") << "3" << "." << "absent" << false << "备份路径不存在！" << false;
+    QTest::newRow("switched off, folder gone") << "3" << "absent" << "absent" << true << "" << true;
 }
 
 void TestSystemSet::autoBackupSwitch()
 {
     QFETCH(QString, cycle);
-    QFETCH(bool, folderExists);
+    QFETCH(QString, kept);
+    QFETCH(QString, typed);
+    QFETCH(bool, wasOn);
     QFETCH(QString, message);
-    QFETCH(bool, checkedAfter);
     QFETCH(bool, stored);
+    const auto folder = [this](const QString &name) {
+        return name.isEmpty() ? name : name == "." ? m_db->path() : m_db->file(name);
+    };
     auto page = makePage();
-    page->SetBackups(false, 1, folderExists ? m_db->path() : m_db->file("absent"));
+    page->SetBackups(wasOn, 1, folder(kept));
+    page->findChild<QLineEdit *>("lineEdit_BackupPath")->setText(folder(typed));
     page->findChild<QLineEdit *>("lineEdit_BackupsCycle")->setText(cycle);
-    page->findChild<QCheckBox *>("checkBox_AutoBackup")->click();
+    auto *box = page->findChild<QCheckBox *>("checkBox_AutoBackup");
+    box->click();
 
-    QCOMPARE(page->findChild<QCheckBox *>("checkBox_AutoBackup")->isChecked(), checkedAfter);
     QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(Tool::readSetting("Backups/AutoBackup").isValid(), stored);
-    if (stored) {
-        QCOMPARE(Tool::readSetting("Backups/AutoBackup").toBool(), true);
-        QCOMPARE(Tool::readSetting("Backups/BackupsCycle").toInt(), cycle.toInt());
-        QCOMPARE(auditEntries(), QStringList{audit(2, "自动数据备份开。")});
-    } else {
+    // The box shows what is stored: the new state, or the old one.
+    QCOMPARE(box->isChecked(), stored ? !wasOn : wasOn);
+    if (!stored) {
         QVERIFY(auditEntries().isEmpty());
+        QVERIFY(!Tool::readSetting("Backups/BackupPath").isValid());
+        return;
     }
+    QCOMPARE(Tool::readSetting("Backups/AutoBackup").toBool(), !wasOn);
+    QCOMPARE(Tool::readSetting("Backups/BackupsCycle").toInt(), cycle.toInt());
+    QStringList entries;
+    if (!wasOn && kept != typed) {
+        QCOMPARE(Tool::readSetting("Backups/BackupPath").toString(), folder(typed));
+        entries << audit(4, "修改备份保存路径。");
+    } else {
+        QVERIFY(!Tool::readSetting("Backups/BackupPath").isValid());
+    }
+    entries << audit(2, wasOn ? "自动数据备份关。" : "自动数据备份开。");
+    QCOMPARE(auditEntries(), entries);
 }
 
 void TestSystemSet::manualBackup()
@@ -273,7 +295,7 @@ void TestSystemSet::manualBackup()
     // Within the same minute the name is taken: the first backup is kept.
     Tool::writeSetting("Backups/BackupTime", "2024-01-01 00:00:00");
     page->findChild<QPushButton *>("pushButton_Backups")->click();
-    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("备份失败！"));
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("备份失败：备份文件已存在！"));
     QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-01-01 00:00:00"));
     QCOMPARE(auditEntries().size(), 1);
     QCOMPARE(QDir("backups").entryList(QDir::Files).size(), 1);

@@ -13,6 +13,7 @@
 #include "UiSupport.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -76,6 +77,7 @@ private slots:
     void tick_data();
     void tick();
     void followingTicks();
+    void noticeGoesWithTheNextBackup();
     void leavingSettingsPageRereads_data();
     void leavingSettingsPageRereads();
     void reopenAfterReplace();
@@ -138,21 +140,27 @@ void TestBackup::tick_data()
     QTest::addColumn<bool>("sameMinuteFile");
     QTest::addColumn<bool>("backedUp");
     QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("notice");       // shown in the status bar afterwards
 
-    QTest::newRow("off") << false << 1 << "2024-03-01 10:00:00" << "backups" << false << false << false;
-    QTest::newRow("not due") << true << 1 << "2024-03-05 08:00:00" << "backups" << false << false << false;
+    const QString none;
+    const QString noFolder = QStringLiteral("自动备份失败：备份路径不存在！");
+    const QString exists = QStringLiteral("自动备份失败：备份文件已存在！");
+    QTest::newRow("off") << false << 1 << "2024-03-01 10:00:00" << "backups" << false << false << false << none;
+    QTest::newRow("not due") << true << 1 << "2024-03-05 08:00:00" << "backups" << false << false << false << none;
     QTest::newRow("due, two days since") << true << 1 << "2024-03-03 10:00:00" << "backups" << false << true
-                                         << false;
-    QTest::newRow("due exactly now") << true << 1 << "2024-03-04 14:07:30" << "backups" << false << true << false;
+                                         << false << none;
+    QTest::newRow("due exactly now") << true << 1 << "2024-03-04 14:07:30" << "backups" << false << true << false
+                                     << none;
     QTest::newRow("one second early") << true << 1 << "2024-03-04 14:07:31" << "backups" << false << false
-                                      << false;
-    QTest::newRow("never backed up") << true << 7 << "" << "backups" << false << true << false;
+                                      << false << none;
+    QTest::newRow("never backed up") << true << 7 << "" << "backups" << false << true << false << none;
     QTest::newRow("cycle 0, every tick") << true << 0 << "2024-03-05 14:02:30" << "backups" << false << true
-                                         << false;
-    QTest::newRow("missing folder") << true << 1 << "2024-03-03 10:00:00" << "absent" << false << false << true;
-    QTest::newRow("empty folder setting") << true << 1 << "" << "-" << false << false << true;
+                                         << false << none;
+    QTest::newRow("missing folder") << true << 1 << "2024-03-03 10:00:00" << "absent" << false << false << true
+                                    << noFolder;
+    QTest::newRow("empty folder setting") << true << 1 << "" << "-" << false << false << true << noFolder;
     QTest::newRow("same-minute file kept") << true << 1 << "2024-03-03 10:00:00" << "backups" << true << false
-                                           << true;
+                                           << true << exists;
 }
 
 void TestBackup::tick()
@@ -164,6 +172,7 @@ void TestBackup::tick()
     QFETCH(bool, sameMinuteFile);
     QFETCH(bool, backedUp);
     QFETCH(bool, failed);
+    QFETCH(QString, notice);
 
     const QString path = folder == "-" ? QString() : QDir::current().absoluteFilePath(folder);
     const QString target = QDir::current().absoluteFilePath("backups/" + kBackupName);
@@ -194,7 +203,29 @@ void TestBackup::tick()
             QVERIFY(QDir("backups").isEmpty());
     }
     QVERIFY(!QFile::exists("/" + kBackupName));
-    QVERIFY(m_dialogs->seen.isEmpty());   // the user is never told
+    // Told in the status bar, without a box that would hold anything up.
+    QVERIFY(m_dialogs->seen.isEmpty());
+    auto *label = m_window->findChild<QLabel *>("label_BackupTrouble");
+    QVERIFY(label);
+    QCOMPARE(label->text(), notice);
+    QCOMPARE(label->isVisibleTo(m_window.get()), !notice.isEmpty());
+}
+
+// The notice stays until a backup succeeds.
+void TestBackup::noticeGoesWithTheNextBackup()
+{
+    start(true, 1, QDir::current().absoluteFilePath("absent"), "2024-03-03 10:00:00");
+    auto *label = m_window->findChild<QLabel *>("label_BackupTrouble");
+    QVERIFY(label);
+    m_window->BackupTimer_slots();
+    QCOMPARE(label->text(), QStringLiteral("自动备份失败：备份路径不存在！"));
+    QVERIFY(QDir().mkdir("absent"));
+    m_now = kNow.addSecs(300);
+    m_window->BackupTimer_slots();
+    QTRY_VERIFY(!Backup::running());
+    QCOMPARE(QDir("absent").entryList(QDir::Files).size(), 1);
+    QVERIFY(label->text().isEmpty());
+    QVERIFY(!label->isVisibleTo(m_window.get()));
 }
 
 void TestBackup::followingTicks()

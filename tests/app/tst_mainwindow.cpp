@@ -5,6 +5,7 @@
 #include "core/ExitHook.h"
 #include "app/PCR.h"
 #include "core/Resources.h"
+#include "core/SampleStore.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "core/Tool.h"
@@ -21,6 +22,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
@@ -111,7 +114,10 @@ private slots:
     void languageSwitch();
     void exitConfirmation_data();
     void exitConfirmation();
-    void exitEndsProgramWithAnotherWindowOpen();
+    void exitWithLinearityWindowOpen_data();
+    void exitWithLinearityWindowOpen();
+    void exitWithDataStillWaiting_data();
+    void exitWithDataStillWaiting();
     void qtOwnTextsFollowTheLanguage();
     void realCalibrationRunHoldsThePage();
     void toolBarFitsDefaultWidth_data();
@@ -392,10 +398,21 @@ void TestMainWindow::exitConfirmation()
     }
 }
 
-// Yes to the exit question ends the program, even while the linearity entry
-// of a stored run is still open and would keep the event loop going.
-void TestMainWindow::exitEndsProgramWithAnotherWindowOpen()
+// A linearity window still waiting for its values: the exit asks before it
+// drops them, with No as the default; Yes ends the program even though that
+// window would keep the event loop going.
+void TestMainWindow::exitWithLinearityWindowOpen_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("No keeps both windows") << int(QMessageBox::No) << false;
+    QTest::newRow("Yes ends the program") << int(QMessageBox::Yes) << true;
+}
+
+void TestMainWindow::exitWithLinearityWindowOpen()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
     QList<int> exits;
     ExitHook::setHandler([&exits](int status) { exits << status; });
     CalibrationLinear linear;
@@ -403,9 +420,55 @@ void TestMainWindow::exitEndsProgramWithAnotherWindowOpen()
     linear.show();
     m_window->show();
     m_dialogs->pushButton(QMessageBox::Yes);
-    QVERIFY(m_window->close());
-    QCOMPARE(exits, QList<int>{0});
-    QVERIFY(linear.isVisible());   // the program ends with it
+    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+    QCOMPARE(m_window->close(), closed);
+    QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("确认退出程序"),
+                                              QStringLiteral("样本线性数据尚未保存，退出将丢失这些数据，确认退出程序？")}));
+    QCOMPARE(m_dialogs->seen.last().defaultButton, QMessageBox::No);
+    QCOMPARE(exits, closed ? QList<int>{0} : QList<int>{});
+    QCOMPARE(auditRows().last().Details == QStringLiteral("退出软件。"), closed);
+    QVERIFY(linear.isVisible());   // the program ends with it, or it stays
+}
+
+// Entries the database has not taken yet (another program holds its lock):
+// the exit names the loss, No is its default, and No keeps them waiting.
+void TestMainWindow::exitWithDataStillWaiting_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("No keeps the program") << int(QMessageBox::No) << false;
+    QTest::newRow("Yes ends it") << int(QMessageBox::Yes) << true;
+}
+
+void TestMainWindow::exitWithDataStillWaiting()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    SampleStore::instance().setLockWaitMs(50);
+    SampleStore::instance().setRetryMs(20);
+    QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+    locker.setDatabaseName(m_db->file("PCR.db3"));
+    QVERIFY(locker.open());
+    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
+    QCOMPARE(SampleStore::instance().pending(), 1);
+
+    m_window->show();
+    m_dialogs->pushButton(QMessageBox::Yes);
+    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+    QCOMPARE(m_window->close(), closed);
+    QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("确认退出程序"),
+                                              QStringLiteral("仍有数据未能保存，退出将丢失这些数据，确认退出程序？")}));
+    QCOMPARE(m_dialogs->seen.last().defaultButton, QMessageBox::No);
+    QCOMPARE(SampleStore::instance().pending(), closed ? 2 : 1);   // with the exit's own entry
+
+    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("COMMIT")));
+    locker.close();
+    locker = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    QTRY_COMPARE(SampleStore::instance().pending(), 0);
+    QCOMPARE(auditRows().last().Details,
+             closed ? QStringLiteral("退出软件。") : QStringLiteral("停止校准，保存数据。"));
 }
 
 // Qt's own texts (standard buttons) are in the chosen language too.

@@ -8,6 +8,7 @@
 // and closed through the X protocol (xcb), so no extra tool is needed.
 
 #include "core/ExitHook.h"
+#include "core/FolderLock.h"
 #include "app/PCR.h"
 #include "core/Resources.h"
 #include "TestSupport.h"
@@ -226,15 +227,22 @@ void TestSmoke::mainWindowAfterKeyboardLogin()
 void TestSmoke::programEndsFromItsFirstWindow_data()
 {
     QTest::addColumn<bool>("databaseFails");
+    QTest::addColumn<bool>("folderTaken");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("status");
-    QTest::newRow("login closed") << false << QStringLiteral("用户登录") << int(ExitHook::LoginCancelled);
-    QTest::newRow("database failure acknowledged") << true << QStringLiteral("警告") << int(ExitHook::DatabaseFailed);
+    QTest::newRow("login closed") << false << false << QStringLiteral("用户登录") << int(ExitHook::LoginCancelled);
+    QTest::newRow("database failure acknowledged") << true << false << QStringLiteral("警告")
+                                                   << int(ExitHook::DatabaseFailed);
+    // Another program holds the working folder: said, and ended before the
+    // login.
+    QTest::newRow("second program on the folder") << false << true << QStringLiteral("警告")
+                                                   << int(ExitHook::FolderInUse);
 }
 
 void TestSmoke::programEndsFromItsFirstWindow()
 {
     QFETCH(bool, databaseFails);
+    QFETCH(bool, folderTaken);
     QFETCH(QString, title);
     QFETCH(int, status);
 
@@ -247,6 +255,9 @@ void TestSmoke::programEndsFromItsFirstWindow()
         QVERIFY(QFile::remove("PCR.db3"));
         QVERIFY(QDir().mkdir("PCR.db3"));
     }
+    FolderLock firstProgram(dir.path());
+    if (folderTaken)
+        QCOMPARE(firstProgram.take(), FolderLock::Result::Taken);
 
     QProcess program;
     program.setWorkingDirectory(dir.path());
@@ -257,11 +268,15 @@ void TestSmoke::programEndsFromItsFirstWindow()
     const xcb_window_t window = waitForWindow(display, program, title);
     QVERIFY2(window, "the program's first window did not appear");
     QVERIFY(!display.find(program.processId(), QStringLiteral("PCR仪校准系统软件")));
+    if (folderTaken)
+        QVERIFY(!display.find(program.processId(), QStringLiteral("用户登录")));
 
     display.requestClose(window);
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), status);
+    if (folderTaken)
+        QCOMPARE(firstProgram.holder(), qint64(QCoreApplication::applicationPid()));
 }
 
 QTEST_MAIN(TestSmoke)

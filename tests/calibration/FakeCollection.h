@@ -4,6 +4,7 @@
 // unit cannot be made to take on cue.
 
 #include "devices/Device.h"
+#include "devices/DeviceLink.h"
 
 #include <QMutex>
 #include <QThread>
@@ -17,6 +18,7 @@ public:
     bool openResult = true;
     bool setChannelsResult = true;
     int failAtRead = -1;           // this read (0-based) fails
+    int refused = -1;              // the channel it blames (refusedChannel())
     int readDelayMs = 0;           // real time every read takes
     int holdAtRead = -1;           // this read waits until release()
     QStringList values = QVector<QString>(4, QStringLiteral("25.000000")).toList();
@@ -64,11 +66,18 @@ public:
         }
         if (readDelayMs > 0)
             QThread::msleep(readDelayMs);
-        if (index == failAtRead)
+        if (index == failAtRead) {
+            m_refused = refused;
             return false;
+        }
+        m_refused = -1;
         Values = values;
+        // The answer is complete now, after the read's own time.
+        m_arrival = DeviceLink::arrivalNow();
         return true;
     }
+    qint64 lastReadingArrival() const override { return m_arrival; }
+    int refusedChannel() const override { return m_refused; }
 
     bool SetChannels(QList<Struct_Channel> Channels) override
     {
@@ -80,6 +89,8 @@ public:
 private:
     std::atomic_bool m_open{false};
     std::atomic_bool m_released{false};
+    std::atomic<qint64> m_arrival{-1};
+    std::atomic_int m_refused{-1};
     mutable QMutex m_lock;
     QList<Struct_Channel> m_channels;
 };

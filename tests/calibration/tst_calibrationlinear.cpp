@@ -2,6 +2,7 @@
 // refusals that keep the window open.
 
 #include "calibration/CalibrationLinear.h"
+#include "core/SampleStore.h"
 #include "widgets/Dialogs.h"
 #include "TestDatabase.h"
 #include "core/Tool.h"
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
@@ -67,8 +69,12 @@ private slots:
     void emptyCellKeepsWindowOpen_data();
     void emptyCellKeepsWindowOpen();
     void textsAreStoredAsTyped();
+    void commaInCellIsRefused_data();
+    void commaInCellIsRefused();
+    void openEditorIsCommittedOnClose();
+    void valuesWaitBehindTheirKeptRun();
     void refusedUpdateKeepsWindowOpen();
-    void unstoredRunClosesWithoutEffect();
+    void unstoredRunKeepsWindowOpen();
     void typingEditsDoubleClickDoesNot();
 
 private:
@@ -134,7 +140,9 @@ void tst_CalibrationLinear::storesTheTextsInOrder()
     for (int r = 0; r < 2; ++r)
         for (int c = 1; c <= 4; ++c)
             expected << cellName(1, r, c);
+    QCOMPARE(CalibrationLinear::unsaved(), QList<CalibrationLinear *>{m_window.data()});
     m_window->pt_Set_clicked();
+    QVERIFY(CalibrationLinear::unsaved().isEmpty());
     QCOMPARE(storedLinear(RunName), expected.join(','));
     QCOMPARE(storedLinear(RunName).split(',').size(), 28);
     QVERIFY(m_dialogs->seen.isEmpty());
@@ -173,12 +181,92 @@ void tst_CalibrationLinear::textsAreStoredAsTyped()
 {
     fillAll(m_window);
     table(m_window, 0)->item(0, 1)->setText(QStringLiteral("   "));
-    table(m_window, 1)->item(1, 4)->setText(QStringLiteral("0.1,0.2"));
+    table(m_window, 1)->item(1, 4)->setText(QStringLiteral("0.1，0.2"));   // a full-width comma is text
     QCOMPARE(m_window->SaveData(), 0);
     const QStringList stored = storedLinear(RunName).split(',');
-    QCOMPARE(stored.size(), 29);
+    QCOMPARE(stored.size(), 28);
     QCOMPARE(stored.first(), QStringLiteral("   "));
-    QCOMPARE(stored.mid(27), (QStringList{QStringLiteral("0.1"), QStringLiteral("0.2")}));
+    QCOMPARE(stored.last(), QStringLiteral("0.1，0.2"));
+}
+
+void tst_CalibrationLinear::commaInCellIsRefused_data()
+{
+    QTest::addColumn<int>("tableIndex");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("raw U1") << 0 << 0 << 4 << QStringLiteral("0.1,0.2");
+    QTest::newRow("summary U2 uncertainty") << 1 << 1 << 4 << QStringLiteral("0.3,");
+    QTest::newRow("comma alone") << 0 << 1 << 10 << QStringLiteral(",");
+}
+
+// Items are found by position on the certificate: one cell that splits in
+// two would move every item after it.
+void tst_CalibrationLinear::commaInCellIsRefused()
+{
+    QFETCH(int, tableIndex);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    fillAll(m_window);
+    table(m_window, tableIndex)->item(row, column)->setText(text);
+    QVERIFY(!m_window->close());
+    QCoreApplication::processEvents();
+    QVERIFY(!m_window.isNull());
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("数据中不能含有英文逗号“,”，请修改！")});
+    QCOMPARE(storedLinear(RunName), QString());
+    QCOMPARE(CalibrationLinear::unsaved(), QList<CalibrationLinear *>{m_window.data()});
+}
+
+// Closed with the close box while a cell is being typed in: the typed text
+// is what gets stored.
+void tst_CalibrationLinear::openEditorIsCommittedOnClose()
+{
+    fillAll(m_window);
+    QTableWidget *summary = table(m_window, 1);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    summary->setFocus();
+    summary->setCurrentCell(1, 4);
+    QTest::keyClick(summary, Qt::Key_9);
+    QVERIFY(editorOpen(summary));
+    QLineEdit *editor = summary->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("9.9"));
+    QVERIFY(editor->hasFocus());
+    QVERIFY(m_window->close());
+    QCOMPARE(storedLinear(RunName).split(',').last(), QStringLiteral("9.9"));
+}
+
+// The run's record still waits in the sample store (the database was locked
+// when the run ended): the values wait behind it instead of updating no row.
+void tst_CalibrationLinear::valuesWaitBehindTheirKeptRun()
+{
+    const QString name = QStringLiteral("项目二");
+    SampleStore::instance().setLockWaitMs(50);
+    SampleStore::instance().setRetryMs(20);
+    QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+    locker.setDatabaseName(m_db->file("PCR.db3"));
+    QVERIFY(locker.open());
+    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    Tool::Struct_Calibration run;
+    run.CalibrationName = name;
+    QCOMPARE(SampleStore::instance().addWrite(name, [run] { return Tool::addCalibration(run); }),
+             SampleStore::Outcome::Kept);
+
+    m_window->SetData(name);
+    fillAll(m_window);
+    QVERIFY(m_window->close());
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("数据库暂时无法写入，数据已暂存，将自动保存。")});
+    QVERIFY(CalibrationLinear::unsaved().isEmpty());
+    QCOMPARE(SampleStore::instance().pending(name), 2);
+
+    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("COMMIT")));
+    locker.close();
+    locker = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    QTRY_COMPARE(SampleStore::instance().pending(), 0);
+    QCOMPARE(storedLinear(name).split(',').size(), 28);
+    QCOMPARE(storedLinear(name).split(',').first(), cellName(0, 0, 1));
 }
 
 void tst_CalibrationLinear::refusedUpdateKeepsWindowOpen()
@@ -191,12 +279,16 @@ void tst_CalibrationLinear::refusedUpdateKeepsWindowOpen()
     QVERIFY(!m_window.isNull());
 }
 
-void tst_CalibrationLinear::unstoredRunClosesWithoutEffect()
+// No record of that name exists (its insert was refused): storing the
+// values changes no row, which is no success, and the window stays.
+void tst_CalibrationLinear::unstoredRunKeepsWindowOpen()
 {
     fillAll(m_window);
     m_window->SetData(QStringLiteral("未存储的项目"));
-    QVERIFY(m_window->close());
-    QTRY_VERIFY(m_window.isNull());
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据保存失败！"));
+    QVERIFY(!m_window.isNull());
+    QCOMPARE(CalibrationLinear::unsaved(), QList<CalibrationLinear *>{m_window.data()});
     QCOMPARE(storedLinear(RunName), QString());
     QCOMPARE(storedLinear(QStringLiteral("未存储的项目")), QStringLiteral("<no run>"));
 }

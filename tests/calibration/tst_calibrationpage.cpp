@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTimeEdit>
@@ -91,6 +92,7 @@ private slots:
     void secondPhaseEnds_data();
     void secondPhaseEnds();
     void storedTimeIsTheReadingTime();
+    void lateSampleIsPlottedAtItsTime();
 
 private:
     void makePage(const Registers &r = Registers());
@@ -770,6 +772,43 @@ void tst_CalibrationPage::storedTimeIsTheReadingTime()
         const qint64 spacing = time(rows.at(i - 1)).msecsTo(time(rows.at(i)));
         QVERIFY2(spacing >= 11000, qPrintable(QStringLiteral("%1: %2 ms").arg(i).arg(spacing)));
     }
+}
+
+// A sample that reaches the page after later ones is stored and plotted at
+// the time it was read: the curve stays in time order.
+void tst_CalibrationPage::lateSampleIsPlottedAtItsTime()
+{
+    makePage();
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    m_unit->holdAtRead = 3;
+    // A failed check must not leave the worker held for ever.
+    FakeCollection *unit = m_unit;
+    const auto releaseUnit = qScopeGuard([unit] { unit->release(); });
+    qulonglong run = 0;
+    connect(m_page.get(), &Calibration::SampleOut_signals, m_page.get(),
+            [&run](qulonglong r, QString, QString, QDateTime, QStringList) { run = r; });
+    press(*m_page);
+    QTRY_VERIFY(m_unit->holding);
+    QTRY_COMPARE(samples(Project).size(), 3);
+    ChartView *chart = m_page->findChild<ChartView *>();
+    QTRY_COMPARE(chart->curvePoints(0).size(), 3);
+    const QVector<QPointF> before = chart->curvePoints(0);
+    const QDateTime late = QDateTime::fromMSecsSinceEpoch(qint64(before.at(0).x()) + 1);
+    emit m_page->SampleOut_signals(run, Project, QString::fromUtf8(Tool::ModelUniformity), late,
+                                   {"30.000000", "31.000000", "32.000000", "33.000000"});
+
+    const QVector<QPointF> points = chart->curvePoints(0);
+    QCOMPARE(points.size(), 4);
+    QCOMPARE(points.at(1), QPointF(double(late.toMSecsSinceEpoch()), 30.0));
+    const QVector<QPointF> drawn = chart->curve(0)->pointsVector();
+    for (int i = 1; i < drawn.size(); ++i)
+        QVERIFY2(drawn.at(i - 1).x() <= drawn.at(i).x(), qPrintable(QString::number(i)));
+    QCOMPARE(samples(Project).last().Time, late.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+
+    m_dialogs->pushButton(QMessageBox::No);
+    press(*m_page);
+    unit->release();
+    waitForIdle();
 }
 
 QTEST_MAIN(tst_CalibrationPage)

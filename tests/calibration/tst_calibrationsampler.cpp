@@ -6,6 +6,8 @@
 #include "calibration/CalibrationSampler.h"
 #include "FakeCollection.h"
 #include "calibration/SamplingSchedule.h"
+#include "devices/Collection4306A.h"
+#include "Sim4306A.h"
 
 #include <QMutex>
 #include <QtTest>
@@ -33,6 +35,11 @@ public:
         QMutexLocker lock(&mutex);
         readings.append({index, time, values});
     }
+    void channelFailed(const QString &channel) override
+    {
+        QMutexLocker lock(&mutex);
+        failedChannel = channel;
+    }
     void ended(SamplingEnd e, int count) override
     {
         QMutexLocker lock(&mutex);
@@ -45,6 +52,11 @@ public:
         QMutexLocker lock(&mutex);
         return readings.size();
     }
+    bool hasEnded()
+    {
+        QMutexLocker lock(&mutex);
+        return endCalls > 0;
+    }
 
     QMutex mutex;
     QDateTime started;
@@ -52,6 +64,7 @@ public:
     SamplingEnd end = SamplingEnd::OpenFailed;
     int endCount = -1;
     int endCalls = 0;
+    QString failedChannel;
 };
 
 SamplingJob job(const QTime &duration, double interval, const QDateTime &start = QDateTime::currentDateTime())
@@ -85,6 +98,8 @@ private slots:
     void waitsForTheStartTime();
     void stopWhileWaitingForStart();
     void stopDuringSampling();
+    void heldReadingKeepsItsOwnTime();
+    void guiThreadStallMovesNoReading();
     void failures_data();
     void failures();
     void channelRecords();
@@ -127,18 +142,20 @@ void tst_CalibrationSampler::readingsFollowTheSchedule()
     QCOMPARE(unit.opens.load(), 1);
     QCOMPARE(unit.closes.load(), 1);
     QVERIFY(events.started >= j.start);
-    // Reading i is taken at start + i × interval, and its stored time is the
-    // time it was taken: never before it was due. Drift would make the
-    // lateness grow with i; the median stays within a fraction of the
-    // interval. (A single late wake-up on a busy machine is magnified by
+    // Reading i is asked for at start + i × interval, and its stored time is
+    // when its answer came: never before the read took its time. Drift would
+    // make the lateness grow with i; the median stays within a fraction of
+    // the interval. (A single late wake-up on a busy machine is magnified by
     // 1/scale, so no bound is put on any one reading.)
+    const qint64 readMs = qint64(readDelayMs / scale);
     QList<qint64> lateness;
     for (int i = 0; i < count; ++i) {
         const Reading &r = events.readings.at(i);
         QCOMPARE(r.index, i);
         QCOMPARE(r.values, unit.values);
-        const qint64 late = events.started.msecsTo(r.time) - SamplingSchedule::dueMs(i, interval);
-        QVERIFY2(late >= 0, qPrintable(QStringLiteral("reading %1 is %2 ms early").arg(i).arg(-late)));
+        const qint64 late = events.started.msecsTo(r.time) - SamplingSchedule::dueMs(i, interval) - readMs;
+        QVERIFY2(late >= -1, qPrintable(QStringLiteral("reading %1 is stored %2 ms before its answer came")
+                                            .arg(i).arg(-late)));
         lateness << late;
     }
     std::sort(lateness.begin(), lateness.end());
@@ -195,6 +212,76 @@ void tst_CalibrationSampler::stopDuringSampling()
     QCOMPARE(unit.closes.load(), 1);
 }
 
+// A read that hangs (a busy link, repeated requests) answers late: the reading
+// is of that late moment, and the readings that fell due meanwhile are taken
+// afterwards, each at its own moment; none is skipped.
+void tst_CalibrationSampler::heldReadingKeepsItsOwnTime()
+{
+    FakeCollection unit;
+    unit.holdAtRead = 2;
+    Recorder events;
+    std::atomic_bool running{true};
+    const double interval = 0.1;
+    std::thread worker([&] { CalibrationSampler(unit, job(QTime(0, 0, 2), interval), running, events).run(); });
+    QTRY_VERIFY(unit.holding.load());
+    QTest::qWait(1000);
+    const QDateTime released = QDateTime::currentDateTime();
+    unit.release();
+    QTRY_VERIFY_WITH_TIMEOUT(events.hasEnded(), 10000);
+    worker.join();
+
+    QCOMPARE(int(events.end), int(SamplingEnd::Covered));
+    QCOMPARE(events.readings.size(), 21);
+    for (int i = 2; i < events.readings.size(); ++i) {
+        const Reading &r = events.readings.at(i);
+        QVERIFY2(r.time >= released.addMSecs(-5),
+                 qPrintable(QStringLiteral("reading %1 stored %2 ms before its answer came")
+                                .arg(i)
+                                .arg(r.time.msecsTo(released))));
+        QVERIFY(r.time >= events.readings.at(i - 1).time);
+    }
+    // Reading 2 was due 0.2 s after the start; it answered about a second later.
+    QVERIFY(events.started.msecsTo(events.readings.at(2).time) >= 1000);
+}
+
+// The real driver and a unit ramping at 1 ℃/s: whatever holds up the GUI
+// thread, which carries the link, the stored times keep pace with the values
+// the unit reported, so no false jump of temperature appears in the curve.
+void tst_CalibrationSampler::guiThreadStallMovesNoReading()
+{
+    Sim4306A::Config config;
+    config.noise = 0;
+    config.offsetSpread = 0;
+    config.profile = SimProfile(25, {{95, 1e9}}, 1.0, 1);
+    Sim4306A sim(config);
+    QVERIFY(sim.listenTcp(0));
+    Collection4306A unit;
+    SamplingJob j = job(QTime(0, 0, 4), 0.3);
+    j.meter.Port_BaudRate = QString::number(sim.tcpPort());
+    Recorder events;
+    std::atomic_bool running{true};
+    std::thread worker([&] { CalibrationSampler(unit, j, running, events).run(); });
+    QTRY_VERIFY_WITH_TIMEOUT(events.readingCount() >= 3, 20000);
+    QThread::msleep(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(events.hasEnded(), 30000);
+    worker.join();
+
+    QCOMPARE(int(events.end), int(SamplingEnd::Covered));
+    QCOMPARE(events.readings.size(), 14);
+    const Reading &first = events.readings.first();
+    const double firstValue = first.values.first().toDouble();
+    for (const Reading &r : qAsConst(events.readings)) {
+        // The value tells when the unit measured it, to a few milliseconds.
+        const double measuredMs = (r.values.first().toDouble() - firstValue) * 1000.0;
+        const qint64 storedMs = first.time.msecsTo(r.time);
+        QVERIFY2(qAbs(storedMs - measuredMs) <= 100,
+                 qPrintable(QStringLiteral("reading %1 stored at +%2 ms, measured at +%3 ms")
+                                .arg(r.index)
+                                .arg(storedMs)
+                                .arg(measuredMs, 0, 'f', 0)));
+    }
+}
+
 void tst_CalibrationSampler::failures_data()
 {
     QTest::addColumn<bool>("openResult");
@@ -204,12 +291,27 @@ void tst_CalibrationSampler::failures_data()
     QTest::addColumn<int>("end");
     QTest::addColumn<int>("readings");
     QTest::addColumn<int>("closes");
-    QTest::newRow("open fails") << false << true << -1 << 4 << int(SamplingEnd::OpenFailed) << 0 << 0;
-    QTest::newRow("channels refused") << true << false << -1 << 4 << int(SamplingEnd::SetupFailed) << 0 << 1;
-    QTest::newRow("first read fails") << true << true << 0 << 4 << int(SamplingEnd::CommFailure) << 0 << 1;
-    QTest::newRow("third read fails") << true << true << 2 << 4 << int(SamplingEnd::CommFailure) << 2 << 1;
-    QTest::newRow("one value short") << true << true << -1 << 3 << int(SamplingEnd::CommFailure) << 0 << 1;
-    QTest::newRow("one value too many") << true << true << -1 << 5 << int(SamplingEnd::CommFailure) << 0 << 1;
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<QString>("channel");
+    const QString link;
+    QTest::newRow("open fails") << false << true << -1 << 4 << int(SamplingEnd::OpenFailed) << 0 << 0 << -1 << link;
+    QTest::newRow("channels refused") << true << false << -1 << 4 << int(SamplingEnd::SetupFailed) << 0 << 1 << -1
+                                      << link;
+    QTest::newRow("first read fails") << true << true << 0 << 4 << int(SamplingEnd::CommFailure) << 0 << 1 << -1
+                                      << link;
+    QTest::newRow("third read fails") << true << true << 2 << 4 << int(SamplingEnd::CommFailure) << 2 << 1 << -1
+                                      << link;
+    QTest::newRow("one value short") << true << true << -1 << 3 << int(SamplingEnd::CommFailure) << 0 << 1 << -1
+                                     << link;
+    QTest::newRow("one value too many") << true << true << -1 << 5 << int(SamplingEnd::CommFailure) << 0 << 1 << -1
+                                        << link;
+    // The unit answered, but one channel with no number: the probe is named.
+    QTest::newRow("open probe") << true << true << 1 << 4 << int(SamplingEnd::CommFailure) << 1 << 1 << 2
+                                << QStringLiteral("CH103");
+    QTest::newRow("open probe, first channel") << true << true << 0 << 4 << int(SamplingEnd::CommFailure) << 0 << 1
+                                               << 0 << QStringLiteral("CH101");
+    QTest::newRow("open probe past the names") << true << true << 0 << 4 << int(SamplingEnd::CommFailure) << 0 << 1
+                                               << 5 << QStringLiteral("6");
 }
 
 void tst_CalibrationSampler::failures()
@@ -221,11 +323,14 @@ void tst_CalibrationSampler::failures()
     QFETCH(int, end);
     QFETCH(int, readings);
     QFETCH(int, closes);
+    QFETCH(int, refused);
+    QFETCH(QString, channel);
     Tool::setWaitScale(0.01);
     FakeCollection unit;
     unit.openResult = openResult;
     unit.setChannelsResult = setChannelsResult;
     unit.failAtRead = failAtRead;
+    unit.refused = refused;
     unit.values = QVector<QString>(valueCount, QStringLiteral("30.000000")).toList();
     Recorder events;
     std::atomic_bool running{true};
@@ -235,6 +340,7 @@ void tst_CalibrationSampler::failures()
     QCOMPARE(events.endCount, readings);
     QCOMPARE(events.readings.size(), readings);
     QCOMPARE(unit.closes.load(), closes);
+    QCOMPARE(events.failedChannel, channel);
 }
 
 void tst_CalibrationSampler::channelRecords()

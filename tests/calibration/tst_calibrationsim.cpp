@@ -182,23 +182,29 @@ void tst_CalibrationSim::communicationFailure_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("answer");
-    QTest::newRow("no reply, Save") << int(Sim4306A::Fault::NoReply) << int(QMessageBox::Save);
-    QTest::newRow("no reply, No") << int(Sim4306A::Fault::NoReply) << int(QMessageBox::No);
-    QTest::newRow("disconnect, Save") << int(Sim4306A::Fault::Disconnect) << int(QMessageBox::Save);
-    QTest::newRow("garbage, No") << int(Sim4306A::Fault::Garbage) << int(QMessageBox::No);
+    QTest::addColumn<QString>("question");
+    QTest::newRow("no reply, Save") << int(Sim4306A::Fault::NoReply) << int(QMessageBox::Save) << CommQuestion;
+    QTest::newRow("no reply, No") << int(Sim4306A::Fault::NoReply) << int(QMessageBox::No) << CommQuestion;
+    QTest::newRow("disconnect, Save") << int(Sim4306A::Fault::Disconnect) << int(QMessageBox::Save)
+                                      << CommQuestion;
+    QTest::newRow("garbage, No") << int(Sim4306A::Fault::Garbage) << int(QMessageBox::No) << CommQuestion;
+    // The unit answers, but with no number: the probe is named, not the link.
+    QTest::newRow("open probe, Save") << int(Sim4306A::Fault::NotANumber) << int(QMessageBox::Save)
+                                      << QStringLiteral("通道CH101没有有效的测量值，是否保存数据?");
 }
 
 void tst_CalibrationSim::communicationFailure()
 {
     QFETCH(int, fault);
     QFETCH(int, answer);
+    QFETCH(QString, question);
     Tool::setWaitScale(0.05);
     startPage(QTime(23, 0, 0), QStringLiteral("1"));
     QTRY_VERIFY(samples(Project).size() >= 3);
     m_sim->setFault(Sim4306A::Fault(fault));
     m_dialogs->pushButton(QMessageBox::StandardButton(answer));
     waitForIdle();
-    QCOMPARE(m_dialogs->texts(), QStringList{CommQuestion});
+    QCOMPARE(m_dialogs->texts(), QStringList{question});
     QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
     const bool saved = answer == QMessageBox::Save;
     QCOMPARE(runs(Project).size(), saved ? 1 : 0);

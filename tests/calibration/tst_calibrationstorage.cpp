@@ -1,7 +1,8 @@
 // A calibration run whose samples the database cannot take for a while
-// (locked by another program, no room left): the user is told at once, in
-// the page's words, and every sample and the run record are stored once the
-// database takes them again.
+// (locked by another program, no room left): the page's status line tells
+// the user at once, in the page's words, and clears when the trouble is
+// over; no box is opened from the samples' slot. Every sample and the run
+// record are stored once the database takes them again.
 
 #include "calibration/Calibration.h"
 #include "CalibrationFixture.h"
@@ -9,6 +10,7 @@
 #include "FakeCollection.h"
 #include "TestDatabase.h"
 
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimeEdit>
@@ -22,6 +24,19 @@ const QString Project = QStringLiteral("项目一");
 const QString LockedText = QStringLiteral("数据库被占用，数据暂存于内存，将自动保存！");
 const QString FullText = QStringLiteral("磁盘空间不足，数据暂存于内存，腾出空间后自动保存！");
 const QString StoredText = QStringLiteral("暂存数据已全部保存。");
+const QString FailingText = QStringLiteral("数据保存失败，数据暂存于内存，将自动重试！");
+
+QLabel *statusLine(Calibration &page)
+{
+    return page.findChild<QLabel *>(QStringLiteral("label_StoreStatus"));
+}
+
+// What the status line shows: its text while it is shown, else nothing.
+QString shown(Calibration &page)
+{
+    QLabel *label = statusLine(page);
+    return label && !label->isHidden() ? label->text() : QString();
+}
 
 } // namespace
 
@@ -34,6 +49,9 @@ private slots:
     void cleanup();
     void samplesKeptWhileDatabaseRefuses_data();
     void samplesKeptWhileDatabaseRefuses();
+    void discardWhileLockedDeletesOnceFree();
+    void statusLineFollowsTheTrouble_data();
+    void statusLineFollowsTheTrouble();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -96,12 +114,16 @@ void tst_CalibrationStorage::samplesKeptWhileDatabaseRefuses()
         QVERIFY(query.exec("PRAGMA page_count") && query.next());
         QVERIFY(query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(query.value(0).toInt())));
     }
-    QTRY_COMPARE(m_dialogs->count(told), 1);
+    QTRY_COMPARE(shown(page), told);
     QTRY_VERIFY_WITH_TIMEOUT(!page.workerAlive(), 20000);
     QVERIFY(SampleStore::instance().pending(Project) > 0);
     QVERIFY(runs(Project).isEmpty());
-    QCOMPARE(m_dialogs->count(told), 1);   // told once, not per sample
-    QCOMPARE(m_dialogs->count(StoredText), 0);
+    QCOMPARE(shown(page), told);
+    // A page opened during the trouble shows it too.
+    {
+        Calibration other;
+        QCOMPARE(shown(other), told);
+    }
 
     if (locked) {
         QVERIFY(QSqlQuery(other).exec("COMMIT"));
@@ -114,7 +136,79 @@ void tst_CalibrationStorage::samplesKeptWhileDatabaseRefuses()
     QTRY_COMPARE(SampleStore::instance().pending(), 0);
     QCOMPARE(samples(Project).size(), 13);
     QCOMPARE(runs(Project).size(), 1);
-    QTRY_COMPARE(m_dialogs->count(StoredText), 1);
+    QCOMPARE(shown(page), QString());
+    QVERIFY(statusLine(page)->text().isEmpty());
+    // Only the end of the run is a box; the storage trouble never is.
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("校准停止!")});
+}
+
+// The line changes as the store's trouble changes and clears when it is
+// over; a stale text never stays behind.
+void tst_CalibrationStorage::statusLineFollowsTheTrouble_data()
+{
+    QTest::addColumn<QList<int>>("troubles");
+    QTest::addColumn<QStringList>("texts");
+    using T = SampleStore::Trouble;
+    QTest::newRow("lock, then written") << QList<int>{int(T::Locked), int(T::None)}
+                                        << QStringList{LockedText, QString()};
+    QTest::newRow("lock turns into a full disk")
+        << QList<int>{int(T::Locked), int(T::DiskFull), int(T::None)} << QStringList{LockedText, FullText, QString()};
+    QTest::newRow("failing, then locked, then written")
+        << QList<int>{int(T::Failing), int(T::Locked), int(T::None)}
+        << QStringList{FailingText, LockedText, QString()};
+    QTest::newRow("trouble again after it was over")
+        << QList<int>{int(T::DiskFull), int(T::None), int(T::Locked)} << QStringList{FullText, QString(), LockedText};
+}
+
+void tst_CalibrationStorage::statusLineFollowsTheTrouble()
+{
+    QFETCH(QList<int>, troubles);
+    QFETCH(QStringList, texts);
+    QVERIFY(addRegisters());
+    Calibration page;
+    QCOMPARE(shown(page), QString());
+    for (int i = 0; i < troubles.size(); ++i) {
+        emit SampleStore::instance().troubleChanged(SampleStore::Trouble(troubles.at(i)));
+        QCOMPARE(shown(page), texts.at(i));
+    }
+    QVERIFY(m_dialogs->seen.isEmpty());
+}
+
+// "停止" answered No while another program holds the database: the samples
+// already stored and those still kept go, the audit entry waits its turn,
+// and the page says what happened instead of "saved".
+void tst_CalibrationStorage::discardWhileLockedDeletesOnceFree()
+{
+    QVERIFY(addRegisters());
+    Calibration page;
+    fillForm(page, Project, QTime(0, 10, 0), QStringLiteral("5"));
+    m_unit->readDelayMs = 20;
+    press(page);
+    QTRY_VERIFY(!samples(Project).isEmpty());
+
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(m_db->file("PCR.db3"));
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec("BEGIN IMMEDIATE"));
+    QTRY_COMPARE(shown(page), LockedText);
+
+    m_dialogs->pushButton(QMessageBox::No);
+    press(page);
+    QCOMPARE(m_dialogs->count(QStringLiteral("数据库暂时无法写入，本次数据将在数据库可用后自动删除。")), 1);
+    QTRY_VERIFY(!page.workerAlive());
+    QVERIFY(!samples(Project).isEmpty());   // not yet: the database is still locked
+    QVERIFY(SampleStore::instance().pending() >= 2);   // the deletion and the audit entry
+
+    QVERIFY(QSqlQuery(other).exec("COMMIT"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QTRY_COMPARE(SampleStore::instance().pending(), 0);
+    QVERIFY(samples(Project).isEmpty());
+    QVERIFY(runs(Project).isEmpty());
+    QCOMPARE(auditDetails().last(), QStringLiteral("设备校准-校准|停止校准，不保存数据。"));
+    QTRY_COMPARE(shown(page), QString());
+    QCOMPARE(m_dialogs->count(StoredText), 0);
 }
 
 QTEST_MAIN(tst_CalibrationStorage)

@@ -80,6 +80,7 @@ private slots:
     void appendMovesTimeEnd_data();
     void appendMovesTimeEnd();
     void appendWithoutCurves();
+    void lateSampleDrawnAtItsTime();
     void replaceSeries();
     void doubleClickRestoresHome();
     void wheelZooms_data();
@@ -371,6 +372,27 @@ void TestChartView::appendWithoutCurves()
     QCOMPARE(view.curveCount(), 0);
     QCOMPARE(view.valueAxis()->max(), 100.0);
     QCOMPARE(view.timeAxis()->max(), QDateTime(QDate(2018, 1, 1), QTime(13, 0)));
+}
+
+// A sample that reaches the chart after a later one is drawn at its own
+// time, not joined to the end of the curve by a line back in time.
+void TestChartView::lateSampleDrawnAtItsTime()
+{
+    ChartView view;
+    view.setTimedSeries(QTime(0, 10, 0), Start, QStringLiteral("a,b"), QStringLiteral("℃"));
+    view.appendData(Start.addSecs(1), {QStringLiteral("30"), QStringLiteral("40")});
+    view.appendData(Start.addSecs(3), {QStringLiteral("32"), QStringLiteral("42")});
+    view.appendData(Start.addSecs(2), {QStringLiteral("31"), QStringLiteral("41")});
+    view.appendData(Start.addSecs(4), {QStringLiteral("33"), QStringLiteral("43")});
+    const double t = double(Start.toMSecsSinceEpoch());
+    for (int curve = 0; curve < 2; ++curve) {
+        const double base = curve == 0 ? 30 : 40;
+        const QVector<QPointF> expected{{t + 1000, base}, {t + 2000, base + 1}, {t + 3000, base + 2},
+                                        {t + 4000, base + 3}};
+        QCOMPARE(view.curvePoints(curve), expected);
+        QCOMPARE(view.curve(curve)->pointsVector(), expected);
+    }
+    QCOMPARE(view.homeRange().end, Start.addSecs(600));
 }
 
 void TestChartView::replaceSeries()

@@ -56,6 +56,9 @@ private slots:
     void appendInOrderTouchesOnlyTheTail_data();
     void appendInOrderTouchesOnlyTheTail();
     void appendOutOfOrderRebuilds();
+    void latePointTakesItsPlace_data();
+    void latePointTakesItsPlace();
+    void setPointsSortsByTime();
     void pointsRightOfTheWindow();
     void viewChanges_data();
     void viewChanges();
@@ -169,6 +172,62 @@ void TestCurveEnvelope::appendOutOfOrderRebuilds()
     fresh.setPoints(all);
     QCOMPARE(envelope.drawn(), fresh.drawn());
     QCOMPARE(maxY(envelope.drawn(), late.x(), late.x()), 999.0);
+}
+
+// A sample that arrives after a later one is drawn at its own time: the
+// points stay in x order, so the line never runs back across the plot.
+void TestCurveEnvelope::latePointTakesItsPlace_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("lateAfter");   // the late point belongs after this index
+    QTest::newRow("exact, one step back") << 10 << 7;
+    QTest::newRow("exact, before every point") << 10 << -1;
+    QTest::newRow("exact, at the limit") << 100 << 50;
+    QTest::newRow("reduced") << 5000 << 2500;
+}
+
+void TestCurveEnvelope::latePointTakesItsPlace()
+{
+    QFETCH(int, count);
+    QFETCH(int, lateAfter);
+    QVector<QPointF> all = samples(count, [](int i) { return 20 + i % 5; }, 0);
+    CurveEnvelope envelope(100);
+    envelope.setView(all.first().x(), all.last().x(), 400);
+    for (const QPointF &p : all)
+        envelope.append(p);
+    const QPointF late(lateAfter < 0 ? -500.0 : all[lateAfter].x() + 500, 90);
+    const int first = envelope.append(late);
+    all.insert(lateAfter + 1, late);
+
+    QCOMPARE(envelope.points(), all);
+    const QVector<QPointF> &drawn = envelope.drawn();
+    for (int i = 1; i < drawn.size(); ++i)
+        QVERIFY2(drawn[i - 1].x() <= drawn[i].x(), qPrintable(QString::number(i)));
+    QVERIFY(drawn.contains(late));
+    if (!envelope.isReduced()) {
+        QCOMPARE(drawn, all);
+        QCOMPARE(first, lateAfter + 1);   // only the drawn points from there on changed
+    } else {
+        QCOMPARE(first, 0);
+    }
+}
+
+void TestCurveEnvelope::setPointsSortsByTime()
+{
+    const QVector<QPointF> shuffled{{3000, 3}, {1000, 1}, {2000, 2}, {1000, 4}, {0, 0}};
+    const QVector<QPointF> sorted{{0, 0}, {1000, 1}, {1000, 4}, {2000, 2}, {3000, 3}};
+    CurveEnvelope exact;
+    exact.setPoints(shuffled);
+    QCOMPARE(exact.points(), sorted);
+    QCOMPARE(exact.drawn(), sorted);
+
+    CurveEnvelope reduced(2);
+    reduced.setView(0, 3000, 100);
+    reduced.setPoints(shuffled);
+    QVERIFY(reduced.isReduced());
+    QCOMPARE(reduced.points(), sorted);
+    for (int i = 1; i < reduced.drawn().size(); ++i)
+        QVERIFY(reduced.drawn()[i - 1].x() <= reduced.drawn()[i].x());
 }
 
 void TestCurveEnvelope::pointsRightOfTheWindow()

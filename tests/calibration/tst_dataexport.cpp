@@ -102,6 +102,8 @@ private slots:
     void deleteTakesTheRightClickedRun();
     void deleteMenuNeedsRightAndRow();
     void refusedDeleteIsNotAudited();
+    void deleteOfRunWithOnePartMissing_data();
+    void deleteOfRunWithOnePartMissing();
     void unfinishedRun();
     void search_data();
     void search();
@@ -391,6 +393,49 @@ void TestDataExport::refusedDeleteIsNotAudited()
     QCOMPARE(listed(page), QStringList{"r（未完成）"});
 }
 
+void TestDataExport::deleteOfRunWithOnePartMissing_data()
+{
+    QTest::addColumn<bool>("record");
+    QTest::addColumn<bool>("samples");
+    QTest::addColumn<bool>("goneMeanwhile");
+    QTest::newRow("record without samples") << true << false << false;
+    QTest::newRow("samples without record") << false << true << false;
+    QTest::newRow("deleted elsewhere meanwhile") << true << true << true;
+}
+
+// A run lacks its samples or its record: deleting the part that is there is
+// a deletion. A run that no longer exists at all is not deleted by anyone
+// here: that is told, and not audited.
+void TestDataExport::deleteOfRunWithOnePartMissing()
+{
+    QFETCH(bool, record);
+    QFETCH(bool, samples);
+    QFETCH(bool, goneMeanwhile);
+    if (record)
+        addRun(run("r", 1));
+    if (samples)
+        addSamples("r", Tool::ModelUniformity, {{20}});
+    ScriptedDialogs dialogs;
+    DataExport page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(listed(page).size(), 1);
+    if (goneMeanwhile) {
+        QVERIFY(Tool::deleteCalibration("r"));
+        QVERIFY(Tool::deleteCalibrationData("r"));
+    }
+    dialogs.pushButton(QMessageBox::Yes);
+    QVERIFY(rightClickDelete(page, 0));
+    QVERIFY(listed(page).isEmpty());
+    if (goneMeanwhile) {
+        QCOMPARE(dialogs.lastText(), QStringLiteral("删除失败！"));
+        QVERIFY(auditEntries().isEmpty());
+    } else {
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("确定删除项目“r”及其全部数据？")});
+        QCOMPARE(auditEntries(), QStringList{audit(62, "校准数据删除：r")});
+    }
+}
+
 void TestDataExport::unfinishedRun()
 {
     // A run cut short by a power cut: samples, no run record.
@@ -413,7 +458,7 @@ void TestDataExport::unfinishedRun()
     // The raw data goes to the runner, which asks for the file.
     dialogs.pushCancel();
     child<QPushButton>(page, "pushButton_Custom")->click();
-    QCOMPARE(dialogs.lastText(), QStringLiteral("Config Files (*.xls)"));
+    QCOMPARE(dialogs.lastText(), QStringLiteral("Config Files (*.xlsx)"));
 
     dialogs.pushButton(QMessageBox::Yes);
     QVERIFY(rightClickDelete(page, 1));

@@ -111,7 +111,7 @@ void TestDemoSegmentation::rate()
 
     for (double from : {0.0, 150.0, 250.0}) {
         QStringList texts;
-        QCOMPARE(ExportAnalysis::rateTexts(sampled(profile, from, 400), rateSteps, 16, 1, 1, units, texts), 0);
+        QCOMPARE(ExportAnalysis::rateTexts(sampled(profile, from, 400), rateSteps, 16, 1, units, texts), 0);
         const double heating = texts[Export::HeatingRate].toDouble();
         const double cooling = texts[Export::CoolingRate].toDouble();
         QVERIFY2(heating >= 2.4 && heating <= 4.0, qPrintable(texts.join(' ')));

@@ -1,5 +1,5 @@
-// Cycle-file rules, uniformity table, heating and cooling rates and the
-// expanded uncertainty, in ℃ and in ℉, without a window.
+// Cycle-file rules, uniformity table and heating and cooling rates, in ℃
+// and in ℉, without a window.
 #include "calibration/ExportAnalysis.h"
 #include "ExportFixtures.h"
 
@@ -28,6 +28,12 @@ QVector<double> toF(const QVector<double> &celsius)
 
 // The rate example: heating 31 -> 91 in 3 s, cooling 89 -> 64 in 2 s.
 const QVector<double> RateSamples{25, 28, 31, 50, 80, 91, 95, 95, 89, 70, 64, 60};
+
+int g_messages = 0;
+void countMessage(QtMsgType, const QMessageLogContext &, const QString &)
+{
+    ++g_messages;
+}
 }
 
 class TestExportAnalysis : public QObject
@@ -47,8 +53,7 @@ private slots:
     void rate_data();
     void rate();
     void rateWithoutRows();
-    void expandedUncertainty_data();
-    void expandedUncertainty();
+    void analysesLogNothing();
 };
 
 void TestExportAnalysis::readSteps_data()
@@ -215,29 +220,48 @@ void TestExportAnalysis::rate_data()
     QTest::addColumn<double>("interval");
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QVector<qint64>>("times");     // ms after the first row; empty: one interval apart
 
     QTest::newRow("worked example")
         << "℃" << RateSamples << 1.0 << int(RateOk)
-        << QStringList{"31.0", "91.0", "3", "20.0", "89.0", "64.0", "2", "12.5"};
+        << QStringList{"31.0", "91.0", "3", "20.0", "89.0", "64.0", "2", "12.5"} << QVector<qint64>{};
     QTest::newRow("worked example at 2 s")
         << "℃" << RateSamples << 2.0 << int(RateOk)
-        << QStringList{"31.0", "91.0", "6", "10.0", "89.0", "64.0", "4", "6.3"};
+        << QStringList{"31.0", "91.0", "6", "10.0", "89.0", "64.0", "4", "6.3"} << QVector<qint64>{};
     // In ℉ the bands are 9 ℉ wide and the same rows are found.
     QTest::newRow("fahrenheit")
         << "℉" << RateSamples << 1.0 << int(RateOk)
-        << QStringList{"87.8", "195.8", "3", "36.0", "192.2", "147.2", "2", "22.5"};
+        << QStringList{"87.8", "195.8", "3", "36.0", "192.2", "147.2", "2", "22.5"} << QVector<qint64>{};
     QTest::newRow("ends at 95: no cooling start")
-        << "℃" << QVector<double>{25, 28, 31, 50, 80, 91, 95} << 1.0 << int(RateNoCoolingStart) << QStringList{};
+        << "℃" << QVector<double>{25, 28, 31, 50, 80, 91, 95} << 1.0 << int(RateNoCoolingStart) << QStringList{}
+        << QVector<qint64>{};
     QTest::newRow("never above 30") << "℃" << QVector<double>{25, 26, 27} << 1.0 << int(RateNoHeatingStart)
-                                    << QStringList{};
+                                    << QStringList{} << QVector<qint64>{};
     QTest::newRow("never reaches 90") << "℃" << QVector<double>{25, 31, 80} << 1.0 << int(RateNoHeatingEnd)
-                                      << QStringList{};
+                                      << QStringList{} << QVector<qint64>{};
     QTest::newRow("never back under 65") << "℃" << QVector<double>{25, 31, 91, 80, 70} << 1.0
-                                         << int(RateNoCoolingEnd) << QStringList{};
+                                         << int(RateNoCoolingEnd) << QStringList{} << QVector<qint64>{};
     QTest::newRow("jump within one row: 0 s") << "℃" << QVector<double>{25, 95, 95, 60} << 1.0
-                                              << int(RateZeroTime) << QStringList{};
-    QTest::newRow("interval 0") << "℃" << RateSamples << 0.0 << int(RateZeroTime) << QStringList{};
-    QTest::newRow("negative interval") << "℃" << RateSamples << -1.0 << int(RateZeroTime) << QStringList{};
+                                              << int(RateZeroTime) << QStringList{} << QVector<qint64>{};
+    QTest::newRow("interval 0") << "℃" << RateSamples << 0.0 << int(RateZeroTime) << QStringList{}
+                                << QVector<qint64>{};
+    QTest::newRow("negative interval") << "℃" << RateSamples << -1.0 << int(RateZeroTime) << QStringList{}
+                                       << QVector<qint64>{};
+    // The times are the rows' own. Readings due during a stall are taken in a
+    // burst afterwards: 31 at 2 s, 91 at 3 s, five rows apart.
+    QTest::newRow("burst after a stall")
+        << "℃" << QVector<double>{25, 28, 31, 40, 50, 60, 80, 91, 95, 95, 89, 70, 64, 60} << 1.0 << int(RateOk)
+        << QStringList{"31.0", "91.0", "1", "60.0", "89.0", "64.0", "2", "12.5"}
+        << QVector<qint64>{0, 1000, 2000, 2500, 2510, 2520, 2530, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
+    // Readings a few milliseconds off their due time give the same figures.
+    QTest::newRow("true times a little off")
+        << "℃" << RateSamples << 1.0 << int(RateOk)
+        << QStringList{"31.0", "91.0", "3", "20.0", "89.0", "64.0", "2", "12.5"}
+        << QVector<qint64>{4, 1003, 2003, 3001, 4002, 4998, 6005, 7003, 8002, 8999, 10003, 11002};
+    // 0.9 s and 0.6 s are neither 0 s nor rounded down before dividing.
+    QTest::newRow("under a second at 0.3 s")
+        << "℃" << RateSamples << 0.3 << int(RateOk)
+        << QStringList{"31.0", "91.0", "1", "66.7", "89.0", "64.0", "1", "41.7"} << QVector<qint64>{};
 }
 
 void TestExportAnalysis::rate()
@@ -247,6 +271,7 @@ void TestExportAnalysis::rate()
     QFETCH(double, interval);
     QFETCH(int, code);
     QFETCH(QStringList, texts);
+    QFETCH(QVector<qint64>, times);
 
     const Units units = unitsFor(unit);
     QList<Export::Step> rateSteps;
@@ -254,40 +279,50 @@ void TestExportAnalysis::rate()
         rateSteps.append(Export::Step{units.temperature(t), 1});
     const QVector<double> values = units.fahrenheit ? toF(samples) : samples;
 
+    QList<Export::SampleRow> rows = probeRows(values, interval);
+    for (int i = 0; i < times.size(); ++i)
+        rows[i].Time = rows.first().Time.addMSecs(times.at(i) - times.first());
     QStringList out;
-    QCOMPARE(rateTexts(probeRows(values, interval), rateSteps, 1, interval, 1, units, out), code);
+    QCOMPARE(rateTexts(rows, rateSteps, 1, 1, units, out), code);
     QCOMPARE(out, texts);
 }
 
 void TestExportAnalysis::rateWithoutRows()
 {
     QStringList out;
-    QCOMPARE(rateTexts({}, steps({25, 95, 60}), 1, 1, 1, Celsius, out), int(RateOk));
+    QCOMPARE(rateTexts({}, steps({25, 95, 60}), 1, 1, Celsius, out), int(RateOk));
     QCOMPARE(out, QStringList(QVector<QString>(8).toList()));
     // Rows that do not match the probe count count as none.
     out.clear();
-    QCOMPARE(rateTexts(probeRows(RateSamples), steps({25, 95, 60}), 2, 1, 1, Celsius, out), int(RateOk));
+    QCOMPARE(rateTexts(probeRows(RateSamples), steps({25, 95, 60}), 2, 1, Celsius, out), int(RateOk));
     QCOMPARE(out.size(), 8);
     QVERIFY(out.join(QString()).isEmpty());
 }
 
-void TestExportAnalysis::expandedUncertainty_data()
+// The analyses run for every export and in the benchmark over a day's rows:
+// a line per row would flood the daily log.
+void TestExportAnalysis::analysesLogNothing()
 {
-    QTest::addColumn<QVector<double>>("row");
-    QTest::addColumn<int>("decimals");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("three probes") << QVector<double>{95, 95.1, 94.9, 95.0, 0.2, 95.0} << 2 << "0.20";
-    QTest::newRow("no spread") << QVector<double>{60, 60, 60, 0, 60} << 1 << "0.0";
-    QTest::newRow("single probe") << QVector<double>{60, 60.2, 0.3, 60.2} << 2 << "";
-}
-
-void TestExportAnalysis::expandedUncertainty()
-{
-    QFETCH(QVector<double>, row);
-    QFETCH(int, decimals);
-    QFETCH(QString, text);
-    QCOMPARE(ExportAnalysis::expandedUncertainty(row, decimals), text);
+    QList<Export::Segment> segments;
+    QList<Export::SampleRow> all;
+    QVector<double> sets;
+    for (int k = 0; k < 50; ++k) {
+        const auto segment = rows({{20.0 + k, 20.1 + k}, {20.0 + k, 20.1 + k}});
+        segments.append(segment);
+        all += segment;
+        sets << 20 + k;
+    }
+    g_messages = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countMessage);
+    Export::UniformityTable table;
+    const int uniformity = uniformityTable(all, segments, steps(sets), 2, table);
+    QStringList texts;
+    const int rate = rateTexts(probeRows(RateSamples), steps({25, 95, 60}), 1, 1, 1, Celsius, texts);
+    qInstallMessageHandler(previous);
+    QCOMPARE(uniformity, int(UniformityOk));
+    QCOMPARE(table.size(), 50);
+    QCOMPARE(rate, int(RateOk));
+    QCOMPARE(g_messages, 0);
 }
 
 QTEST_GUILESS_MAIN(TestExportAnalysis)

@@ -32,6 +32,10 @@ private slots:
     void cancelledConfirmationWritesNothing();
     void rawDataWithoutCycleFile();
     void unknownFormatSaysSo();
+    void saveNameGetsTheExportSuffix_data();
+    void saveNameGetsTheExportSuffix();
+    void completedNameIsNotReplacedSilently_data();
+    void completedNameIsNotReplacedSilently();
     void analysesOfPreparedData();
 
 private:
@@ -202,7 +206,8 @@ void TestQWaiting::certificateThroughConfirmation()
     QCOMPARE(dialogs.seen.first().title, QStringLiteral("保存文件"));
     QCOMPARE(dialogs.seen.first().text, QStringLiteral("Config Files (*.xls)"));
     QCOMPARE(waiting.path(), m_db->file("certificate.xls"));
-    // No writer is in place: the template never opened, and nothing claims success.
+    // The test's program folder holds no templates: the writer reports the
+    // template that did not open, and nothing claims success.
     QCOMPARE(dialogs.lastText(), QStringLiteral("模板打开失败！"));
     QVERIFY(auditEntries().isEmpty());
     QVERIFY(!QFile::exists(m_db->file("certificate.xls")));
@@ -251,6 +256,86 @@ void TestQWaiting::unknownFormatSaysSo()
     runExport(waiting, Export::KindCertificate, "Html", run("r", 1, "uni"));
     QCOMPARE(dialogs.texts(), QStringList{"导出格式设置错误！"});
     QVERIFY(!waiting.isOk());
+}
+
+void TestQWaiting::saveNameGetsTheExportSuffix_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+
+    const int raw = Export::KindRawData;
+    const int certificate = Export::KindCertificate;
+    const int record = Export::KindOriginalRecord;
+    QTest::newRow("raw, bare name") << raw << "Excel" << "raw" << "Config Files (*.xlsx)" << "raw.xlsx";
+    QTest::newRow("raw, .xls kept") << raw << "Excel" << "raw.xls" << "Config Files (*.xlsx)" << "raw.xls";
+    QTest::newRow("raw, trailing dot") << raw << "Excel" << "raw." << "Config Files (*.xlsx)" << "raw.xlsx";
+    QTest::newRow("certificate Excel") << certificate << "Excel" << "证书" << "Config Files (*.xls)" << "证书.xls";
+    QTest::newRow("certificate Word") << certificate << "Word" << "证书" << "Config Files (*.doc)" << "证书.doc";
+    QTest::newRow("record PDF") << record << "PDF" << "记录" << "Config Files (*.pdf)" << "记录.pdf";
+    QTest::newRow("record Word, own suffix kept") << record << "Word" << "记录.rtf" << "Config Files (*.doc)"
+                                                  << "记录.rtf";
+}
+
+// A name typed without a suffix in the save dialog gets the export's own, so
+// the file opens with the program that reads it.
+void TestQWaiting::saveNameGetsTheExportSuffix()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    addSamples("r", Tool::ModelRate, {{30, 31}});
+
+    ScriptedDialogs dialogs;
+    dialogs.pushText(m_db->file(typed));
+    QWaiting waiting;
+    // No cycle files: no confirmation before the save dialog.
+    waiting.StartExport(kind, format, run("r", 2), runStart(), runStart().addDays(1));
+    QVERIFY(waiting.isOk());
+    QCOMPARE(dialogs.seen.size(), 1);
+    QCOMPARE(dialogs.seen.first().kind, Dialogs::Request::SaveFile);
+    QCOMPARE(dialogs.seen.first().text, filter);
+    QCOMPARE(waiting.path(), m_db->file(written));
+}
+
+void TestQWaiting::completedNameIsNotReplacedSilently_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("replace") << int(QMessageBox::Yes) << true;
+    QTest::newRow("keep") << int(QMessageBox::No) << false;
+}
+
+void TestQWaiting::completedNameIsNotReplacedSilently()
+{
+    QFETCH(int, button);
+    QFETCH(bool, ok);
+    QFile existing(m_db->file("raw.xlsx"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("kept");
+    existing.close();
+    addSamples("r", Tool::ModelRate, {{30, 31}});
+
+    ScriptedDialogs dialogs;
+    dialogs.pushText(m_db->file("raw"));
+    dialogs.pushButton(QMessageBox::StandardButton(button));
+    QWaiting waiting;
+    runExport(waiting, Export::KindRawData, "Excel", run("r", 2));
+    QCOMPARE(dialogs.seen.at(1).kind, Dialogs::Request::Question);
+    QCOMPARE(dialogs.seen.at(1).text, QStringLiteral("文件“raw.xlsx”已存在，是否替换？"));
+    QCOMPARE(waiting.isOk(), ok);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    if (ok) {
+        QCOMPARE(existing.read(2), QByteArray("PK"));
+        QCOMPARE(auditEntries(), QStringList{audit(73, "原始数据导出：r")});
+    } else {
+        QCOMPARE(existing.readAll(), QByteArray("kept"));
+        QVERIFY(auditEntries().isEmpty());
+    }
 }
 
 void TestQWaiting::analysesOfPreparedData()

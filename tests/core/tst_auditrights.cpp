@@ -2,11 +2,15 @@
 
 #include "RecordColumns.h"
 #include "TestDatabase.h"
+#include "core/SampleStore.h"
 #include "core/Tool.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <type_traits>
 
 class TestAuditRights : public QObject
 {
@@ -19,7 +23,8 @@ private slots:
     void saveAuditLogWritesOneRow_data();
     void saveAuditLogWritesOneRow();
     void entriesInTheSameMillisecondStay();
-    void failedAuditInsertIsOnlyLogged();
+    void auditEntryWaitsForTheDatabase();
+    void codesAreNotNumbers();
     void rightsList();
     void getRights_data();
     void getRights();
@@ -60,7 +65,7 @@ void TestAuditRights::auditCodeText()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
-    QCOMPARE(Tool::getAuditLogType(code), text);
+    QCOMPARE(Tool::getAuditLogType(Tool::Audit::Code(code)), text);
 }
 
 void TestAuditRights::saveAuditLogWritesOneRow_data()
@@ -85,7 +90,7 @@ void TestAuditRights::saveAuditLogWritesOneRow()
     ScratchDatabase db;
     QVERIFY(db.isOpen());
     Tool::CurrentUser.Name = operatorName;
-    Tool::SaveAuditLog(code, details);
+    Tool::SaveAuditLog(Tool::Audit::Code(code), details);
 
     QList<Tool::Struct_AuditLog> entries;
     QVERIFY(Tool::getAuditLog(entries, QString(), QString(), QString(), QString()));
@@ -107,18 +112,36 @@ void TestAuditRights::entriesInTheSameMillisecondStay()
             insert.addBindValue(QString(value));
         QVERIFY(insert.exec());
     }
-    Tool::SaveAuditLog(84, "用户登录。");
-    Tool::SaveAuditLog(84, "用户登录。");
+    Tool::SaveAuditLog(Tool::Audit::UserLogin, "用户登录。");
+    Tool::SaveAuditLog(Tool::Audit::UserLogin, "用户登录。");
     QList<Tool::Struct_AuditLog> entries;
     QVERIFY(Tool::getAuditLog(entries, QString(), QString(), QString(), QString()));
     QCOMPARE(entries.size(), 4);
 }
 
-void TestAuditRights::failedAuditInsertIsOnlyLogged()
+// An entry the database cannot take (here: no database open yet) is kept,
+// not dropped, and written once the database is there.
+void TestAuditRights::auditEntryWaitsForTheDatabase()
 {
-    ScratchDir dir;
-    QTest::ignoreMessage(QtDebugMsg, "添加数据失败！");
-    Tool::SaveAuditLog(84, "用户登录。");   // no database: no row, no crash
+    ScratchDatabase db;
+    QVERIFY(db.isOpen());
+    SampleStore::instance().setRetryMs(20);
+    QSqlDatabase::database().close();
+    Tool::CurrentUser.Name = QStringLiteral("alice");
+    Tool::SaveAuditLog(Tool::Audit::UserLogin, "用户登录。");
+    QCOMPARE(SampleStore::instance().pending(), 1);
+    QVERIFY(QSqlDatabase::database().open());
+    QTRY_COMPARE(SampleStore::instance().pending(), 0);
+    QCOMPARE(auditEntries(), QStringList{audit(84, "用户登录。")});
+}
+
+// Only a code, never a bare number, names an operation.
+void TestAuditRights::codesAreNotNumbers()
+{
+    static_assert(!std::is_invocable_v<decltype(&Tool::SaveAuditLog), int, QString>);
+    static_assert(!std::is_convertible_v<int, Tool::Audit::Code>);
+    static_assert(std::is_invocable_v<decltype(&Tool::SaveAuditLog), Tool::Audit::Code, QString>);
+    QCOMPARE(Tool::getAuditLogType(Tool::Audit::Calibrate), QStringLiteral("设备校准-校准"));
 }
 
 void TestAuditRights::rightsList()

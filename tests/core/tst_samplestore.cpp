@@ -5,7 +5,9 @@
 #include "core/SampleStore.h"
 #include "TestDatabase.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -84,6 +86,13 @@ private slots:
     void discardDropsKeptSamplesOfOneRun();
     void duplicateIsRefusedWithoutBlockingOthers();
     void closedDatabaseKeepsSamples();
+    void auditEntriesWaitInOrderAndAreNeverDiscarded();
+    void discardDeletesStoredSamplesOnceTheDatabaseTakesIt();
+    void discardOfRunWithoutStoredSamplesSucceeds();
+    void discardRefusedIsReported();
+    void changeOfMissingRowIsRefused();
+    void unwritableDatabaseIsToldAtOnceAndKeepsSamples_data();
+    void unwritableDatabaseIsToldAtOnceAndKeepsSamples();
 
 private:
     ScratchDatabase *m_db = nullptr;
@@ -206,7 +215,8 @@ void TestSampleStore::discardDropsKeptSamplesOfOneRun()
     store().addSample(sample("run", 2));
     QCOMPARE(store().pending("run"), 2);
     store().discard("run");
-    QCOMPARE(store().pending(), 1);
+    QCOMPARE(store().pending(), 2);   // the other run's sample and the deletion
+    QCOMPARE(store().pending("run"), 1);
     locker.release();
     QTRY_COMPARE(store().pending(), 0);
     QCOMPARE(storedData("run"), QStringList());
@@ -235,6 +245,141 @@ void TestSampleStore::closedDatabaseKeepsSamples()
     QVERIFY(QSqlDatabase::database().open());
     QTRY_COMPARE(store().pending(), 0);
     QCOMPARE(storedData("run"), QStringList{"0"});
+}
+
+// The audit log is written like the samples: an entry that meets a lock
+// waits its turn, keeps the time of its operation, and no discard of a run
+// takes it away.
+void TestSampleStore::auditEntriesWaitInOrderAndAreNeverDiscarded()
+{
+    Tool::CurrentUser.Name = QStringLiteral("alice");
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
+    QStringList order;
+    store().addSample(sample("run", 0));
+    const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
+    store().addWrite("other", [&order] {
+        order << auditEntries();
+        return true;
+    });
+    QCOMPARE(store().pending(), 3);
+    QVERIFY(auditEntries().isEmpty());
+    store().discard("run");
+    QCOMPARE(store().pending(), 3);   // the audit entry, the write and the deletion
+
+    locker.release();
+    QTRY_COMPARE(store().pending(), 0);
+    const QStringList expected{audit(61, QStringLiteral("停止校准，保存数据。"))};
+    QCOMPARE(auditEntries(), expected);
+    QCOMPARE(order, expected);   // written before what came after it
+    QList<Tool::Struct_AuditLog> rows;
+    QVERIFY(Tool::getAuditLog(rows, QString(), QString(), QString(), QString()));
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(rows.first().Time >= before);
+    QVERIFY(rows.first().Time <= QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+    QCOMPARE(rows.first().Operator, QStringLiteral("alice"));
+}
+
+void TestSampleStore::discardDeletesStoredSamplesOnceTheDatabaseTakesIt()
+{
+    QSignalSpy trouble(&store(), &SampleStore::troubleChanged);
+    store().addSample(sample("run", 0));
+    store().addSample(sample("other", 1));
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
+    store().addSample(sample("run", 2));
+    QCOMPARE(store().discard("run"), SampleStore::Outcome::Kept);
+    QCOMPARE(store().pending("run"), 1);   // the deletion, not the sample
+    QCOMPARE(storedData("run"), QStringList{"0"});
+
+    locker.release();
+    QTRY_COMPARE(store().pending(), 0);
+    QCOMPARE(storedData("run"), QStringList());
+    QCOMPARE(storedData("other"), QStringList{"1"});
+    QCOMPARE(trouble.last().at(0).value<SampleStore::Trouble>(), SampleStore::Trouble::None);
+    // Nothing kept was saved: the user hears of the deletion only.
+    QCOMPARE(store().statusText(), QStringLiteral("未保存的校准数据已删除。"));
+}
+
+void TestSampleStore::discardOfRunWithoutStoredSamplesSucceeds()
+{
+    store().addSample(sample("other", 0));
+    QCOMPARE(store().discard("run"), SampleStore::Outcome::Stored);
+    QCOMPARE(store().trouble(), SampleStore::Trouble::None);
+    QCOMPARE(storedData("other"), QStringList{"0"});
+}
+
+void TestSampleStore::discardRefusedIsReported()
+{
+    QVERIFY(QSqlQuery().exec(QStringLiteral("DROP TABLE CalibrationData")));
+    QCOMPARE(store().discard("run"), SampleStore::Outcome::Refused);
+    QCOMPARE(store().pending(), 0);
+}
+
+// The linearity values of a run whose record does not exist can never be
+// stored: refused, not taken for stored, and nothing behind them waits.
+void TestSampleStore::changeOfMissingRowIsRefused()
+{
+    QCOMPARE(store().addWrite("run", [] { return Tool::modifyCalibrationLinear("run", "1,2"); }),
+             SampleStore::Outcome::Refused);
+    QCOMPARE(store().addSample(sample("run", 0)), SampleStore::Outcome::Stored);
+    QCOMPARE(store().trouble(), SampleStore::Trouble::None);
+}
+
+void TestSampleStore::unwritableDatabaseIsToldAtOnceAndKeepsSamples_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("read-only") << "read-only";
+    QTest::newRow("file deleted") << "deleted";
+    QTest::newRow("file replaced") << "replaced";
+}
+
+// Waiting cures a lock, not a file that cannot be written: the user is told
+// at the first refusal, and the samples stay kept, however often the store
+// tries again, until someone mends the database.
+void TestSampleStore::unwritableDatabaseIsToldAtOnceAndKeepsSamples()
+{
+    QFETCH(QString, how);
+    QSignalSpy trouble(&store(), &SampleStore::troubleChanged);
+    const QString file = m_db->file("PCR.db3");
+    store().addSample(sample("run", 0));
+    if (how == "read-only") {
+        QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only = ON")));
+    } else if (how == "deleted") {
+        QVERIFY(QFile::copy(file, file + ".bak"));
+        QVERIFY(QFile::remove(file));
+    } else {
+        QVERIFY(QFile::copy(file, file + ".new"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(file + ".new", file));
+    }
+
+    QCOMPARE(store().addSample(sample("run", 1)), SampleStore::Outcome::Kept);
+    QCOMPARE(trouble.count(), 1);
+    QCOMPARE(trouble.at(0).at(0).value<SampleStore::Trouble>(), SampleStore::Trouble::Unwritable);
+    QCOMPARE(store().statusText(), SampleStore::troubleText(SampleStore::Trouble::Unwritable));
+    QVERIFY(!store().statusText().isEmpty());
+    store().addSample(sample("run", 2));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!store().flush());
+    QCOMPARE(store().pending("run"), 2);
+    QCOMPARE(trouble.count(), 1);
+
+    if (how == "read-only") {
+        QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only = OFF")));
+    } else {
+        // Mended by putting a database back and opening it again, as a
+        // restore does.
+        if (how == "deleted")
+            QVERIFY(QFile::rename(file + ".bak", file));
+        QSqlDatabase db = QSqlDatabase::database();
+        db.close();
+        QVERIFY(db.open());
+    }
+    QTRY_COMPARE(store().pending(), 0);
+    QCOMPARE(storedData("run"), numbers(0, 3));
+    QCOMPARE(trouble.last().at(0).value<SampleStore::Trouble>(), SampleStore::Trouble::None);
 }
 
 QTEST_GUILESS_MAIN(TestSampleStore)

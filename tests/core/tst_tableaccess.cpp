@@ -228,6 +228,8 @@ private slots:
 
     void roundTrip_data();
     void roundTrip();
+    void changesOfNoRowFail_data();
+    void changesOfNoRowFail();
     void getReplacesListDataSheetAppends();
     void failedGetLeavesList_data();
     void failedGetLeavesList();
@@ -302,6 +304,12 @@ void TestTableAccess::roundTrip()
             return;
         QVERIFY(ops.get(rows, b[0]));
         compareRow(ops, rows[0], afterAdd(ops, b));
+        // Writing the values the row already holds still changes that row.
+        QVERIFY(ops.modify(c));
+        // A key that matches no row changes nothing: no success to report.
+        c[0] = QStringLiteral("no such key");
+        QVERIFY(!ops.modify(c));
+        QVERIFY(Tool::lastChangeFoundNoRow());
     }
 
     QVERIFY(ops.remove(a[0]));
@@ -310,8 +318,63 @@ void TestTableAccess::roundTrip()
     QVERIFY(ops.get(rows, QString()));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][0], b[0]);
-    QVERIFY(ops.remove("no such key"));
+    QVERIFY(!ops.remove("no such key"));
+    QVERIFY(Tool::lastChangeFoundNoRow());
     QVERIFY(Schema::hasAllTables(QSqlDatabase::database()));
+}
+
+void TestTableAccess::changesOfNoRowFail_data()
+{
+    QTest::addColumn<QString>("what");
+    for (const char *what : {"deleteUesrManagement", "modifyUesrManagementErrors", "modifyUesrManagementErrorsState",
+                             "modifyPCRDeviceCalibrationDate", "modifyCalibrationLinear", "ModifyStandardizer"})
+        QTest::newRow(what) << QString(what);
+}
+
+// A user named "Alice" is not "alice " or "ALICE": deleting or updating
+// either reports failure and leaves the row as it was; a statement that
+// failed outright is told apart from one that found no row.
+void TestTableAccess::changesOfNoRowFail()
+{
+    QFETCH(QString, what);
+    const QString key = QStringLiteral("Alice");
+    QVERIFY(Tool::addUesrManagement(user(key)));
+    QVERIFY(Tool::addPCRDevice(device("1", key)));
+    Tool::Struct_Calibration run;
+    run.CalibrationName = key;
+    QVERIFY(Tool::addCalibration(run));
+    Tool::Struct_Standardizer probes;
+    probes.Number = key;
+    QVERIFY(Tool::addStandardizer(probes));
+    auto call = [&what](const QString &key) {
+        if (what == "deleteUesrManagement")
+            return Tool::deleteUesrManagement(key);
+        if (what == "modifyUesrManagementErrors")
+            return Tool::modifyUesrManagementErrors(key, "1", QString());
+        if (what == "modifyUesrManagementErrorsState")
+            return Tool::modifyUesrManagementErrors(key, "1", QStringLiteral("锁定"));
+        if (what == "modifyPCRDeviceCalibrationDate")
+            return Tool::modifyPCRDeviceCalibrationDate(key, "2026-01-01 00:00:00");
+        if (what == "modifyCalibrationLinear")
+            return Tool::modifyCalibrationLinear(key, "1");
+        return Tool::ModifyStandardizer(key, "1", "2", "3", "4");
+    };
+    for (const QString &other : {QStringLiteral("alice"), QStringLiteral("Alice "), QStringLiteral("ALICE")}) {
+        QVERIFY2(!call(other), qPrintable(other));
+        QVERIFY(Tool::lastChangeFoundNoRow());
+    }
+    QList<Tool::Struct_UesrManagement> users;
+    QVERIFY(Tool::getUesrManagement(users, key));
+    QCOMPARE(users.size(), 1);
+    QCOMPARE(users[0].ErrorsNumber, QString());
+    QCOMPARE(users[0].State, QStringLiteral("正常"));
+
+    QVERIFY(call(key));   // the row that is there
+
+    for (const char *table : {"UesrManagement", "PCRDevice", "Calibration", "Standardizer"})
+        QVERIFY(QSqlQuery().exec(QStringLiteral("DROP TABLE %1").arg(table)));
+    QVERIFY(!call(key));
+    QVERIFY(!Tool::lastChangeFoundNoRow());
 }
 
 void TestTableAccess::getReplacesListDataSheetAppends()
@@ -569,7 +632,7 @@ void TestTableAccess::unsetFieldsAreStoredAsEmptyText()
     QCOMPARE(count.value(0).toInt(), 1);
 
     Tool::CurrentUser = Tool::Struct_UesrManagement();   // no one logged in yet
-    Tool::SaveAuditLog(84, QString());
+    Tool::SaveAuditLog(Tool::Audit::UserLogin, QString());
     QList<Tool::Struct_AuditLog> entries;
     QVERIFY(Tool::getAuditLog(entries, "0000", "9999", QString(), QString()));
     QCOMPARE(entries.size(), 1);

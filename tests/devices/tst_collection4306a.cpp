@@ -90,6 +90,7 @@ private slots:
     void openTwiceSendsNoHandshake();
     void closedDriverRefuses();
     void busyGuiThreadDelaysReading();
+    void readingArrivalIsWhenTheReplyCame();
     void refusedChannelLists_data();
     void refusedChannelLists();
     void getChannelRange_data();
@@ -289,11 +290,45 @@ void TestCollection4306A::busyGuiThreadDelaysReading()
     while (!asked)
         QThread::msleep(1);
     QThread::msleep(3000);   // serves no event meanwhile
+    const qint64 resumed = DeviceLink::arrivalNow();
     loop.exec();
     worker->wait();
     delete worker;
     QVERIFY(readOk);
     QCOMPARE(values.size(), 16);
+    // The request went out only now, so this is when the reading was made.
+    QVERIFY(driver.lastReadingArrival() >= resumed);
+    QVERIFY(driver.lastReadingArrival() <= DeviceLink::arrivalNow());
+}
+
+// A reading is of the moment its reply came, however long it took.
+void TestCollection4306A::readingArrivalIsWhenTheReplyCame()
+{
+    Sim4306A::Config config = plateauConfig();
+    config.lateMs = 250;   // inside the read window
+    Sim4306A sim(config);
+    Collection4306A driver;
+    QCOMPARE(driver.lastReadingArrival(), qint64(-1));
+    QVERIFY(openIn(driver, endpoint(sim, "tcp")));
+    bool ok = false;
+    onWorker([&] { ok = driver.SetChannels(repeated(4, channel(blockFor(0)))); });
+    QVERIFY(ok);
+
+    sim.setFault(Sim4306A::Fault::Late, 1);
+    QStringList values;
+    const qint64 asked = DeviceLink::arrivalNow();
+    onWorker([&] { ok = driver.ReadValues(values); });
+    const qint64 returned = DeviceLink::arrivalNow();
+    QVERIFY(ok);
+    const qint64 arrived = driver.lastReadingArrival();
+    QVERIFY2(arrived - asked >= 250 * 1000000LL, qPrintable(QString::number((arrived - asked) / 1000000)));
+    QVERIFY(arrived <= returned);
+
+    // A failed reading leaves the time of the last good one.
+    sim.setFault(Sim4306A::Fault::NotANumber);
+    onWorker([&] { ok = driver.ReadValues(values); });
+    QVERIFY(!ok);
+    QCOMPARE(driver.lastReadingArrival(), arrived);
 }
 
 void TestCollection4306A::refusedChannelLists_data()

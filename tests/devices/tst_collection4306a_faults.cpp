@@ -7,11 +7,14 @@
 #include "WorkerCall.h"
 
 #include <QElapsedTimer>
+#include <QVector>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace Protocol4306A;
 
@@ -88,6 +91,8 @@ private slots:
     void wrongReplyOfRightLengthRefused_data();
     void wrongReplyOfRightLengthRefused();
     void strayFramesKeepOperationBounded();
+    void openProbeNamed_data();
+    void openProbeNamed();
     void handshakeUnanswered();
     void readTimeoutDropsPartialFrame();
 };
@@ -235,9 +240,11 @@ class ScriptedUnit : public QObject
 public:
     std::function<void(QTcpSocket *, const QByteArray &request)> answerRead;
     int readRequests = 0;
+    QList<qint64> readTimes;   // ms from listen() to each read request
 
     bool listen()
     {
+        m_clock.start();
         if (!m_server.listen(QHostAddress::LocalHost))
             return false;
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -253,6 +260,7 @@ public:
                         peer->write(request);
                     else {
                         ++readRequests;
+                        readTimes.append(m_clock.elapsed());
                         answerRead(peer, request);
                     }
                 }
@@ -264,6 +272,7 @@ public:
 
 private:
     QTcpServer m_server;
+    QElapsedTimer m_clock;
 };
 
 QByteArray withCrc(QByteArray frame)
@@ -351,6 +360,64 @@ void TestCollection4306AFaults::strayFramesKeepOperationBounded()
     QCOMPARE(unit.readRequests, 4);
     // Four read windows and three guard times at the most.
     QVERIFY2(took < 4 * 500 + 3 * 600 + 500, qPrintable(QString::number(took)));
+}
+
+// One channel answered with no number (an open probe): the value is
+// refused, the attempts are paused like those after any other bad reply,
+// and the driver names the channel instead of failing as if the link had.
+void TestCollection4306AFaults::openProbeNamed_data()
+{
+    QTest::addColumn<int>("probe");
+    QTest::addColumn<int>("badAnswers");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("first channel") << 0 << 99 << false;
+    QTest::newRow("channel 8") << 7 << 99 << false;
+    QTest::newRow("last channel") << 15 << 99 << false;
+    QTest::newRow("reads again on the third attempt") << 11 << 2 << true;
+}
+
+void TestCollection4306AFaults::openProbeNamed()
+{
+    QFETCH(int, probe);
+    QFETCH(int, badAnswers);
+    QFETCH(bool, ok);
+    ScriptedUnit unit;
+    int answers = 0;
+    unit.answerRead = [&](QTcpSocket *peer, const QByteArray &) {
+        QByteArray data;
+        for (int j = 0; j < 16; ++j)
+            data += floatBytes(j == probe && answers < badAnswers ? std::nanf("") : 20.0f + j);
+        ++answers;
+        peer->write(readReply(1, data));
+    };
+    QVERIFY(unit.listen());
+    Collection4306A driver;
+    QVERIFY(openIn(driver, "网络", "127.0.0.1", unit.port()));
+    bool set = false;
+    bool read = !ok;
+    int refused = -2;
+    QStringList values;
+    onWorker([&] {
+        set = driver.SetChannels(QVector<Struct_Channel>(16, channel()).toList());
+        read = driver.ReadValues(values);
+        refused = driver.refusedChannel();
+    });
+    QVERIFY(set);
+    QCOMPARE(read, ok);
+    if (ok) {
+        QCOMPARE(values.size(), 16);
+        QCOMPARE(values.at(probe), QString::number(20.0 + probe, 'f', 6));
+        QCOMPARE(refused, -1);
+        QCOMPARE(unit.readRequests, badAnswers + 1);
+    } else {
+        QVERIFY(values.isEmpty());
+        QCOMPARE(refused, probe);
+        QCOMPARE(unit.readRequests, 4);
+    }
+    for (int i = 1; i < unit.readTimes.size(); ++i) {
+        const qint64 pause = unit.readTimes.at(i) - unit.readTimes.at(i - 1);
+        QVERIFY2(pause >= 250, qPrintable(QStringLiteral("attempt %1 followed after %2 ms").arg(i + 1).arg(pause)));
+    }
 }
 
 void TestCollection4306AFaults::handshakeUnanswered()

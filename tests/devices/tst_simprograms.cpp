@@ -1,6 +1,7 @@
 // The simulator programs as a demo runs them: links printed on stdout, the
 // record file, control lines on stdin.
 
+#include "devices/Collection4306A.h"
 #include "devices/Criteria1586A.h"
 #include "devices/FieldTank.h"
 #include "TestSupport.h"
@@ -48,6 +49,7 @@ class TestSimPrograms : public QObject
 private slots:
     void fluke();
     void bath();
+    void acquisitionUnitPlaysEachPhase();
     void badOptionsRefused_data();
     void badOptionsRefused();
 };
@@ -132,6 +134,50 @@ void TestSimPrograms::bath()
     QVERIFY(sim.waitForFinished(5000));
 }
 
+// The demo gives the unit one programme per phase of a run: every channel
+// set-up, as a phase starts, begins the next programme afresh.
+void TestSimPrograms::acquisitionUnitPlaysEachPhase()
+{
+    QProcess sim;
+    sim.start(program("sim-4306a"), {"--port", "0", "--profile", "40:10;80:10", "--ramp", "0",
+                                     "--offset-spread", "0", "--noise", "0"});
+    QVERIFY(sim.waitForStarted());
+    const QString port = links(sim, {"tcp"}).value("tcp").section(':', 1);
+    QVERIFY(!port.isEmpty());
+
+    QList<Struct_Channel> channels;
+    for (int i = 0; i < 3; ++i) {
+        Struct_Channel channel;
+        channel.Channel = QString::number(101 + i);
+        channel.Unit = "℃";
+        channel.A = "1";
+        channel.B = "2";
+        channel.C = "3";
+        channel.D = "4";
+        channels << channel;
+    }
+    const auto phaseReads = [&](QString *value) {
+        Collection4306A unit;
+        QStringList values;
+        const bool ok = onWorker([&] {
+            return unit.Open("网络", "127.0.0.1", port) && unit.SetChannels(channels) && unit.ReadValues(values);
+        });
+        onWorker([&] { unit.Close(); return true; });
+        *value = values.value(0);
+        return ok && values.size() == 3 && values.count(values.first()) == 3;
+    };
+    QString value;
+    QVERIFY(phaseReads(&value));
+    QCOMPARE(value.toDouble(), 40.0);
+    QVERIFY(phaseReads(&value));
+    QCOMPARE(value.toDouble(), 80.0);
+    QVERIFY(phaseReads(&value));
+    QCOMPARE(value.toDouble(), 40.0);
+
+    sim.write("quit\n");
+    QVERIFY(sim.waitForFinished(5000));
+}
+
 void TestSimPrograms::badOptionsRefused_data()
 {
     QTest::addColumn<QString>("name");
@@ -139,6 +185,7 @@ void TestSimPrograms::badOptionsRefused_data()
     QTest::newRow("no link") << "sim-1586a" << QStringList{};
     QTest::newRow("unknown fault") << "sim-bath" << QStringList{"--pty", "--fault", "sometimes"};
     QTest::newRow("negative delay") << "sim-1586a" << QStringList{"--tcp", "0", "--fault", "late=-5"};
+    QTest::newRow("empty phase programme") << "sim-4306a" << QStringList{"--port", "0", "--profile", "95:1;"};
 }
 
 void TestSimPrograms::badOptionsRefused()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <signal.h>
 
 namespace {
@@ -36,6 +38,25 @@ QString writeScript(const QString &path, const QByteArray &body)
     return path;
 }
 
+// The document life both writers share, reached through either.
+struct Writer {
+    std::function<int(const QString &)> open;
+    std::function<bool(const QString &)> save;
+    std::function<void()> close;
+    std::function<bool()> failed;
+    std::function<bool()> isOpen;
+};
+
+template <class Document>
+Writer writerOf(Document &document)
+{
+    return {[&document](const QString &path) { return document.open(path); },
+            [&document](const QString &path) { return document.saveAndClose(path); },
+            [&document] { document.close(); },
+            [&document] { return document.failed(); },
+            [&document] { return document.isOpen(); }};
+}
+
 } // namespace
 
 class TestOfficeLayer : public QObject
@@ -54,6 +75,8 @@ private slots:
     void richTextRuns();
     void savesGenuineXls();
     void saveToImpossiblePathFails();
+    void documentLife_data();
+    void documentLife();
 
     void selectionMovesThroughTable();
     void typingAtRowEndFails();
@@ -221,6 +244,62 @@ void TestOfficeLayer::saveToImpossiblePathFails()
     // A closed document refuses further requests instead of crashing.
     excel.setCell(1, 1, "y");
     QVERIFY(!excel.saveAndClose(path));
+}
+
+void TestOfficeLayer::documentLife_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("workbook") << "excel" << "xls";
+    QTest::newRow("text") << "word" << "doc";
+}
+
+// Open, save, close and the failure flag behave alike in both writers: a
+// failed save still closes the document, a template of the other kind does
+// not open, and a new open starts without the old failure.
+void TestOfficeLayer::documentLife()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, suffix);
+    ExcelDocument excel;
+    WordDocument word;
+    const bool isExcel = kind == QLatin1String("excel");
+    const Writer writer = isExcel ? writerOf(excel) : writerOf(word);
+    const QString own = isExcel ? m_xlsTemplate : m_docTemplate;
+    const QString other = isExcel ? m_docTemplate : m_xlsTemplate;
+
+    QVERIFY(!writer.save(m_out.filePath("never." + suffix)));   // nothing open
+    QVERIFY(writer.failed());
+    QVERIFY(!QFileInfo::exists(m_out.filePath("never." + suffix)));
+
+    QCOMPARE(writer.open(other), 3);
+    QVERIFY(writer.failed());
+    QVERIFY(!writer.isOpen());
+
+    QCOMPARE(writer.open(own), 0);
+    QVERIFY(!writer.failed());
+    QVERIFY(writer.isOpen());
+    // A folder that cannot be: its name is taken by a file.
+    QFile blocker(m_out.filePath("life-blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!writer.save(m_out.filePath("life-blocker/out." + suffix)));
+    QVERIFY(writer.failed());
+    QVERIFY(!writer.isOpen());
+
+    QCOMPARE(writer.open(own), 0);
+    QVERIFY(!writer.failed());
+    const QString saved = m_out.filePath("life." + suffix);
+    QVERIFY(writer.save(saved));
+    QVERIFY(!writer.failed());
+    QVERIFY(!writer.isOpen());
+    QCOMPARE(head(saved, 8), compoundFileMagic);
+
+    QCOMPARE(writer.open(own), 0);
+    writer.close();
+    QVERIFY(!writer.isOpen());
+    QVERIFY(!writer.failed());
+    writer.close();   // twice is harmless
 }
 
 void TestOfficeLayer::selectionMovesThroughTable()

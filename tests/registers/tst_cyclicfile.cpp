@@ -108,8 +108,10 @@ void TestCyclicFile::listDelete_data()
     QTest::newRow("view, then decline")
         << QStringList{"view 0", "no", "delete"} << QStringList{"是否删除编号001?"}
         << QStringList{audit(43, "查看循环文件：Alpha")} << QStringList{"001", "002"};
+    // The second delete finds no row: a failure, not a second success.
     QTest::newRow("delete twice")
-        << QStringList{"view 0", "yes", "delete", "yes", "delete"} << QStringList{"是否删除编号001?", "是否删除编号001?"}
+        << QStringList{"view 0", "yes", "delete", "yes", "delete"}
+        << QStringList{"是否删除编号001?", "是否删除编号001?", "删除数据库失败!"}
         << QStringList{audit(43, "查看循环文件：Alpha"), audit(42, "删除循环文件的编号：001"), audit(42, "删除循环文件的编号：001")}
         << QStringList{"002"};
     QTest::newRow("delete refused")

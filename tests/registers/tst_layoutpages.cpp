@@ -179,8 +179,9 @@ void tst_LayoutPages::deleteWithNothingStored()
     QVERIFY(page.m_Image.isNull());
     m_dialogs->pushButton(QMessageBox::Yes);
     child<QPushButton>(&page, "pushButton_Delete")->click();
-    QCOMPARE(m_dialogs->texts(), QStringList{"是否删除布点图：?"});
-    QCOMPARE(auditEntries(), QStringList{audit(52, "删除布点图：")});
+    // Nothing was deleted: no success to report or audit.
+    QCOMPARE(m_dialogs->texts(), (QStringList{"是否删除布点图：?", "数据删除失败！"}));
+    QVERIFY(auditEntries().isEmpty());
 }
 
 void tst_LayoutPages::undecodablePictureShowsNothing()

@@ -240,8 +240,9 @@ void TestRegisterCrud::crud_data()
         *row("view and decline") << kit << QStringList{"seed 001 Alpha S1 M1", "view 0", "no", "delete"}
                                  << QStringList{"是否删除编号001?"} << QStringList{"view:Alpha"}
                                  << QStringList{"001"} << QStringList{"Alpha"} << QStringList{};
+        // The second delete finds no row: a failure, not a second success.
         *row("delete twice") << kit << QStringList{"seed 001 Alpha S1 M1", "view 0", "yes", "delete", "yes", "delete"}
-                             << QStringList{"是否删除编号001?", "是否删除编号001?"}
+                             << QStringList{"是否删除编号001?", "是否删除编号001?", "删除数据库失败!"}
                              << QStringList{"view:Alpha", "delete:001", "delete:001"} << QStringList{}
                              << QStringList{} << QStringList{};
         *row("delete refused") << kit << QStringList{"seed 001 Alpha S1 M1", "refuse DELETE", "view 0", "yes", "delete"}

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QDateTime Start = QDateTime::fromString(QStringLiteral("2026-12-01 08:00:00.000"),
@@ -22,11 +24,13 @@ QString points(int wells)
 }
 
 // Writes a workbook with the given numbers of uniformity and rate samples of
-// `probes` values each; value k of sample i is 20 + i + k / 100.
-int write(const QString &path, const QString &layout, int uniformity, int rate, int probes)
+// `probes` values each; value k of sample i is 20 + i + k / 100. The header
+// is told the probe count only when `tellProbes` is set.
+int write(const QString &path, const QString &layout, int uniformity, int rate, int probes,
+          bool tellProbes = false)
 {
     RawDataWorkbook book;
-    const int begun = book.begin(path, layout, uniformity, rate);
+    const int begun = book.begin(path, layout, uniformity, rate, tellProbes ? probes : 0);
     if (begun != RawDataWorkbook::Written)
         return begun;
     auto rows = [&](int count) {
@@ -66,6 +70,10 @@ private slots:
     void valuesCarryTwoDecimals();
     void noSamples();
     void emptyLayoutIsOneEmptyWell();
+    void unplacedRunNumbersItsProbes_data();
+    void unplacedRunNumbersItsProbes();
+    void fileModeFollowsUmask_data();
+    void fileModeFollowsUmask();
     void badPointIsAnEmptyLabel();
     void xlsNameStillGetsXlsx();
     void tooManyRowsFailsWithoutFile();
@@ -177,6 +185,63 @@ void tst_RawDataWorkbook::emptyLayoutIsOneEmptyWell()
     QVERIFY(sheet.cells.contains("B2"));
     QCOMPARE(sheet.cell("B2"), QString());
     QVERIFY(qAbs(width(sheet, 2) - 16.71) < 0.01);
+}
+
+void tst_RawDataWorkbook::unplacedRunNumbersItsProbes_data()
+{
+    QTest::addColumn<int>("probes");
+    QTest::addColumn<QString>("merge");
+    QTest::newRow("one probe") << 1 << "A1:B1";
+    QTest::newRow("three probes") << 3 << "A1:D1";
+    QTest::newRow("sixteen probes") << 16 << "A1:Q1";
+}
+
+// A run that never stored its record has no placement points: every value
+// column gets its probe's number, and no column is left without a header.
+void tst_RawDataWorkbook::unplacedRunNumbersItsProbes()
+{
+    QFETCH(int, probes);
+    QFETCH(QString, merge);
+    const QString path = m_dir.file(QStringLiteral("unplaced.xlsx"));
+    QCOMPARE(write(path, QString(), 2, 1, probes, true), 0);
+    const XlsxSheet sheet = XlsxSheet::read(path);
+    QVERIFY(sheet.merges.contains(merge));
+    QVERIFY(sheet.merges.contains(QString(merge).replace(QLatin1Char('1'), QLatin1Char('3'))));
+    for (int k = 0; k < probes; ++k) {
+        const QString column = QString(QChar('B' + k));
+        QCOMPARE(sheet.cell(column + QStringLiteral("2")), QString::number(k + 1));
+        QCOMPARE(sheet.cell(column + QStringLiteral("4")), QString::number(20 + k / 100.0, 'f', 2));
+    }
+    const QString beyond = QString(QChar('B' + probes));
+    QVERIFY(!sheet.cells.contains(beyond + QStringLiteral("2")));
+    QVERIFY(!sheet.cells.contains(beyond + QStringLiteral("4")));
+    QVERIFY(qAbs(width(sheet, probes + 1) - 16.71) < 0.01);
+}
+
+void tst_RawDataWorkbook::fileModeFollowsUmask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("022") << 022 << 0644;
+    QTest::newRow("002") << 002 << 0664;
+    QTest::newRow("077") << 077 << 0600;
+}
+
+// An export is the user's file like any other: it gets the mode the umask
+// gives, not the owner-only mode of a temporary file.
+void tst_RawDataWorkbook::fileModeFollowsUmask()
+{
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    const QString path = m_dir.file(QStringLiteral("mode.xlsx"));
+    QFile::remove(path);
+    const mode_t previous = ::umask(mode_t(mask));
+    const int code = write(path, points(2), 1, 1, 2);
+    ::umask(previous);
+    QCOMPARE(code, 0);
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), mode);
 }
 
 void tst_RawDataWorkbook::badPointIsAnEmptyLabel()

@@ -53,8 +53,10 @@ struct WordTables {
                 break;
             case ReportStep::TypeText:
             case ReportStep::TypeTextWithSubscript:
-                if (cell >= columns.value(table))
-                    error = true;   // typing at a row's end would land outside the table
+                // Typing at a row's end would land outside the table; a
+                // bookmark without columns stands in running text.
+                if (columns.contains(table) && cell >= columns.value(table))
+                    error = true;
                 typed[table][qMakePair(row, cell)] += s.text + s.subscript;
                 break;
             case ReportStep::MoveRight:
@@ -446,13 +448,12 @@ void tst_ReportFill::wordCertificateBookmarks()
         expected << "℃";
     QCOMPARE(marks.first().values, expected);
 
-    const QList<ReportStep> toggles = stepsOf(plan, ReportStep::ToggleSubscriptAndType);
-    QCOMPARE(toggles.size(), 2);
-    // Both go to Form5, right after the bookmark is reached.
-    const ReportStep &before = plan.at(plan.size() - 3);
+    // The rate heading gets the unit once, typed in normal script at Form5.
+    const ReportStep &before = plan.at(plan.size() - 2);
     QCOMPARE(before.kind, ReportStep::GotoBookmark);
     QCOMPARE(before.text, QStringLiteral("Form5"));
-    QCOMPARE(plan.last().kind, ReportStep::ToggleSubscriptAndType);
+    QCOMPARE(plan.last().kind, ReportStep::TypeText);
+    QCOMPARE(plan.last().text, QStringLiteral("℃"));
 }
 
 void tst_ReportFill::wordRecordRowsDoNotDrift_data()

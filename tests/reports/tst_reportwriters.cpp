@@ -11,6 +11,7 @@
 #include "office/WordDocument.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "XlsxSheet.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +51,8 @@ Tool::Struct_Calibration makeRun(const QString &points = QStringLiteral("1:1,2:1
     run.Interval = QStringLiteral("1");
     run.AmbientTemperature = QStringLiteral("25.00");
     run.AmbientHumidity = QStringLiteral("45");
-    run.AmbientPressure = QStringLiteral("101.3");
+    // As the calibration page takes it: in mbar.
+    run.AmbientPressure = QStringLiteral("1013");
     run.Calibrated = QStringLiteral("张三");
     run.Checked = QStringLiteral("李四");
     run.PCRDeviceName = QStringLiteral("PCR-A");
@@ -138,6 +140,7 @@ private slots:
     void tooManyWells();
     void badPointsAreEmptyLabels_data();
     void badPointsAreEmptyLabels();
+    void rawDataOfUnfinishedRun();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -223,12 +226,13 @@ void tst_ReportWriters::excelRecord_data()
                  {20, 2, "L0"}, {20, 11, "L9"}, {21, 2, "L10"}, {21, 11, "L19"},
                  {26, 3, "张三"}, {26, 8, "李四"},
                  {2, 3, "华东计量"}, {2, 9, "2026-12-01"}, {5, 3, "C-1"},
-                 {6, 2, "25.00"}, {6, 3, "℃"}, {6, 6, "45"}, {6, 10, "101.3"}, {9, 1, "设定温度℃"}};
+                 {6, 2, "25.00"}, {6, 3, "℃"}, {6, 6, "45"}, {6, 10, "1013"}, {6, 11, "mbar"},
+                 {9, 1, "设定温度℃"}};
     QTest::newRow("three rows, fahrenheit") << 3 << "℉"
         << Cells{{10, 1, "60.00"}, {11, 1, "72.00"}, {12, 1, "95.00"}, {12, 2, "94.97"},
                  {15, 4, "℉,"}, {15, 8, "℉,"}, {18, 4, "℉,"},
                  {22, 2, "L0"}, {23, 11, "L19"}, {28, 3, "张三"}, {28, 8, "李四"},
-                 {6, 2, "77.00"}, {6, 3, "℉"}, {9, 1, "设定温度℉"}};
+                 {6, 2, "77.00"}, {6, 3, "℉"}, {6, 11, "mbar"}, {9, 1, "设定温度℉"}};
 }
 
 void tst_ReportWriters::excelRecord()
@@ -275,7 +279,9 @@ void tst_ReportWriters::wordCertificate()
     expected << "张三" << "李四" << "℃" << "℃" << "℃" << "℃" << "℃" << "℃";
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(word.bookmarkText(QStringLiteral("code_%1").arg(i + 1)), expected.at(i));
-    QVERIFY(word.documentText(true).contains(QStringLiteral("_{℃}℃")));
+    // The rate heading names its unit once, in normal script.
+    const QStringList lines = word.documentText(true).split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("三、升降温速率（单位：℃/s）")), qPrintable(lines.join('\n')));
 }
 
 void tst_ReportWriters::wordRecord()
@@ -311,6 +317,16 @@ void tst_ReportWriters::wordRecord()
     QCOMPARE(word.bookmarkText("code_36"), QStringLiteral("L19"));
     QCOMPARE(word.bookmarkText("code_37"), QStringLiteral("张三"));
     QCOMPARE(word.bookmarkText("code_44"), QStringLiteral("℉"));
+
+    // Every value reads value-then-unit, the pressure in the unit it was entered in.
+    const QStringList lines = word.documentText(true).split(QLatin1Char('\n'));
+    const QStringList expected{
+        QStringLiteral("环境温度：77.00  ℉　相对湿度：45    %RH　大气压：1013  mbar"),
+        QStringLiteral("升温：起始温度 %1 ℉，终止温度 %2 ℉，时间 %3 s").arg(rates.at(0), rates.at(1), rates.at(2)),
+        QStringLiteral("降温：起始温度 %1 ℉，终止温度 %2 ℉，时间 %3 s").arg(rates.at(4), rates.at(5), rates.at(6)),
+    };
+    for (const QString &line : expected)
+        QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + lines.join('\n')));
 }
 
 void tst_ReportWriters::pdfLeavesNoDocument()
@@ -412,6 +428,27 @@ void tst_ReportWriters::badPointsAreEmptyLabels()
         QCOMPARE(word.tableCells(0).at(0).mid(1, 4), (QStringList{"A_{1}", "", "B_{12}", ""}));
         QCOMPARE(word.tableCells(0).at(1).mid(0, 5), (QStringList{"95.00", "95.10", "94.90", "95.00", ""}));
     }
+}
+
+// A run whose record was never stored, as the data browser hands it over:
+// its name and the probe count its samples show, no placement points.
+void tst_ReportWriters::rawDataOfUnfinishedRun()
+{
+    Tool::Struct_Calibration run;
+    run.CalibrationName = QStringLiteral("unfinished");
+    run.NumberChannels = QStringLiteral("3");
+    QWaiting waiting;
+    const QList<Export::SampleRow> rows{{Start, {60.1, 60.2, 60.3}}, {Start.addSecs(1), {60.4, 60.5, 60.6}}};
+    waiting.setExportData(run, "Excel", rows, {}, {}, {}, {});
+    const QString path = m_db->file(QStringLiteral("raw.xlsx"));
+    QCOMPARE(waiting.CustomExcel(path), 0);
+    const XlsxSheet sheet = XlsxSheet::read(path);
+    QVERIFY(sheet.ok);
+    QCOMPARE(sheet.cell("A2"), QStringLiteral("时间"));
+    QCOMPARE((QStringList{sheet.cell("B2"), sheet.cell("C2"), sheet.cell("D2")}), (QStringList{"1", "2", "3"}));
+    QVERIFY(!sheet.cells.contains("E2"));
+    QVERIFY(sheet.merges.contains("A1:D1"));
+    QCOMPARE(sheet.cell("D5"), QStringLiteral("60.60"));
 }
 
 QTEST_MAIN(tst_ReportWriters)

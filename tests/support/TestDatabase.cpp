@@ -47,5 +47,5 @@ QStringList auditEntries()
 
 QString audit(int code, const QString &detail)
 {
-    return Tool::getAuditLogType(code) + QLatin1Char('|') + detail;
+    return Tool::getAuditLogType(Tool::Audit::Code(code)) + QLatin1Char('|') + detail;
 }

@@ -239,7 +239,7 @@ PCR_BENCH_SECTION(dataExportSection, "dataexport",
             Export::UniformityTable table;
             const int uniformity = ExportAnalysis::uniformityTable(rows, segments, uniformitySteps, Channels, table);
             QStringList rates;
-            const int rate = ExportAnalysis::rateTexts(rows, rateSteps, Channels, 1, 2, units, rates);
+            const int rate = ExportAnalysis::rateTexts(rows, rateSteps, Channels, 2, units, rates);
             totalTimes.append(timer.nsecsElapsed());
             if (found != StepSegmentation::AutoFound || cut != StepSegmentation::CutOk || uniformity != 0 || rate != 0) {
                 out << "  segmentation or analysis failed: " << found << " " << cut << " " << uniformity << " "

@@ -13,10 +13,11 @@ QString program()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../sim-4306a/sim-4306a");
 }
 
-int start(QProcess &sim)
+int start(QProcess &sim, const QStringList &options)
 {
-    sim.start(program(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--profile"),
-                          QStringLiteral("95:1,60:1,72:1")});
+    sim.start(program(), QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--profile"),
+                                     QStringLiteral("95:1,60:1,72:1")}
+                             + options);
     if (!sim.waitForStarted(5000))
         return 0;
     int port = 0;

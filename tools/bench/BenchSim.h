@@ -10,8 +10,9 @@
 namespace BenchSim {
 
 QString program();
-// Starts the simulator on a free TCP port; the port, or 0.
-int start(QProcess &sim);
+// Starts the simulator on a free TCP port; the port, or 0. `options` are
+// added to its command line.
+int start(QProcess &sim, const QStringList &options = {});
 void stop(QProcess &sim);
 Tool::Struct_Standardizer probes(int channels);
 

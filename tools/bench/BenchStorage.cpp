@@ -3,10 +3,14 @@
 // carries the link and stores the samples, is held up: blocked for 5 s and
 // for 20 s, the database locked by another connection for 20 s, and a 2 GB
 // database backed up during the run. Each case: readings lost, samples not
-// stored at the end, the longest reading delay.
+// stored at the end, the longest reading delay (stored time after due time),
+// the largest stored-time error (stored time against the moment the
+// simulator sent that reading's answer, which it logs), audit entries lost
+// and the longest time the GUI thread did not come round to its events.
 // PCR_BENCH_STORAGE_SECONDS sets the real time of each run (default 60); the
 // disturbance starts a third of the way in. PCR_BENCH_STORAGE_GB sets the
-// size of the backed-up database (default 2).
+// size of the backed-up database (default 2). PCR_BENCH_STORAGE_AUDIT=0 writes
+// no audit entries during the disturbance.
 
 #include "Bench.h"
 #include "BenchSim.h"
@@ -16,12 +20,16 @@
 #include "core/Backup.h"
 #include "core/SampleStore.h"
 #include "core/Schema.h"
+#include "core/Tool.h"
 #include "devices/Collection4306A.h"
+#include "protocols/Protocol4306A.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -52,6 +60,10 @@ public:
         const qint64 delay = m_start.msecsTo(time) - SamplingSchedule::dueMs(index, m_job.interval);
         maxDelayMs = std::max<qint64>(maxDelayMs, delay);
         ++readings;
+        {
+            QMutexLocker lock(&m_mutex);
+            stored.append({values.join(','), time.toMSecsSinceEpoch()});
+        }
         const Tool::Struct_CalibrationData row{m_job.name, m_job.model,
                                               time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
                                               values.join(',')};
@@ -63,8 +75,11 @@ public:
     std::atomic<qint64> maxDelayMs{0};
     std::atomic_int readings{0};
     std::atomic<SamplingEnd> end{SamplingEnd::Stopped};
+    // Values and stored time of every reading; read after the worker ended.
+    QList<QPair<QString, qint64>> stored;
 
 private:
+    QMutex m_mutex;
     const SamplingJob &m_job;
     QDateTime m_start;
 };
@@ -82,6 +97,34 @@ void holdLock(const QString &file, int ms)
     sqlite3_close(db);
 }
 
+// When the simulator sent each reading, by the values it sent (as the driver
+// writes them), from its "sent <ms since epoch> <hex>" lines.
+QHash<QString, qint64> sentReadings(const QByteArray &log)
+{
+    QHash<QString, qint64> sent;
+    for (const QByteArray &line : log.split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() != 3 || words.at(0) != "sent")
+            continue;
+        QByteArray data;
+        if (!Protocol4306A::parseReadReply(QByteArray::fromHex(words.at(2)), 1, 4 * Channels, data))
+            continue;
+        QStringList values;
+        for (int j = 0; j < Channels; ++j)
+            values << QString::number(double(Protocol4306A::floatFromBytes(data.constData() + 4 * j)), 'f', 6);
+        sent.insert(values.join(','), words.at(1).toLongLong());
+    }
+    return sent;
+}
+
+qint64 auditEntries()
+{
+    QSqlQuery query;
+    if (query.exec(QStringLiteral("SELECT count(*) FROM AuditLog")) && query.next())
+        return query.value(0).toLongLong();
+    return -1;
+}
+
 bool fill(QSqlDatabase db, int gigabytes)
 {
     QSqlQuery query(db);
@@ -92,10 +135,11 @@ bool fill(QSqlDatabase db, int gigabytes)
                           .arg(gigabytes * 1024));
 }
 
-int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, QTextStream &out)
+int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, bool writeAudit,
+            QTextStream &out)
 {
     QProcess sim;
-    const int port = BenchSim::start(sim);
+    const int port = BenchSim::start(sim, {QStringLiteral("--log-replies")});
     if (port == 0) {
         out << "  cannot start the simulator " << BenchSim::program() << "\n";
         return 1;
@@ -142,6 +186,28 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     QString backupError;
     qint64 backupMs = -1;
     const int disturbAtMs = seconds * 1000 / 3;
+    // Audit entries written during the disturbance, as a user working on
+    // meanwhile would: one every 5 s.
+    const qint64 auditBefore = auditEntries();
+    int auditWritten = 0;
+    QTimer audit;
+    QObject::connect(&audit, &QTimer::timeout, qApp, [&] {
+        Tool::SaveAuditLog(Tool::Audit::ManualBackup, QStringLiteral("bench"));
+        ++auditWritten;
+    });
+    if (writeAudit)
+        QTimer::singleShot(disturbAtMs, qApp, [&] { audit.start(5000); });
+    QTimer::singleShot(disturbAtMs + 25000, qApp, [&] { audit.stop(); });
+    // The longest the GUI thread is away from its events; the blocked cases
+    // show their block here, the others should show none.
+    QElapsedTimer sinceTick;
+    qint64 longestStallMs = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, qApp, [&] {
+        longestStallMs = std::max(longestStallMs, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start(10);
     QTimer::singleShot(disturbAtMs, qApp, [&] {
         switch (what) {
         case Disturbance::GuiBlocked5:
@@ -171,6 +237,8 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     loop.exec();
     worker->wait();
     delete worker;
+    ticker.stop();
+    audit.stop();
     if (locker.joinable())
         locker.join();
     // The kept samples go in as soon as the database takes them again.
@@ -186,6 +254,20 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         if (query.exec(QStringLiteral("SELECT count(*) FROM CalibrationData WHERE Name = 'bench'")) && query.next())
             stored = query.value(0).toLongLong();
     }
+    const qint64 auditLost = auditBefore < 0 ? -1 : auditBefore + auditWritten - auditEntries();
+    while (sim.waitForReadyRead(200)) {
+    }
+    const QHash<QString, qint64> sent = sentReadings(sim.readAllStandardOutput());
+    qint64 maxArrivalErrorMs = 0;
+    int unmatched = 0;
+    for (const auto &reading : qAsConst(recorder.stored)) {
+        const auto at = sent.constFind(reading.first);
+        if (at == sent.constEnd()) {
+            ++unmatched;
+            continue;
+        }
+        maxArrivalErrorMs = std::max(maxArrivalErrorMs, qAbs(reading.second - at.value()));
+    }
     BenchSim::stop(sim);
     {
         QSqlDatabase::database().close();
@@ -200,6 +282,13 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     Bench::printValue(QStringLiteral("%1: samples not stored at the end").arg(label), double(notStored), QString());
     Bench::printValue(QStringLiteral("%1: longest reading delay").arg(label), double(recorder.maxDelayMs),
                       QStringLiteral("ms"));
+    Bench::printValue(QStringLiteral("%1: largest stored-time error against the reply").arg(label),
+                      double(maxArrivalErrorMs), QStringLiteral("ms"));
+    if (unmatched > 0)
+        Bench::printValue(QStringLiteral("%1: readings the simulator did not send").arg(label), unmatched, QString());
+    Bench::printValue(QStringLiteral("%1: audit entries lost").arg(label), double(auditLost), QString());
+    Bench::printValue(QStringLiteral("%1: longest GUI-thread stall").arg(label), double(longestStallMs),
+                      QStringLiteral("ms"));
     if (what == Disturbance::Backup) {
         Bench::printValue(QStringLiteral("%1: backup took").arg(label), backupMs / 1000.0, QStringLiteral("s"));
         if (!backupOk)
@@ -207,7 +296,8 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     }
     out.flush();
     const bool ok = lost == 0 && notStored == 0 && recorder.end == SamplingEnd::Covered
-                    && (what != Disturbance::Backup || backupOk);
+                    && (what != Disturbance::Backup || backupOk) && unmatched == 0 && auditLost == 0
+                    && maxArrivalErrorMs < qint64(Interval * 1000);
     return ok ? 0 : 1;
 }
 
@@ -224,15 +314,22 @@ PCR_BENCH_SECTION(benchStorage, "storage",
     int gigabytes = qEnvironmentVariableIntValue("PCR_BENCH_STORAGE_GB", &ok);
     if (!ok || gigabytes <= 0)
         gigabytes = 2;
-    out << QStringLiteral("  %1 s of real time per case, %2 channels, interval %3 s\n")
+    const bool writeAudit = qEnvironmentVariable("PCR_BENCH_STORAGE_AUDIT") != QLatin1String("0");
+    out << QStringLiteral("  %1 s of real time per case, %2 channels, interval %3 s%4\n")
                .arg(seconds)
                .arg(Channels)
-               .arg(Interval);
+               .arg(Interval)
+               .arg(writeAudit ? QStringLiteral(", an audit entry every 5 s of the disturbance")
+                               : QStringLiteral(", no audit entries"));
     out.flush();
     int failures = 0;
-    failures += runCase(Disturbance::GuiBlocked5, QStringLiteral("GUI blocked 5 s"), seconds, gigabytes, out);
-    failures += runCase(Disturbance::GuiBlocked20, QStringLiteral("GUI blocked 20 s"), seconds, gigabytes, out);
-    failures += runCase(Disturbance::Locked20, QStringLiteral("database locked 20 s"), seconds, gigabytes, out);
-    failures += runCase(Disturbance::Backup, QStringLiteral("%1 GB backup").arg(gigabytes), seconds, gigabytes, out);
+    failures += runCase(Disturbance::GuiBlocked5, QStringLiteral("GUI blocked 5 s"), seconds, gigabytes,
+                        writeAudit, out);
+    failures += runCase(Disturbance::GuiBlocked20, QStringLiteral("GUI blocked 20 s"), seconds, gigabytes,
+                        writeAudit, out);
+    failures += runCase(Disturbance::Locked20, QStringLiteral("database locked 20 s"), seconds, gigabytes,
+                        writeAudit, out);
+    failures += runCase(Disturbance::Backup, QStringLiteral("%1 GB backup").arg(gigabytes), seconds, gigabytes,
+                        writeAudit, out);
     return failures;
 }

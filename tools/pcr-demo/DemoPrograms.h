@@ -6,7 +6,11 @@
 //  - the uniformity steps are held long enough to leave rows for each step's
 //    plateau (the segment ends 30 s before the end of the hold);
 //  - the rate file has three steps, rising by at least 10 ℃ and then falling
-//    by at least 10 ℃, and the simulated block passes through them.
+//    by at least 10 ℃;
+//  - the simulator plays each phase's own programme: the channel set-up at
+//    the start of the uniformity phase starts the uniformity steps, the one
+//    at the start of the rate phase the rate steps, so the heating and the
+//    cooling the rate analysis finds are the block's own ramps.
 
 #include <QList>
 #include <QPair>
@@ -28,19 +32,24 @@ inline QList<Step> rateSteps()
 }
 
 // The sampling interval the demo suggests, seconds.
-constexpr double SuggestedInterval = 2.0;
+constexpr double SuggestedInterval = 1.0;
 
 // Start temperature and ramp of the simulated block.
 constexpr double SimulatorStart = 25.0;
 constexpr double SimulatorRamp = 3.0;   // ℃ per second
 
-// The simulator's --profile text: the uniformity steps, cycled.
+// The simulator's --profile text: the uniformity programme, then the rate
+// programme, each cycled until the next phase starts.
 inline QString simulatorProfile()
 {
-    QStringList items;
-    for (const Step &step : uniformitySteps())
-        items << step.first + ':' + step.second;
-    return items.join(',');
+    QStringList programmes;
+    for (const QList<Step> &programme : {uniformitySteps(), rateSteps()}) {
+        QStringList items;
+        for (const Step &step : programme)
+            items << step.first + ':' + step.second;
+        programmes << items.join(',');
+    }
+    return programmes.join(';');
 }
 
 } // namespace DemoPrograms

@@ -1,7 +1,9 @@
 // Fills a database made by pcr-initdb with the records of a first calibration
 // run against the acquisition-unit simulator: a PCR instrument, a measuring
-// instrument on 127.0.0.1, a 16-channel probe file, a uniformity and a rate
-// cycle file and a 4 x 4 placement map. Records already there are kept.
+// instrument on 127.0.0.1, a probe file, a uniformity and a rate cycle file
+// and a placement map. Records already there are kept. The probes are 15, in
+// a 3 x 5 map: the most the original record has room for, so that a demo run
+// gives all three reports.
 
 #include "DemoPrograms.h"
 #include "registers/LayoutGrid.h"
@@ -82,10 +84,14 @@ Tool::Struct_CyclicFile cycleFile(const QString &number, const QString &name,
     return c;
 }
 
+constexpr int DemoRows = 3;
+constexpr int DemoColumns = 5;
+constexpr int DemoProbes = DemoRows * DemoColumns;
+
 Tool::Struct_Layout placementMap()
 {
     LayoutGrid grid;
-    grid.draw(4, 4);
+    grid.draw(DemoRows, DemoColumns);
     for (const LayoutGrid::Well &well : grid.wells())
         grid.toggleAt(well.centre.x, well.centre.y);
     Tool::Struct_Layout l;
@@ -161,11 +167,11 @@ int main(int argc, char *argv[])
     meter.Port_BaudRate = parser.value(portOption);
     report(Tool::addElectrometer(meter), "measuring instrument M-001 (127.0.0.1)");
 
-    report(Tool::addStandardizer(probeFile(16)), "probe file T-001 (16 channels)");
+    report(Tool::addStandardizer(probeFile(DemoProbes)), "probe file T-001 (15 channels)");
     report(Tool::addCyclicFile(cycleFile("C-001", "演示均匀度", DemoPrograms::uniformitySteps())),
            "uniformity cycle file C-001");
     report(Tool::addCyclicFile(cycleFile("C-002", "演示升降温速率", DemoPrograms::rateSteps())),
            "rate cycle file C-002");
-    report(Tool::addLayout(placementMap()), "placement map (4 x 4)");
+    report(Tool::addLayout(placementMap()), "placement map (3 x 5)");
     return 0;
 }

@@ -274,8 +274,22 @@ double Sim4306A::simulatedTime() const
 
 double Sim4306A::channelTemperature(int channel) const
 {
-    const double base = m_source ? m_source() : m_config.profile.temperatureAt(simulatedTime());
+    double base;
+    if (m_source)
+        base = m_source();
+    else if (m_phase >= 0)
+        base = m_config.phases.at(m_phase).temperatureAt(simulatedTime() - m_phaseStart);
+    else
+        base = m_config.profile.temperatureAt(simulatedTime());
     return base + m_offsets.at(channel);
+}
+
+void Sim4306A::startNextPhase()
+{
+    if (m_config.phases.isEmpty())
+        return;
+    m_phase = (m_phase + 1) % m_config.phases.size();
+    m_phaseStart = simulatedTime();
 }
 
 double Sim4306A::resistanceAt(int channel, double celsius) const
@@ -331,6 +345,10 @@ QByteArray Sim4306A::answer(const QByteArray &request)
     const quint16 reg = wordAt(request, 2);
     const quint16 count = wordAt(request, 4);
     const quint8 own = m_config.address;
+    // A driver repeats a request it got no good answer to; a repeat is the
+    // same set-up, not a new one.
+    const bool repeated = request == m_lastRequest;
+    m_lastRequest = request;
 
     // The handshake is sent to address 1 and tells the caller the real one.
     if (function == ReadFunction && reg == HandshakeRegister && count == 1 && (address == 0x01 || address == own))
@@ -364,6 +382,8 @@ QByteArray Sim4306A::answer(const QByteArray &request)
                 for (int k = 0; k < 4; ++k)
                     block[k] = floatFromBytes(request.constData() + 7 + 4 * k);
                 m_blocks[i] = block;
+                if (i == 0 && !repeated)
+                    startNextPhase();
                 return request;   // the unit echoes a write
             }
         }
@@ -398,7 +418,7 @@ void Sim4306A::deliver(SimSession *session, QByteArray reply)
     case Fault::NoReply:
         return;
     case Fault::Late:
-        QTimer::singleShot(m_config.lateMs, session, [session, reply] { session->send(reply); });
+        QTimer::singleShot(m_config.lateMs, session, [this, session, reply] { sendOut(session, reply); });
         return;
     case Fault::Split: {
         // Pieces 30 ms apart, well inside the driver's read window.
@@ -412,7 +432,7 @@ void Sim4306A::deliver(SimSession *session, QByteArray reply)
         for (const QByteArray &piece : pieces) {
             if (piece.isEmpty())
                 continue;
-            QTimer::singleShot(delay, session, [session, piece] { session->send(piece); });
+            QTimer::singleShot(delay, session, [this, session, piece] { sendOut(session, piece); });
             delay += 30;
         }
         return;
@@ -463,5 +483,11 @@ void Sim4306A::deliver(SimSession *session, QByteArray reply)
         session->close();
         return;
     }
-    session->send(reply);
+    sendOut(session, reply);
+}
+
+void Sim4306A::sendOut(SimSession *session, const QByteArray &bytes)
+{
+    session->send(bytes);
+    emit replySent(bytes);
 }

@@ -46,6 +46,13 @@ public:
         quint8 address = 0x01;
         QByteArray identity = "4306A00001";   // ten ASCII bytes
         SimProfile profile;
+        // Programmes of a run's phases. When there are any, every channel
+        // set-up (a write of the first channel's coefficients that is not a
+        // retry of the request before it) starts the next of them in turn,
+        // afresh from the start temperature, as an engineer starts the
+        // instrument's programme with each phase. Until the first set-up,
+        // `profile` plays.
+        QList<SimProfile> phases;
         double timeScale = 1.0;                // simulated seconds per real second
         double offsetSpread = 0.1;             // ℃; channel offsets drawn from ±spread
         double noise = 0.02;                   // ℃, standard deviation
@@ -83,11 +90,15 @@ public:
     Protocol4306A::Coefficients coefficients(int channel) const { return m_blocks.at(channel); }
     void setSimulatedTime(double seconds);
     double simulatedTime() const;
+    // The phase programme playing, counted from 0; -1 before the first set-up.
+    int phase() const { return m_phase; }
     int requestCount() const { return m_requests; }
     void disconnectAll();
 
 signals:
     void requestReceived(const QByteArray &request);
+    // Bytes of an answer have just gone out on a connection.
+    void replySent(const QByteArray &bytes);
     void clientConnected();
     void clientDisconnected();
 
@@ -95,8 +106,10 @@ private:
     friend class SimSession;
     void handle(SimSession *session, const QByteArray &bytes);
     void deliver(SimSession *session, QByteArray reply);
+    void sendOut(SimSession *session, const QByteArray &bytes);
     QByteArray measured(quint16 reg, int registers);
     float reading(int channel, bool resistance);
+    void startNextPhase();
 
     Config m_config;
     std::function<double()> m_source;
@@ -105,6 +118,9 @@ private:
     std::mt19937 m_random;
     QElapsedTimer m_clock;
     double m_timeShift = 0.0;
+    int m_phase = -1;
+    double m_phaseStart = 0.0;
+    QByteArray m_lastRequest;
     Fault m_fault = Fault::None;
     int m_faultTimes = -1;
     int m_requests = 0;

@@ -38,6 +38,19 @@ bool SimProfile::parse(const QString &text, QList<SimStep> &steps, QString *erro
     return true;
 }
 
+bool SimProfile::parseProgrammes(const QString &text, QList<QList<SimStep>> &programmes, QString *error)
+{
+    QList<QList<SimStep>> parsed;
+    for (const QString &part : text.split(QLatin1Char(';'))) {
+        QList<SimStep> steps;
+        if (!parse(part, steps, error))
+            return false;
+        parsed.append(steps);
+    }
+    programmes = parsed;
+    return true;
+}
+
 double SimProfile::passLength(double from) const
 {
     double length = 0;

@@ -20,6 +20,9 @@ public:
 
     // "95:0.5,60:0.5,72:0.5": temperature in ℃ and hold time in minutes.
     static bool parse(const QString &text, QList<SimStep> &steps, QString *error = nullptr);
+    // Several programmes separated by ";": "95:1,60:1,72:1;60:1,95:1,60:1".
+    static bool parseProgrammes(const QString &text, QList<QList<SimStep>> &programmes,
+                                QString *error = nullptr);
 
     double temperatureAt(double seconds) const;
 

@@ -1,6 +1,7 @@
 // sim-4306a: a simulated 4306A acquisition unit on TCP and/or a
 // pseudo-terminal. Prints "tcp <host>:<port>" and "pty <path>" on stdout,
-// then "ready". Reads control lines on stdin:
+// then "ready". With --log-replies it prints "sent <ms since epoch> <hex>"
+// for every answer as it goes out. Reads control lines on stdin:
 //   fault <name> [count]   misbehave (none, noreply, late, split, merge,
 //                          badcrc, wrongaddr, garbage, short, nan, disconnect)
 //   time <seconds>         jump to that point of the profile
@@ -12,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -74,7 +76,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption ptyOption(QStringLiteral("pty"), QStringLiteral("Create a pseudo-terminal and print its path."));
     const QCommandLineOption addressOption(QStringLiteral("address"), QStringLiteral("Unit address, 1..247."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption identityOption(QStringLiteral("identity"), QStringLiteral("Identity text, ten ASCII characters."), QStringLiteral("text"), QStringLiteral("4306A00001"));
-    const QCommandLineOption profileOption(QStringLiteral("profile"), QStringLiteral("Steps as temperature:minutes, comma-separated."), QStringLiteral("steps"), QStringLiteral("95:0.5,60:0.5,72:0.5"));
+    const QCommandLineOption profileOption(QStringLiteral("profile"), QStringLiteral("Steps as temperature:minutes, comma-separated. Programmes separated by ';' are the phases of a run: each channel set-up starts the next one afresh."), QStringLiteral("steps"), QStringLiteral("95:0.5,60:0.5,72:0.5"));
     const QCommandLineOption rampOption(QStringLiteral("ramp"), QStringLiteral("Ramp rate in degrees C per second (0: jump)."), QStringLiteral("rate"), QStringLiteral("3"));
     const QCommandLineOption startOption(QStringLiteral("start"), QStringLiteral("Temperature before the first step."), QStringLiteral("celsius"), QStringLiteral("25"));
     const QCommandLineOption cyclesOption(QStringLiteral("cycles"), QStringLiteral("Passes through the steps (0: for ever)."), QStringLiteral("n"), QStringLiteral("0"));
@@ -87,6 +89,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption lateOption(QStringLiteral("late-ms"), QStringLiteral("Delay of a late reply."), QStringLiteral("ms"), QStringLiteral("800"));
     const QCommandLineOption followOption(QStringLiteral("follow-bath"), QStringLiteral("Probes in the bath whose temperature the bath simulator writes to this file (sim-bath --state): resistances from each probe's own thermistor, temperatures converted with the written coefficients."), QStringLiteral("file"));
     parser.addOption(followOption);
+    const QCommandLineOption logRepliesOption(QStringLiteral("log-replies"), QStringLiteral("Print every answer with the time it went out."));
+    parser.addOption(logRepliesOption);
     parser.addOptions({portOption, hostOption, ptyOption, addressOption, identityOption, profileOption,
                        rampOption, startOption, cyclesOption, scaleOption, spreadOption, noiseOption,
                        seedOption, faultOption, faultCountOption, lateOption});
@@ -111,9 +115,9 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--identity has more than ten characters"));
     config.identity = identity;
 
-    QList<SimStep> steps;
+    QList<QList<SimStep>> programmes;
     QString error;
-    if (!SimProfile::parse(parser.value(profileOption), steps, &error))
+    if (!SimProfile::parseProgrammes(parser.value(profileOption), programmes, &error))
         return fail(error);
     bool okRamp, okStart, okScale, okSpread, okNoise, okCycles, okSeed, okLate;
     const double ramp = number(rampOption, okRamp);
@@ -128,11 +132,20 @@ int main(int argc, char *argv[])
         || ramp < 0 || cycles < 0 || config.timeScale <= 0 || config.offsetSpread < 0 || config.noise < 0
         || config.lateMs < 0)
         return fail(QStringLiteral("bad numeric option"));
-    config.profile = SimProfile(start, steps, ramp, cycles);
+    config.profile = SimProfile(start, programmes.first(), ramp, cycles);
+    if (programmes.size() > 1) {
+        for (const QList<SimStep> &steps : programmes)
+            config.phases.append(SimProfile(start, steps, ramp, cycles));
+    }
 
     Sim4306A sim(config);
     if (parser.isSet(followOption))
         sim.setTemperatureSource(simFollowFile(parser.value(followOption), 25.0));
+    if (parser.isSet(logRepliesOption)) {
+        QObject::connect(&sim, &Sim4306A::replySent, &sim, [](const QByteArray &bytes) {
+            say(QStringLiteral("sent %1 %2").arg(QDateTime::currentMSecsSinceEpoch()).arg(QString::fromLatin1(bytes.toHex())));
+        });
+    }
     Sim4306A::Fault fault;
     bool okCount = false;
     const int faultCount = parser.value(faultCountOption).toInt(&okCount);

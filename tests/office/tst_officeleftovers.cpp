@@ -1,0 +1,204 @@
+// No office process or profile outlives the program: when the program is
+// killed (kill -9) its office's whole process group goes and the profile
+// folder is removed; and what a dead program left anyway is removed at the
+// next start, never what a living program is using.
+
+#include "office/OfficeProcess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const OfficeArgument = "--hold-office";
+
+// The child program: starts the office, says where it works, and waits
+// until it is killed.
+int holdOffice(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    OfficeProcess &office = OfficeProcess::instance();
+    // A first start on a busy machine builds the profile slowly.
+    office.setStartTimeout(150000);
+    if (!office.ensureRunning())
+        return 1;
+    std::printf("%s\n", qPrintable(office.profileFolder()));
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+QByteArray statState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1);
+}
+
+qint64 startTime(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ').value(19).toLongLong();
+}
+
+// Living processes (not zombies) that work in the named profile folder.
+QList<qint64> processesOf(const QString &profileName)
+{
+    const QByteArray tag = "PCR_OFFICE_PROFILE=" + QFile::encodeName(profileName);
+    QList<qint64> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        QFile environment("/proc/" + entry + "/environ");
+        if (!ok || !environment.open(QIODevice::ReadOnly))
+            continue;
+        if (environment.readAll().split('\0').contains(tag) && !statState(pid).isEmpty() && statState(pid) != "Z")
+            found << pid;
+    }
+    return found;
+}
+
+QString commandOf(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
+}
+
+bool makeProfile(const QDir &dir, const QString &name, const QByteArray &marker)
+{
+    if (!dir.mkpath(name + "/user"))
+        return false;
+    QFile settings(dir.filePath(name + "/user/registrymodifications.xcu"));
+    if (!settings.open(QIODevice::WriteOnly))
+        return false;
+    settings.write("<items/>");
+    if (marker.isEmpty())
+        return true;
+    QFile owner(dir.filePath(name + "/pcr-office-owner"));
+    return owner.open(QIODevice::WriteOnly) && owner.write(marker) == marker.size();
+}
+
+// Two processes in a process group of their own, working in the profile as
+// an office does: the group's leader and a child it started.
+bool startOfficeLike(QProcess &process, const QString &profileName)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PCR_OFFICE_PROFILE", profileName);
+    process.setProcessEnvironment(environment);
+    process.start("setsid", {"sh", "-c", "sleep 600 & exec sleep 601"});
+    if (!process.waitForStarted(5000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (processesOf(profileName).size() < 2 && clock.elapsed() < 5000)
+        QThread::msleep(20);
+    return processesOf(profileName).size() == 2;
+}
+
+} // namespace
+
+class TestOfficeLeftovers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedProgramLeavesNoOffice();
+    void leftoversRemovedAtStart();
+};
+
+void TestOfficeLeftovers::killedProgramLeavesNoOffice()
+{
+    QTemporaryDir temp;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temp.path());
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), {QLatin1String(OfficeArgument)});
+    QVERIFY(program.waitForStarted(10000));
+    while (!program.canReadLine())
+        QVERIFY2(program.waitForReadyRead(180000), "the office did not start");
+    const QString profile = QString::fromLocal8Bit(program.readLine().trimmed());
+    QVERIFY(QFileInfo(profile).isDir());
+    QVERIFY(profile.startsWith(temp.path()));
+    const QString name = QFileInfo(profile).fileName();
+
+    QStringList commands;
+    for (qint64 pid : processesOf(name))
+        commands << commandOf(pid);
+    QVERIFY2(commands.contains("soffice.bin"), qPrintable(commands.join(' ')));
+
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(processesOf(name).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(profile), 20000);
+}
+
+void TestOfficeLeftovers::leftoversRemovedAtStart()
+{
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    const qint64 self = QCoreApplication::applicationPid();
+
+    QProcess finished;
+    finished.start("true", QStringList());
+    QVERIFY(finished.waitForFinished(5000));
+    const qint64 dead = finished.processId() > 0 ? finished.processId() : 999999;
+
+    QVERIFY(makeProfile(dir, "pcr-office-dead", QByteArray::number(dead) + " 1\n"));
+    QVERIFY(makeProfile(dir, "pcr-office-reused",
+                        QByteArray::number(self) + ' ' + QByteArray::number(startTime(self) + 1) + '\n'));
+    QVERIFY(makeProfile(dir, "pcr-office-alive",
+                        QByteArray::number(self) + ' ' + QByteArray::number(startTime(self)) + '\n'));
+    QVERIFY(makeProfile(dir, "pcr-office-unmarked", QByteArray()));
+    QVERIFY(makeProfile(dir, "other-folder", "1 1\n"));
+
+    QProcess deadOffice;
+    QProcess reusedOffice;
+    QProcess liveOffice;
+    QVERIFY(startOfficeLike(deadOffice, "pcr-office-dead"));
+    QVERIFY(startOfficeLike(reusedOffice, "pcr-office-reused"));
+    QVERIFY(startOfficeLike(liveOffice, "pcr-office-alive"));
+
+    QCOMPARE(OfficeProcess::removeLeftovers(temp.path()), 2);
+
+    QVERIFY(processesOf("pcr-office-dead").isEmpty());
+    QVERIFY(processesOf("pcr-office-reused").isEmpty());
+    QVERIFY(deadOffice.waitForFinished(5000));
+    QCOMPARE(deadOffice.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList({"other-folder", "pcr-office-alive", "pcr-office-unmarked"}));
+    // A living program's office is left alone.
+    QCOMPARE(processesOf("pcr-office-alive").size(), 2);
+    QCOMPARE(liveOffice.state(), QProcess::Running);
+
+    for (qint64 pid : processesOf("pcr-office-alive"))
+        ::kill(pid_t(pid), SIGKILL);
+    liveOffice.waitForFinished(5000);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], OfficeArgument) == 0)
+        return holdOffice(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestOfficeLeftovers test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_officeleftovers.moc"

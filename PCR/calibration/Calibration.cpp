@@ -5,6 +5,7 @@
 #include "calibration/CalibrationLinear.h"
 #include "calibration/ChartView.h"
 #include "devices/Collection4306A.h"
+#include "widgets/ScrollColumn.h"
 #include "widgets/Dialogs.h"
 #include "core/SampleStore.h"
 
@@ -139,8 +140,7 @@ Calibration::Calibration(QWidget *parent)
     // The settings column is as wide as its texts and entries need (they are
     // longer in English and with long instrument names); the chart takes the
     // rest.
-    settingsScroll->setFixedWidth(ui->groupBox_Calibration->minimumSizeHint().width()
-                                  + settingsScroll->verticalScrollBar()->sizeHint().width());
+    ScrollColumn::keepWidth(settingsScroll);
 
     connect(ui->pushButton_StartUp, &QPushButton::clicked, this, &Calibration::pt_StartUp_clicked);
     connect(ui->checkBox_Rate, &QCheckBox::clicked, this, &Calibration::pt_Rate_clicked);

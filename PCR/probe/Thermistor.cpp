@@ -2,6 +2,7 @@
 #include "ui_Thermistor.h"
 
 #include "calibration/ChartView.h"
+#include "widgets/ScrollColumn.h"
 #include "widgets/Dialogs.h"
 #include "devices/Collection4306A.h"
 #include "devices/Criteria1586A.h"
@@ -111,6 +112,9 @@ Thermistor::Thermistor(QWidget *parent) : QWidget(parent), ui(new Ui_Thermistor)
     m_VerificationTexts = QStringList{QStringLiteral("验证"), QStringLiteral("暂停"), QStringLiteral("继续")};
 
     ui->setupUi(this);
+    // The operation column scrolls up and down on a small screen, always as
+    // wide as its labels and buttons need.
+    ScrollColumn::keepWidth(ui->scrollArea_Calibration);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(240, 240, 240));

@@ -47,6 +47,13 @@ bool reachable(const QWidget *w)
         const auto *area = p->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(p->parentWidget())
                                               : nullptr;
         if (area && area->viewport() == p) {
+            // Scrolling reaches the rest, but only in a direction that scrolls.
+            if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && (r.left() < 0 || r.right() > p->rect().right()))
+                return false;
+            if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && (r.top() < 0 || r.bottom() > p->rect().bottom()))
+                return false;
             r = p->rect();
         } else if ((r & p->rect()) != r) {
             return false;
@@ -256,7 +263,7 @@ QStringList problems(QWidget *window)
         if (!control)
             continue;
         if (!reachable(w)) {
-            out << describe(w) + ": not wholly visible and not in a scroll area";
+            out << describe(w) + ": not wholly visible, nor brought into view by scrolling";
             continue;
         }
         if (auto *label = qobject_cast<QLabel *>(w))

@@ -51,8 +51,10 @@ if [ ! -e demo/config.ini ]; then
 fi
 # The Bluetooth LE reference thermometer is played by a built-in fake, so the
 # demo needs no Bluetooth hardware; Backend=qt (any other value) uses a real one.
+# The fake sits in the simulated bath (FollowBath), so that it can serve as
+# the standard of a probe calibration.
 if ! grep -q '^\[Bluetooth\]' demo/config.ini; then
-  printf '\n[Bluetooth]\nBackend=fake\n' >> demo/config.ini
+  printf '\n[Bluetooth]\nBackend=fake\nFollowBath=%s\n' "$root/demo/bath.state" >> demo/config.ini
 fi
 
 for qm in pcr_zh.qm pcr_en.qm; do
@@ -150,6 +152,8 @@ button reads 继续, set 4 minutes and continue: the block runs the heating and
 cooling programme. Under 数据导出 the run then gives all three reports.
 For a probe calibration choose 探头校准: the bath, the reference and the
 acquisition unit are set up for their simulators; pick 演示探头组 and 校准.
+For the Bluetooth LE thermometer as standard choose "TAVRO 4309A" under 标准器,
+press its 通讯 and pick "TAVRO 4309A" (a built-in fake in the same bath).
 EOT
 
 cd demo

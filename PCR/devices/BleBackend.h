@@ -6,15 +6,13 @@
 //
 // Two implementations: QtBleBackend on Qt Bluetooth, and FakeBleBackend, a
 // scripted thermometer for the tests and the demo. Which one the program
-// uses is a setting (see create()).
+// uses is chosen in BleBackends.h.
 
 #include <QBluetoothUuid>
 #include <QByteArray>
 #include <QLowEnergyCharacteristic>
 #include <QObject>
 #include <QStringList>
-
-#include <functional>
 
 class BleBackend : public QObject
 {
@@ -55,20 +53,6 @@ public:
     // a write just made is given graceMs to go out first. Emits nothing,
     // also later. Safe at any time, also with no controller.
     virtual void disconnectFromDevice(int graceMs = 0) = 0;
-
-    // The backend the program uses: the fake thermometer when config.ini
-    // says "Bluetooth/Backend=fake" (the demo), else Qt Bluetooth. Tests can
-    // put a factory of their own in place (an empty function restores).
-    static BleBackend *create();
-    static void setFactory(std::function<BleBackend *()> factory);
-    static bool fakeSelected();
-    static QString backendKey();   // "Bluetooth/Backend"
-
-    // Whether a Bluetooth LE thermometer can work on this machine: the fake
-    // is selected, or the machine has a Bluetooth adapter. Tests inject the
-    // answer (an empty function restores the real check).
-    static bool adapterPresent();
-    static void setAdapterCheck(std::function<bool()> check);
 
 signals:
     void discoveryFinished(QStringList lowEnergyNames);   // in discovery order

@@ -1,6 +1,7 @@
 #include "devices/CriteriaTavro4309.h"
 
 #include "devices/BleBackend.h"
+#include "devices/BleBackends.h"
 
 #include <QMutexLocker>
 
@@ -34,7 +35,7 @@ bool fail(const QString &what)
 } // namespace
 
 CriteriaTavro4309::CriteriaTavro4309(BleBackend *backend)
-    : m_backend(backend ? backend : BleBackend::create())
+    : m_backend(backend ? backend : BleBackends::create())
 {
     m_backend->setParent(nullptr);
     connect(this, &CriteriaTavro4309::Open_signals, this, &CriteriaTavro4309::Open_slots);

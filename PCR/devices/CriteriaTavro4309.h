@@ -37,7 +37,7 @@ public:
         Linked,       // Open has returned true
     };
 
-    // Takes the backend (BleBackend::create() when none is given).
+    // Takes the backend (BleBackends::create() when none is given).
     explicit CriteriaTavro4309(BleBackend *backend = nullptr);
     ~CriteriaTavro4309() override;   // stops the measurement and drops the link
 

@@ -3,7 +3,10 @@
 #include "devices/CriteriaTavro4309.h"
 #include "protocols/Tavro4309Protocol.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <memory>
 
 FakeBleBackend::FakeBleBackend(const FakeBleScript &script, QObject *parent)
     : BleBackend(parent), m_script(script)
@@ -25,6 +28,21 @@ FakeBleScript FakeBleBackend::demoScript()
     script.temperatures = {25.002, 25.004, 25.003, 25.001, 25.000, 25.002};
     script.pieces = {20, 4};
     return script;
+}
+
+std::function<double()> FakeBleBackend::followFile(const QString &path, double fallback)
+{
+    auto last = std::make_shared<double>(fallback);
+    return [path, last] {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            bool ok = false;
+            const double value = file.readAll().trimmed().toDouble(&ok);
+            if (ok)
+                *last = value;
+        }
+        return *last;
+    };
 }
 
 void FakeBleBackend::later(int ms, std::function<void()> step)
@@ -202,7 +220,9 @@ void FakeBleBackend::sendFrame()
     if (m_script.framesBeforeSilence >= 0 && m_framesSent >= m_script.framesBeforeSilence)
         return;
     const QList<double> &values = m_script.temperatures;
-    const double value = values.isEmpty() ? 0.0 : values.at(m_framesSent % values.size());
+    const double value = m_script.follow ? m_script.follow()
+                         : values.isEmpty()  ? 0.0
+                                             : values.at(m_framesSent % values.size());
     ++m_framesSent;
     const QByteArray frame = Tavro4309::measurementFrame(float(value));
     const QList<int> &pieces = m_script.pieces;

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QTimer>
 
+#include <functional>
+
 struct FakeBleScript {
     struct Peer {
         QString name;
@@ -27,6 +29,7 @@ struct FakeBleScript {
     bool startAnswered = true;        // false: the start command gets lost on the way
     int periodMs = 1000;              // one measurement frame per period while measuring
     QList<double> temperatures{25.0}; // played in turn, round and round
+    std::function<double()> follow;   // when set, every frame carries its value instead
     QList<int> pieces{20, 4};         // sizes the frames are cut into, round and round
     int framesBeforeSilence = -1;     // then no more frames (-1: never)
     int framesBeforeDisconnect = -1;  // then the link drops (-1: never)
@@ -42,6 +45,10 @@ public:
     // What the demo plays: one thermometer "TAVRO 4309A" near 25 ℃, one frame
     // a second in two pieces, and another Bluetooth LE device in the list.
     static FakeBleScript demoScript();
+    // The temperature a bath simulator keeps writing to path (one number);
+    // fallback until the file holds one. The demo's thermometer sits in the
+    // simulated bath this way.
+    static std::function<double()> followFile(const QString &path, double fallback);
 
     void startDiscovery(int timeoutMs) override;
     bool connectToDevice(const QString &name) override;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace ProbeChannels {
 
 namespace {
@@ -84,6 +86,17 @@ Struct_Channel criteriaRecord(const StandardSensor &sensor)
     c.Gain = QStringLiteral("1");
     c.Offset = QStringLiteral("0");
     return c;
+}
+
+int firstUnusableValue(const QStringList &values, bool resistance)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        bool ok = false;
+        const double value = values.at(i).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value) || (resistance && value <= 0))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace ProbeChannels

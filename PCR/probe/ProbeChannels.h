@@ -25,4 +25,10 @@ struct StandardSensor {
 };
 Struct_Channel criteriaRecord(const StandardSensor &sensor);
 
+// Probe values as the acquisition unit returned them for one point: each
+// must be a number, and a resistance must be above zero (the fit takes its
+// logarithm). The index of the first value that cannot be stored, -1 when
+// all can.
+int firstUnusableValue(const QStringList &values, bool resistance);
+
 } // namespace ProbeChannels

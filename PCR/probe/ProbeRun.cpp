@@ -1,10 +1,11 @@
 #include "probe/ProbeRun.h"
 
 #include "core/Tool.h"
+#include "probe/ProbeChannels.h"
 #include "probe/StabilityWindow.h"
 
+#include <QCoreApplication>
 #include <QDebug>
-#include <QVariant>
 
 #include <cmath>
 
@@ -21,20 +22,6 @@ ProbeRun::ProbeRun(Collection &unit, Field &bath, Criteria &standard, const Prob
 {
 }
 
-qint64 ProbeRun::windowMs()
-{
-    return qint64(double(StabilityWindow::Size) * PeriodsPerReading * PeriodMs * Tool::waitScale());
-}
-
-bool ProbeRun::readingIsFresh(QObject &standard, qint64 windowMs)
-{
-    const QVariant stamp = standard.property("readingTime");
-    if (!stamp.isValid())
-        return true;   // every reading is asked of the instrument afresh
-    const QDateTime time = stamp.toDateTime();
-    return time.isValid() && time.msecsTo(QDateTime::currentDateTime()) <= windowMs;
-}
-
 bool ProbeRun::wait20s()
 {
     for (int i = 0; i < PeriodsPerReading; ++i) {
@@ -45,15 +32,11 @@ bool ProbeRun::wait20s()
     return true;
 }
 
+// A standard that keeps its last value (the Bluetooth LE thermometer) refuses
+// it itself once it has grown old, so every reading here is a fresh one.
 bool ProbeRun::readStandard(double &value)
 {
-    if (!m_standard.ReadTemperature(value) || !std::isfinite(value))
-        return false;
-    if (!readingIsFresh(m_standard, windowMs())) {
-        qWarning() << "标准器读数已过期";
-        return false;
-    }
-    return true;
+    return m_standard.ReadTemperature(value) && std::isfinite(value);
 }
 
 bool ProbeRun::setFieldTemp(double SetPoint)
@@ -109,7 +92,8 @@ void ProbeRun::run()
 {
     const bool calibration = m_job.kind == ProbeRunKind::Calibration;
     QString message;
-    int done = m_job.done;
+    QStringList temperatures = m_job.temperatures;
+    int done = temperatures.size();
     const int total = m_job.setPoints.size();
 
     if (!m_unit.Open(m_job.collection.Mode, m_job.collection.IP, m_job.collection.Port))
@@ -126,7 +110,6 @@ void ProbeRun::run()
         message = QStringLiteral("标准器设置失败!");
 
     if (message.isEmpty()) {
-        QStringList temperatures;
         for (int k = done + 1; k <= total && k <= ProbeMaxPoints; ++k) {
             if (!setFieldTemp(m_job.setPoints.at(k - 1))) {
                 message = QStringLiteral("温场设备设置失败!");
@@ -140,6 +123,15 @@ void ProbeRun::run()
             QStringList values;
             if (!m_unit.ReadValues(values) || values.size() != m_job.probeChannels.size()) {
                 message = calibration ? QStringLiteral("采集器阻值获取失败!") : QStringLiteral("采集器温度获取失败!");
+                break;
+            }
+            // Refused here, not by the fit at the end: the points before it
+            // stay good, and the run can go on once the probe is seen to.
+            const int bad = ProbeChannels::firstUnusableValue(values, calibration);
+            if (bad >= 0) {
+                message = QCoreApplication::translate("Thermistor", "通道%1读数无效：%2")
+                              .arg(m_job.probeChannels.at(bad).Channel, values.at(bad));
+                qWarning().noquote() << "通道" << m_job.probeChannels.at(bad).Channel << "读数无效:" << values.at(bad);
                 break;
             }
             const QString text = QString::number(t, 'f', 4);

@@ -28,7 +28,7 @@ struct ProbeRunJob {
     Struct_Channel criteriaChannel;       // the standard's sensor
     QList<double> setPoints;
     QList<bool> liquids;                  // change the liquid after the point
-    int done = 0;                         // points done before this run
+    QStringList temperatures;             // standard temperatures of the points done before this run
     int delayMinutes = 0;
     double index = 0.0;
 };
@@ -59,14 +59,6 @@ public:
     // Drives the bath to SetPoint and waits until the standard is stable and
     // the delay has run. False on a failure or a stop request.
     bool setFieldTemp(double SetPoint);
-
-    // A standard that keeps its last value (a notifying thermometer) may tell
-    // when that value arrived with the dynamic property "readingTime"
-    // (QDateTime). A value older than the stability window is no reading.
-    static bool readingIsFresh(QObject &standard, qint64 windowMs);
-
-    // Real length of the stability window: 15 readings of 20 s, scaled.
-    static qint64 windowMs();
 
 private:
     bool wait20s();

@@ -2,52 +2,21 @@
 #include "ui_Thermistor.h"
 
 #include "calibration/ChartView.h"
-#include "widgets/ScrollColumn.h"
-#include "widgets/Dialogs.h"
-#include "devices/Collection4306A.h"
-#include "devices/Criteria1586A.h"
-#include "devices/FieldTank.h"
+#include "devices/Instruments.h"
 #include "probe/ProbeChannels.h"
 #include "probe/ThermistorFit.h"
 #include "probe/ThermistorManual.h"
 #include "probe/ThermistorSettings.h"
 #include "registers/ThermistorScan.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ScrollColumn.h"
 
-#if __has_include("devices/CriteriaTavro4309.h")
-#include "devices/CriteriaTavro4309.h"
-#define PCR_HAVE_TAVRO 1
-#endif
-
-#include <QBluetoothLocalDevice>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QRegularExpressionValidator>
 #include <QThread>
 
 namespace {
-
-Thermistor::DeviceFactory &deviceFactory()
-{
-    static Thermistor::DeviceFactory factory;
-    return factory;
-}
-
-std::function<bool()> &bluetoothCheck()
-{
-    static std::function<bool()> check;
-    return check;
-}
-
-bool hasBluetoothLe()
-{
-    if (bluetoothCheck())
-        return bluetoothCheck()();
-    return !QBluetoothLocalDevice::allDevices().isEmpty();
-}
-
-const QString Tavro = QStringLiteral("TAVRO 4309A");
-const QString ManualStandard = QStringLiteral("手动");
-const QString BathStandard = QStringLiteral("油槽-R");
 
 // Hands the worker's reports to the page as queued signals.
 class PageRunEvents : public ProbeRunEvents
@@ -83,28 +52,15 @@ private:
 
 } // namespace
 
-void Thermistor::setDeviceFactory(const DeviceFactory &factory)
-{
-    deviceFactory() = factory;
-}
-
-const Thermistor::DeviceFactory &Thermistor::devices()
-{
-    return deviceFactory();
-}
-
-void Thermistor::setBluetoothCheck(std::function<bool()> check)
-{
-    bluetoothCheck() = std::move(check);
-}
-
 Thermistor::Thermistor(QWidget *parent) : QWidget(parent), ui(new Ui_Thermistor)
 {
     m_InfoTitle = tr("提示");
     m_WarnTitle = tr("警告");
-    m_Fields = QStringList{QStringLiteral("油槽"), QStringLiteral("油槽-R")};
-    m_Acquisitions = QStringList{QStringLiteral("4306A")};
-    m_Criterias = QStringList{ManualStandard, QStringLiteral("Fluke 1586A"), BathStandard};
+    // The Bluetooth LE thermometer only where it can work: with an adapter,
+    // or with the demo's fake.
+    m_Fields = Instruments::offered(InstrumentRole::Bath);
+    m_Acquisitions = Instruments::offered(InstrumentRole::AcquisitionUnit);
+    m_Criterias = Instruments::offered(InstrumentRole::Standard);
     m_Modes = QStringList{"ITS90-2W", "ITS90-3W", "ITS90-4W", "PT385-2W", "PT385-3W", "PT385-4W", "R(T)-2W", "R(T)-4W"};
     m_ChannelNumbers = QStringList{"CH001", "CH101", "CH102", "CH103", "CH104", "CH105",
                         "CH106", "CH107", "CH108", "CH109", "CH110"};
@@ -167,8 +123,6 @@ void Thermistor::InitWidget()
     ui->comboBox_Field->addItems(m_Fields);
     ui->comboBox_Acquisition->addItems(m_Acquisitions);
     ui->comboBox_Criteria->addItems(m_Criterias);
-    if (hasBluetoothLe())
-        ui->comboBox_Criteria->addItem(Tavro);
     ui->comboBox_Mode->addItems(m_Modes);
     ui->comboBox_ChannelNumber->addItems(m_ChannelNumbers);
     Tool::getStandardizer(m_Standardizers, QString());
@@ -200,6 +154,8 @@ void Thermistor::ReadSettings()
     };
     select(ui->comboBox_Field, s.field.Name);
     select(ui->comboBox_Criteria, s.criteria.Name);
+    if (!s.criteria.Name.isEmpty() && ui->comboBox_Criteria->findText(s.criteria.Name) < 0)
+        qWarning().noquote() << "标准器" << s.criteria.Name << "在本机不可用";
     select(ui->comboBox_Acquisition, s.collection.Name);
     ui->lineEdit_Delay->setText(s.delay);
     ui->lineEdit_Index->setText(s.index);
@@ -270,26 +226,9 @@ bool Thermistor::GetDevice()
     m_CollectionParameter.Name = ui->comboBox_Acquisition->currentText();
     m_CriteriaParameter.Name = ui->comboBox_Criteria->currentText();
 
-    const DeviceFactory &factory = deviceFactory();
-    m_Field = factory.field ? factory.field() : new FieldTank;
-    m_Collection = factory.collection ? factory.collection() : new Collection4306A;
-    const QString name = m_CriteriaParameter.Name;
-    if (factory.criteria) {
-        m_Criteria = factory.criteria(name, m_Field);
-    } else if (name == QLatin1String("Fluke 1586A")) {
-        m_Criteria = new Criteria1586A;
-    } else if (name == BathStandard) {
-        m_Criteria = m_Field ? new Criteria(m_Field) : nullptr;
-    } else if (name == Tavro) {
-#ifdef PCR_HAVE_TAVRO
-        m_Criteria = new CriteriaTavro4309;
-#else
-        if (m_Field && m_Collection) {
-            Dialogs::information(this, m_InfoTitle, tr("此版本不支持蓝牙温度计！"));
-            return false;
-        }
-#endif
-    }
+    m_Field = Instruments::makeBath(m_FieldParameter.Name);
+    m_Collection = Instruments::makeAcquisitionUnit(m_CollectionParameter.Name);
+    m_Criteria = Instruments::makeStandard(m_CriteriaParameter.Name, m_Field);
 
     if (!m_Field || !m_Collection) {
         Dialogs::information(this, m_InfoTitle, tr("设备获取失败！"));
@@ -317,6 +256,21 @@ void Thermistor::SetRunning(bool running)
         edit->setEnabled(enabled);
     for (QCheckBox *box : m_LiquidBoxes)
         box->setEnabled(enabled);
+    enableButtons();
+}
+
+// A button that cannot act while a run goes on is not offered: the other
+// run, the manual dialogs and the connection tests (which would compete for
+// the instruments' links) wait for the run's end; the running kind's button
+// pauses, until the pause has been asked for.
+void Thermistor::enableButtons()
+{
+    const bool idle = !m_Running;
+    for (ProbeRunKind kind : {ProbeRunKind::Calibration, ProbeRunKind::Verification})
+        runButtonOf(kind)->setEnabled(idle || (kind == m_RunKind && !m_Stop));
+    for (QPushButton *button : {ui->pushButton_ManualCalibration, ui->pushButton_ManualVerification,
+                                ui->pushButton_Scan1, ui->pushButton_Scan2, ui->pushButton_Scan3})
+        button->setEnabled(idle);
 }
 
 bool Thermistor::selectRecord()
@@ -411,6 +365,7 @@ void Thermistor::runButton(ProbeRunKind kind)
     const QStringList texts = buttonTextsOf(kind);
     if (button->text() == tr(texts.at(1).toUtf8().constData())) {
         m_Stop = true;
+        enableButtons();
         return;
     }
     if (workerAlive())
@@ -459,7 +414,7 @@ void Thermistor::runButton(ProbeRunKind kind)
     job.collection = m_CollectionParameter;
     job.setPoints = m_SetPoints;
     job.liquids = m_Liquids;
-    job.done = m_Progress.of(kind).done();
+    job.temperatures = m_Progress.of(kind).temperatures;
     job.delayMinutes = m_Delay;
     job.index = m_Index;
 
@@ -649,11 +604,12 @@ void Thermistor::pt_Scan3_clicked()
 {
     const QString name = ui->comboBox_Criteria->currentText();
     m_CriteriaParameter.Name = name;
-    if (name == ManualStandard) {
+    const Instrument *standard = Instruments::find(InstrumentRole::Standard, name);
+    if (standard && standard->link == InstrumentLink::None) {
         Dialogs::information(this, m_InfoTitle, tr("无需设置通讯信息！"));
         return;
     }
-    if (name == BathStandard) {
+    if (standard && standard->link == InstrumentLink::Bath) {
         Dialogs::information(this, m_InfoTitle, tr("请直接设置恒温设备！"));
         return;
     }

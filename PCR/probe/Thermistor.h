@@ -17,7 +17,6 @@
 #include <QWidget>
 
 #include <atomic>
-#include <functional>
 
 class ChartView;
 class QCheckBox;
@@ -45,17 +44,6 @@ public:
     bool GetParameter1();   // verification
 
     const ProbeProgress &progress() const { return m_Progress; }
-
-    // Test seams. The factories make the drivers (the real ones when unset);
-    // the Bluetooth check decides whether "TAVRO 4309A" is offered.
-    struct DeviceFactory {
-        std::function<Field *()> field;
-        std::function<Collection *()> collection;
-        std::function<Criteria *(const QString &name, Field *bath)> criteria;
-    };
-    static void setDeviceFactory(const DeviceFactory &factory);
-    static const DeviceFactory &devices();
-    static void setBluetoothCheck(std::function<bool()> check);
 
 signals:
     void Save_signals();
@@ -103,6 +91,7 @@ private:
     void scan(DeviceParameter &record, const QString &name);
     void deleteDevices();
     void stopWorker();
+    void enableButtons();
     void therad_Run(ProbeRunJob job);
     void reloadRecord();
     QPushButton *runButtonOf(ProbeRunKind kind) const;

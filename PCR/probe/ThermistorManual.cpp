@@ -1,19 +1,11 @@
 #include "probe/ThermistorManual.h"
 #include "ui_ThermistorManual.h"
 
-#include "widgets/Dialogs.h"
-#include "devices/Collection4306A.h"
-#include "devices/Criteria1586A.h"
-#include "devices/FieldTank.h"
+#include "devices/Instruments.h"
 #include "probe/ProbeChannels.h"
-#include "probe/Thermistor.h"
 #include "probe/ThermistorFit.h"
 #include "probe/ThermistorSettings.h"
-
-#if __has_include("devices/CriteriaTavro4309.h")
-#include "devices/CriteriaTavro4309.h"
-#define PCR_HAVE_TAVRO 1
-#endif
+#include "widgets/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -50,6 +42,23 @@ ThermistorManual::ThermistorManual(QWidget *parent) : QDialog(parent), ui(new Ui
     connect(ui->pushButton_Count, &QPushButton::clicked, this, &ThermistorManual::pt_Count_clicked);
 }
 
+namespace {
+
+// Closed whatever its IsOpen says (for the Bluetooth LE thermometer that
+// only means "fresh frames arrive"), after the calls a worker queued for it.
+template <typename Driver>
+void closeAndDelete(Driver *&driver)
+{
+    if (!driver)
+        return;
+    driver->Close();
+    QCoreApplication::sendPostedEvents(driver, QEvent::MetaCall);
+    delete driver;
+    driver = nullptr;
+}
+
+} // namespace
+
 ThermistorManual::~ThermistorManual()
 {
     if (m_Worker) {
@@ -63,9 +72,7 @@ ThermistorManual::~ThermistorManual()
         delete m_Worker;
         m_Worker = nullptr;
     }
-    delete m_Criteria;
-    delete m_Field;
-    delete m_Collection;
+    releaseDevices();
     delete ui;
 }
 
@@ -106,7 +113,8 @@ void ThermistorManual::SetMode(bool verification)
         for (int i = 0; i < temperatures.size(); ++i)
             m_Edits[i]->setText(temperatures.at(i));
         if (!m_Verification)
-            ui->pushButton_Count->setEnabled(true);
+            m_CountAllowed = true;
+        ui->pushButton_Count->setEnabled(m_CountAllowed);
     }
 }
 
@@ -123,32 +131,33 @@ bool ThermistorManual::GetChannelFile()
 
 bool ThermistorManual::GetDevice()
 {
-    const Thermistor::DeviceFactory &factory = Thermistor::devices();
-    const QStringList baths = {QStringLiteral("油槽"), QStringLiteral("油槽-R")};
-    if (baths.contains(m_FieldParameter.Name))
-        m_Field = factory.field ? factory.field() : new FieldTank;
-    if (m_CollectionParameter.Name == QLatin1String("4306A"))
-        m_Collection = factory.collection ? factory.collection() : new Collection4306A;
-    const QString name = m_CriteriaParameter.Name;
-    if (factory.criteria && name != QStringLiteral("手动")) {
-        m_Criteria = factory.criteria(name, m_Field);
-    } else if (name == QLatin1String("Fluke 1586A")) {
-        m_Criteria = new Criteria1586A;
-    } else if (name == QStringLiteral("油槽-R")) {
-        m_Criteria = m_Field ? new Criteria(m_Field) : nullptr;
-    } else if (name == QLatin1String("TAVRO 4309A")) {
-#ifdef PCR_HAVE_TAVRO
-        m_Criteria = new CriteriaTavro4309;
-#else
-        Dialogs::information(this, m_InfoTitle, tr("此版本不支持蓝牙温度计！"));
+    releaseDevices();
+    m_Standard = Instruments::find(InstrumentRole::Standard, m_CriteriaParameter.Name);
+    if (m_Standard && !Instruments::usable(*m_Standard)) {
+        Dialogs::information(this, m_InfoTitle, tr("本机没有蓝牙适配器！"));
         return false;
-#endif
     }
-    if (!m_Field || !m_Collection) {
+    m_Field = Instruments::makeBath(m_FieldParameter.Name);
+    m_Collection = Instruments::makeAcquisitionUnit(m_CollectionParameter.Name);
+    m_Criteria = Instruments::makeStandard(m_CriteriaParameter.Name, m_Field);
+    // Every standard but "手动" is an instrument to read.
+    if (!m_Field || !m_Collection || !m_Standard || (m_Standard->make && !m_Criteria)) {
         Dialogs::information(this, m_InfoTitle, tr("设备获取失败！"));
         return false;
     }
     return true;
+}
+
+bool ThermistorManual::bathIsStandard() const
+{
+    return m_Standard && m_Standard->link == InstrumentLink::Bath;
+}
+
+void ThermistorManual::releaseDevices()
+{
+    closeAndDelete(m_Criteria);
+    closeAndDelete(m_Field);
+    closeAndDelete(m_Collection);
 }
 
 bool ThermistorManual::SetCollection(bool Resistance)
@@ -165,6 +174,8 @@ bool ThermistorManual::startWorker(std::function<void()> body)
     // One exchange with the instruments at a time.
     if (m_Worker)
         return false;
+    // "计算" would find the progress in the middle of a change.
+    ui->pushButton_Count->setEnabled(false);
     m_Worker = QThread::create(std::move(body));
     connect(m_Worker, &QThread::finished, this, &ThermistorManual::workerFinished);
     m_Worker->start();
@@ -178,6 +189,7 @@ void ThermistorManual::workerFinished()
     m_Worker->wait();
     delete m_Worker;
     m_Worker = nullptr;
+    ui->pushButton_Count->setEnabled(m_CountAllowed);
 }
 
 void ThermistorManual::pt_Open_clicked()
@@ -202,21 +214,28 @@ void ThermistorManual::pt_Open_clicked()
 
 void ThermistorManual::therad_Open()
 {
-    const bool bathStandard = m_CriteriaParameter.Name == QStringLiteral("油槽-R");
+    const bool bathStandard = bathIsStandard();
+    // What Open was tried on is closed again after a failure: a driver may
+    // hold a link (or half of one) that its IsOpen does not own up to.
+    QList<Device *> tried;
+    const auto open = [&tried](Device *device, const DeviceParameter &p) {
+        if (!tried.contains(device))
+            tried << device;
+        return device->Open(p.Mode, p.IP, p.Port);
+    };
     QString message;
-    if (!m_Collection->Open(m_CollectionParameter.Mode, m_CollectionParameter.IP, m_CollectionParameter.Port)) {
+    if (!open(m_Collection, m_CollectionParameter)) {
         message = QStringLiteral("采集设备打开失败!");
-    } else if (bathStandard && !m_Field->IsOpen()
-               && !m_Field->Open(m_FieldParameter.Mode, m_FieldParameter.IP, m_FieldParameter.Port)) {
+    } else if (bathStandard && !open(m_Field, m_FieldParameter)) {
         message = QStringLiteral("温场设备打开失败!");
     } else if (m_Criteria) {
         const DeviceParameter &p = m_CriteriaParameter;
-        bool open = m_Criteria->Open(p.Mode, p.IP, p.Port);
-        for (int i = 0; !open && p.Mode == Device::modeBluetooth() && i < 5; ++i) {
+        bool opened = open(m_Criteria, p);
+        for (int i = 0; !opened && p.Mode == Device::modeBluetooth() && i < 5; ++i) {
             Tool::Delay(1000);
-            open = m_Criteria->Open(p.Mode, p.IP, p.Port);
+            opened = open(m_Criteria, p);
         }
-        if (!open)
+        if (!opened)
             message = QStringLiteral("温度标准打开失败!");
     }
     if (message.isEmpty()) {
@@ -235,14 +254,10 @@ void ThermistorManual::therad_Open()
             emit PlainTextEdit_signals(tr("标准器设置成功！"));
     }
     if (!message.isEmpty()) {
-        // Whatever did open is closed again, so that the next "连接" starts
-        // from the beginning instead of failing at the first open link.
-        if (m_Criteria && m_Criteria->IsOpen())
-            m_Criteria->Close();
-        if (bathStandard && m_Field->IsOpen())
-            m_Field->Close();
-        if (m_Collection->IsOpen())
-            m_Collection->Close();
+        // So that the next "连接" starts from the beginning instead of
+        // failing at the first link left open.
+        for (Device *device : qAsConst(tried))
+            device->Close();
     }
     emit Opened_signals(message.isEmpty(), message);
 }
@@ -269,7 +284,7 @@ void ThermistorManual::Opened_slots(bool ok, QString message)
 void ThermistorManual::therad_Close()
 {
     m_Collection->Close();
-    if (m_CriteriaParameter.Name == QStringLiteral("油槽-R"))
+    if (bathIsStandard())
         m_Field->Close();
     if (m_Criteria)
         m_Criteria->Close();
@@ -334,6 +349,10 @@ void ThermistorManual::therad_Collection(int index, bool typed, double typedValu
         emit MessageBox_signals(QStringLiteral("提示"), QStringLiteral("标准温度获取失败!"));
     } else if (!m_Collection->ReadValues(values) || values.size() != m_ProbeChannels.size()) {
         emit MessageBox_signals(QStringLiteral("提示"), QStringLiteral("采集器数据获取失败!"));
+    } else if (const int bad = ProbeChannels::firstUnusableValue(values, !m_Verification); bad >= 0) {
+        // Not stored: the fit could not use it, and the point can be taken again.
+        emit MessageBox_signals(QStringLiteral("提示"),
+                                tr("通道%1读数无效：%2").arg(m_ProbeChannels.at(bad).Channel, values.at(bad)));
     } else {
         const QString text = QString::number(t, 'f', 4);
         QString account = QStringLiteral("\n温度点") + QString::number(k) + QStringLiteral(":");
@@ -415,18 +434,36 @@ void ThermistorManual::MessageBox_slots(QString title, QString text)
     Dialogs::information(this, tr(title.toUtf8().constData()), tr(text.toUtf8().constData()));
 }
 
+bool ThermistorManual::refuseWhileWorking()
+{
+    if (!m_Worker)
+        return false;
+    Dialogs::information(this, m_InfoTitle, tr("设备正在运行中！"));
+    return true;
+}
+
+void ThermistorManual::finish()
+{
+    WriteSettings();
+    releaseDevices();
+}
+
+// Escape, the close button and every other way out end here or in
+// closeEvent: none of them may leave a reading without its dialog.
+void ThermistorManual::done(int result)
+{
+    if (refuseWhileWorking())
+        return;
+    finish();
+    QDialog::done(result);
+}
+
 void ThermistorManual::closeEvent(QCloseEvent *event)
 {
-    if (m_Worker) {
-        Dialogs::information(this, m_InfoTitle, tr("设备正在运行中！"));
+    if (refuseWhileWorking()) {
         event->ignore();
         return;
     }
-    WriteSettings();
-    for (Device **device : {reinterpret_cast<Device **>(&m_Criteria), reinterpret_cast<Device **>(&m_Field),
-                            reinterpret_cast<Device **>(&m_Collection)}) {
-        delete *device;
-        *device = nullptr;
-    }
-    event->accept();
+    finish();
+    QDialog::closeEvent(event);
 }

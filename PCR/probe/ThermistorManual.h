@@ -8,6 +8,7 @@
 #include "core/WorkerHost.h"
 #include "devices/Device.h"
 #include "devices/DeviceParameter.h"
+#include "devices/Instruments.h"
 #include "probe/ProbeProgress.h"
 
 #include <QDialog>
@@ -37,6 +38,8 @@ public:
     void WriteSettings();
 
     bool workerAlive() const override { return m_Worker != nullptr; }
+    // Refused while a worker runs, like closing.
+    void done(int result) override;
     const ProbeProgress &progress() const { return m_Progress; }
 
 signals:
@@ -72,6 +75,10 @@ private slots:
 
 private:
     void point(int index);
+    bool refuseWhileWorking();
+    void finish();
+    void releaseDevices();
+    bool bathIsStandard() const;
     bool startWorker(std::function<void()> body);
     void therad_Open();
     void therad_Close();
@@ -84,6 +91,7 @@ private:
     QList<QLineEdit *> m_Edits;
     QList<QPushButton *> m_Buttons;
     bool m_Verification = false;
+    bool m_CountAllowed = false;   // calibration mode with a usable progress
 
     DeviceParameter m_FieldParameter;
     DeviceParameter m_CriteriaParameter;
@@ -96,6 +104,7 @@ private:
     Field *m_Field = nullptr;
     Collection *m_Collection = nullptr;
     Criteria *m_Criteria = nullptr;
+    const Instrument *m_Standard = nullptr;   // the standard's row of the instrument table
 
     QThread *m_Worker = nullptr;
 };

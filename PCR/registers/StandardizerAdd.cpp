@@ -89,6 +89,18 @@ void StandardizerAdd::finishColumns()
     ui->tableWidget_List->horizontalHeader()->setStretchLastSection(true);
 }
 
+// The table shows what the open editor holds, so that is what everything
+// reading or replacing the cells starts from.
+void StandardizerAdd::commitCellEditor()
+{
+    if (!m_Editing)
+        return;
+    const QString text = m_Editor ? m_Editor->text() : m_EditText;
+    ui->tableWidget_List->setItem(m_EditRow, m_EditColumn, new QTableWidgetItem(text));
+    ui->tableWidget_List->removeCellWidget(m_EditRow, m_EditColumn);
+    dropCellEditor();
+}
+
 void StandardizerAdd::dropCellEditor()
 {
     // The table deletes the editor together with its row.
@@ -127,6 +139,7 @@ void StandardizerAdd::pt_Clear_clicked()
 
 void StandardizerAdd::pt_Add_clicked()
 {
+    commitCellEditor();
     const QString number = ui->lineEdit_Number->text();
     const QString name = ui->lineEdit_Name->text();
     QList<Tool::Struct_Standardizer> existing;
@@ -201,6 +214,7 @@ void StandardizerAdd::pt_Import_clicked()
     const QString path = Dialogs::getOpenFileName(this, tr("打开文件"), QString(), QStringLiteral("Config Files (*.ini)"));
     if (path.isEmpty())
         return;
+    commitCellEditor();
     const ProbeCoefficients::Lists lists = ProbeCoefficients::read(path);
     const int rows = ui->tableWidget_List->rowCount();
     int badRow = -1;
@@ -296,6 +310,7 @@ void StandardizerAdd::ReadOutEnded_slots()
 
 void StandardizerAdd::AddData_slots()
 {
+    commitCellEditor();
     const int rows = ui->tableWidget_List->rowCount();
     for (int row = 0; row < rows && row < m_B0.size(); ++row)
         setCoefficients(row, m_B0.at(row), m_B1.value(row), m_B2.value(row), m_B3.value(row));
@@ -315,8 +330,9 @@ void StandardizerAdd::tw_cellDoubleClicked(int row, int column)
     m_EditColumn = column;
     m_EditText = cellText(row, column);
     auto *editor = new QLineEdit;
+    // No length limit: it would cut a longer coefficient (an imported one)
+    // the moment its cell is opened.
     editor->setValidator(new QRegularExpressionValidator(QRegularExpression("[-0-9.]+$"), editor));
-    editor->setMaxLength(12);
     editor->setText(m_EditText);
     ui->tableWidget_List->setCellWidget(row, column, editor);
     m_Editor = editor;
@@ -327,8 +343,5 @@ void StandardizerAdd::tw_cellClicked(int row, int column)
 {
     if (!m_Editing || (row == m_EditRow && column == m_EditColumn))
         return;
-    const QString text = m_Editor ? m_Editor->text() : m_EditText;
-    ui->tableWidget_List->setItem(m_EditRow, m_EditColumn, new QTableWidgetItem(text));
-    ui->tableWidget_List->removeCellWidget(m_EditRow, m_EditColumn);
-    dropCellEditor();
+    commitCellEditor();
 }

@@ -61,6 +61,7 @@ private:
     QString cellText(int row, int column) const;
     void setCoefficients(int row, const QString &b0, const QString &b1, const QString &b2, const QString &b3);
     void finishColumns();
+    void commitCellEditor();
     void dropCellEditor();
 
     Ui::StandardizerAdd *ui;

@@ -1,21 +1,18 @@
 #include "registers/ThermistorScan.h"
 #include "ui_ThermistorScan.h"
 
-#include "devices/BleBackend.h"
-#include "devices/Collection4306A.h"
-#include "devices/Criteria1586A.h"
-#include "devices/CriteriaTavro4309.h"
-#include "widgets/Dialogs.h"
-#include "devices/ConnectionTest.h"
-#include "devices/LinkMode.h"
-#include "devices/FieldTank.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
+#include "devices/BleBackend.h"
+#include "devices/BleBackends.h"
+#include "devices/ConnectionTest.h"
+#include "devices/Instruments.h"
+#include "devices/LinkMode.h"
+#include "widgets/Dialogs.h"
 
 #include <thread>
 
 namespace {
-
 
 // IP address offered before one is stored, unless config.ini names another.
 const char *const DefaultIPKey = "Device/DefaultIP";
@@ -24,33 +21,6 @@ const char *const DefaultIP = "192.168.0.100";
 constexpr int BluetoothOpenRetries = 10;
 constexpr int BluetoothRetryMs = 1000;
 constexpr int BluetoothDiscoveryMs = 500;
-
-// Device kinds: the modes offered, in order, and the driver a test uses.
-struct DeviceKind {
-    const char *name;
-    QStringList modes;
-    Device *(*make)();
-};
-
-const QList<DeviceKind> &deviceKinds()
-{
-    static const QList<DeviceKind> kinds = {
-        {"油槽", {LinkMode::Serial}, []() -> Device * { return new FieldTank; }},
-        {"油槽-R", {LinkMode::Serial}, []() -> Device * { return new FieldTank; }},
-        {"4306A", {LinkMode::Serial, LinkMode::Network}, []() -> Device * { return new Collection4306A; }},
-        {"Fluke 1586A", {LinkMode::Serial, LinkMode::Network}, []() -> Device * { return new Criteria1586A; }},
-        {"TAVRO 4309A", {LinkMode::Bluetooth}, []() -> Device * { return new CriteriaTavro4309; }},
-    };
-    return kinds;
-}
-
-const DeviceKind *findKind(const QString &name)
-{
-    for (const DeviceKind &kind : deviceKinds())
-        if (name == QString::fromUtf8(kind.name))
-            return &kind;
-    return nullptr;
-}
 
 void selectText(QComboBox *box, const QString &text)
 {
@@ -85,13 +55,14 @@ void ThermistorScan::SetDevice(DeviceParameter &record)
     m_test.reset();
     m_noAdapter = false;
     QStringList modes;
-    if (const DeviceKind *kind = findKind(record.Name)) {
-        modes = kind->modes;
+    if (const Instrument *instrument = Instruments::withOwnLink(record.Name)) {
+        modes = instrument->modes;
         // A Bluetooth LE device needs an adapter; without one there is no
         // driver, and a test says why.
-        m_noAdapter = modes == QStringList{QString::fromUtf8(LinkMode::Bluetooth)} && !BleBackend::adapterPresent();
-        if (kind->make && !m_noAdapter) {
-            m_test = std::shared_ptr<ThermistorScanTest>(new ThermistorScanTest(kind->make()),
+        m_noAdapter = !Instruments::usable(*instrument);
+        Device *driver = m_noAdapter ? nullptr : Instruments::makeForRecord(record.Name);
+        if (driver) {
+            m_test = std::shared_ptr<ThermistorScanTest>(new ThermistorScanTest(driver),
                                                          [](ThermistorScanTest *test) { test->deleteLater(); });
             connect(m_test.get(), &ThermistorScanTest::finished, this, &ThermistorScan::testFinished);
         }
@@ -154,7 +125,7 @@ void ThermistorScan::startDiscovery()
     m_discovery.reset();
     if (m_noAdapter)
         return;
-    m_discovery.reset(BleBackend::create());
+    m_discovery.reset(BleBackends::create());
     connect(m_discovery.get(), &BleBackend::discoveryFinished, this, &ThermistorScan::deviceDiscoveryFinished);
     m_discovery->startDiscovery(BluetoothDiscoveryMs);
 }

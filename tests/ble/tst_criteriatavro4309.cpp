@@ -7,6 +7,8 @@
 
 #include "devices/QtBleBackend.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -57,6 +59,7 @@ private slots:
     void writeReadAndIdentity();
     void qtBackendWithoutController();
     void demoThermometerDelivers();
+    void demoThermometerFollowsTheBath();
 
 private:
     void addStates();
@@ -494,6 +497,32 @@ void TestCriteriaTavro4309::demoThermometerDelivers()
     QVERIFY(std::abs(value - 25.0) < 0.01);
     QVERIFY(onWorker([&] { return rig.driver->Close(); }));
     QTRY_VERIFY(!rig.fake->hasController());
+}
+
+// With the demo bench the thermometer sits in the simulated bath: it reads
+// the temperature the bath simulator writes to its state file.
+void TestCriteriaTavro4309::demoThermometerFollowsTheBath()
+{
+    QTemporaryDir dir;
+    const QString state = dir.filePath("bath.state");
+    const auto writeState = [&state](const QByteArray &text) {
+        QFile file(state);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    };
+    FakeBleScript script = fastScript();
+    script.follow = FakeBleBackend::followFile(state, 25.0);
+    TavroRig rig(script);
+    QVERIFY(rig.link());
+    QVERIFY(rig.startMeasuring());
+    double value = 0;
+    QTRY_VERIFY(rig.read(value) && value == 25.0);   // no file yet: the fallback
+    QVERIFY(writeState("37.500000\n"));
+    QTRY_VERIFY(rig.read(value) && value == 37.5);
+    QVERIFY(writeState("not a number"));
+    QTest::qWait(3 * script.periodMs);
+    QVERIFY(rig.read(value));
+    QCOMPARE(value, 37.5);   // the last good one
+    QVERIFY(onWorker([&] { return rig.driver->Close(); }));
 }
 
 QTEST_MAIN(TestCriteriaTavro4309)

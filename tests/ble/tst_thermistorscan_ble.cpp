@@ -3,6 +3,7 @@
 // test, the machine without adapter, and the demo setting.
 
 #include "devices/BleBackend.h"
+#include "devices/BleBackends.h"
 #include "devices/DeviceParameter.h"
 #include "devices/FakeBleBackend.h"
 #include "registers/ThermistorScan.h"
@@ -73,8 +74,8 @@ void TestThermistorScanBle::init()
     m_script = FakeBleScript();
     m_script.devices = {{"TAVRO 4309A", true}, {"LE-Band", true}, {"Headset", false}};
     m_fakes.clear();
-    BleBackend::setAdapterCheck([] { return true; });
-    BleBackend::setFactory([this]() -> BleBackend * {
+    BleBackends::setAdapterCheck([] { return true; });
+    BleBackends::setFactory([this]() -> BleBackend * {
         auto *fake = new FakeBleBackend(m_script);
         m_fakes.append(fake);
         return fake;
@@ -83,8 +84,8 @@ void TestThermistorScanBle::init()
 
 void TestThermistorScanBle::cleanup()
 {
-    BleBackend::setFactory(nullptr);
-    BleBackend::setAdapterCheck(nullptr);
+    BleBackends::setFactory(nullptr);
+    BleBackends::setAdapterCheck(nullptr);
     Tool::setWaitScale(1.0);
     QVERIFY(DetachedWorkers::waitForAll(TestTimeoutMs));
     m_dialogs.reset();
@@ -188,7 +189,7 @@ void TestThermistorScanBle::connectionTest()
 
 void TestThermistorScanBle::noAdapterSaysSo()
 {
-    BleBackend::setAdapterCheck([] { return false; });
+    BleBackends::setAdapterCheck([] { return false; });
     DeviceParameter record{"TAVRO 4309A", "蓝牙", "TAVRO 4309A", QString()};
     ThermistorScan dialog;
     dialog.SetDevice(record);
@@ -233,14 +234,26 @@ void TestThermistorScanBle::demoSetting_data()
 void TestThermistorScanBle::demoSetting()
 {
     QFETCH(QString, value);
-    BleBackend::setFactory(nullptr);
-    BleBackend::setAdapterCheck(nullptr);
-    QCOMPARE(BleBackend::backendKey(), QStringLiteral("Bluetooth/Backend"));
+    BleBackends::setFactory(nullptr);
+    BleBackends::setAdapterCheck(nullptr);
+    QCOMPARE(BleBackends::backendKey(), QStringLiteral("Bluetooth/Backend"));
     Tool::writeSetting("Bluetooth/Backend", value);
-    QVERIFY(BleBackend::fakeSelected());
-    QVERIFY(BleBackend::adapterPresent());   // whatever the machine has
-    std::unique_ptr<BleBackend> backend(BleBackend::create());
-    QVERIFY(qobject_cast<FakeBleBackend *>(backend.get()));
+    QVERIFY(BleBackends::fakeSelected());
+    QVERIFY(BleBackends::adapterPresent());   // whatever the machine has
+    std::unique_ptr<BleBackend> backend(BleBackends::create());
+    auto *fake = qobject_cast<FakeBleBackend *>(backend.get());
+    QVERIFY(fake);
+    QVERIFY(!fake->script().follow);
+    // On the demo bench it reads the simulated bath.
+    QFile state(m_dir->file("bath.state"));
+    QVERIFY(state.open(QIODevice::WriteOnly) && state.write("41.250000\n") > 0);
+    state.close();
+    Tool::writeSetting(BleBackends::followBathKey(), state.fileName());
+    backend.reset(BleBackends::create());
+    fake = qobject_cast<FakeBleBackend *>(backend.get());
+    QVERIFY(fake && fake->script().follow);
+    QCOMPARE(fake->script().follow(), 41.25);
+    Tool::writeSetting(BleBackends::followBathKey(), QString());
 
     // The demo thermometer links in the dialog and passes its test.
     DeviceParameter record{"TAVRO 4309A", "蓝牙", QString(), QString()};

@@ -243,13 +243,12 @@ void tst_DemoPrograms::demoRunShowsTheBlocksRates()
     const QList<Export::Step> rateSteps = cycleSteps(DemoPrograms::rateSteps());
     QCOMPARE(ExportAnalysis::checkRateSteps(rateSteps, units), int(ExportAnalysis::RateStepsOk));
     QStringList texts;
-    QCOMPARE(ExportAnalysis::rateTexts(rate, rateSteps, probes, DemoPrograms::SuggestedInterval, 2, units, texts),
+    QCOMPARE(ExportAnalysis::rateTexts(rate, rateSteps, probes, 2, units, texts),
              int(ExportAnalysis::RateOk));
     const double heating = texts.at(Export::HeatingRate).toDouble();
     const double cooling = texts.at(Export::CoolingRate).toDouble();
-    // The analysis counts whole seconds and truncates the probes' mean time:
-    // where the probes' offsets put a band edge between two of them, the
-    // rate moves by up to a few tenths. A span across a hold would read 0.35.
+    // The band edges fall on whole readings, so the rate is within a few
+    // tenths of the ramp. A span across a hold would read 0.35.
     QVERIFY2(qAbs(heating - DemoPrograms::SimulatorRamp) <= 0.2, qPrintable(texts.join(' ')));
     QVERIFY2(qAbs(cooling - DemoPrograms::SimulatorRamp) <= 0.2, qPrintable(texts.join(' ')));
 }

@@ -317,7 +317,7 @@ void TestExportAnalysis::analysesLogNothing()
     Export::UniformityTable table;
     const int uniformity = uniformityTable(all, segments, steps(sets), 2, table);
     QStringList texts;
-    const int rate = rateTexts(probeRows(RateSamples), steps({25, 95, 60}), 1, 1, 1, Celsius, texts);
+    const int rate = rateTexts(probeRows(RateSamples), steps({25, 95, 60}), 1, 1, Celsius, texts);
     qInstallMessageHandler(previous);
     QCOMPARE(uniformity, int(UniformityOk));
     QCOMPARE(table.size(), 50);

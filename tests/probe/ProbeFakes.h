@@ -7,8 +7,6 @@
 #include "core/Tool.h"
 #include "devices/Device.h"
 
-#include <QDateTime>
-#include <QVariant>
 
 #include <atomic>
 #include <cmath>
@@ -33,12 +31,19 @@ struct FakeBench {
     int standardOpenCalls = 0;
     int standardReads = 0;
     int failStandardReadAt = -1;     // this read (from 1) fails
-    QDateTime staleSince;            // valid: the standard reports a reading this old
+    int zeroValueAtRead = -1;        // this ReadValues (from 1) gives 0 for channel zeroValueChannel (from 0)
+    int zeroValueChannel = 1;
     std::function<void(int)> onStandardRead;   // called with the read count, outside the lock
+    QStringList closes;              // "bath", "standard", "unit": every Close, in order
     std::atomic_int readValues{0};
     std::atomic_bool bathOpened{false};
     std::atomic_bool standardOpened{false};
 
+    void closed(const char *which)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        closes << QString::fromLatin1(which);
+    }
     double reference()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -59,7 +64,12 @@ public:
         m_bench->bathOpened = true;
         return true;
     }
-    bool Close() override { m_open = false; return true; }
+    bool Close() override
+    {
+        m_bench->closed("bath");
+        m_open = false;
+        return true;
+    }
     bool IsOpen() override { return m_open; }
     bool Read(QString &) override { return false; }
     bool Write(QString) override { return false; }
@@ -97,7 +107,12 @@ public:
         m_bench->standardOpened = true;
         return true;
     }
-    bool Close() override { m_open = false; return true; }
+    bool Close() override
+    {
+        m_bench->closed("standard");
+        m_open = false;
+        return true;
+    }
     bool IsOpen() override { return m_open; }
     bool SetChannel(Struct_Channel c) override
     {
@@ -119,8 +134,6 @@ public:
         if (n == m_bench->failStandardReadAt)
             return false;
         v = m_bench->reference();
-        if (m_bench->staleSince.isValid())
-            setProperty("readingTime", m_bench->staleSince);
         return m_open;
     }
 
@@ -140,7 +153,12 @@ public:
         m_open = true;
         return true;
     }
-    bool Close() override { m_open = false; return true; }
+    bool Close() override
+    {
+        m_bench->closed("unit");
+        m_open = false;
+        return true;
+    }
     bool IsOpen() override { return m_open; }
     bool Read(QString &) override { return false; }
     bool Write(QString) override { return false; }
@@ -154,7 +172,7 @@ public:
     }
     bool ReadValues(QStringList &values) override
     {
-        ++m_bench->readValues;
+        const int read = ++m_bench->readValues;
         std::lock_guard<std::mutex> lock(m_bench->mutex);
         values.clear();
         const int n = m_bench->shortReading ? m_bench->channels.size() - 1 : m_bench->channels.size();
@@ -163,6 +181,8 @@ public:
             const double t = m_bench->bath + c * m_bench->probeError;
             values << (ohm ? QString::number(std::exp(FakeBench::lnR(t)), 'f', 4) : QString::number(t, 'f', 4));
         }
+        if (read == m_bench->zeroValueAtRead && m_bench->zeroValueChannel < values.size())
+            values[m_bench->zeroValueChannel] = QStringLiteral("0.000000");
         return m_open;
     }
 

@@ -2,6 +2,8 @@
 // A probe-calibration page on a scratch database with scripted dialogs and
 // scripted instruments; waits scaled down.
 
+#include "devices/BleBackends.h"
+#include "devices/Instruments.h"
 #include "probe/Thermistor.h"
 #include "ProbeFakes.h"
 #include "TestDatabase.h"
@@ -46,19 +48,20 @@ inline Tool::Struct_Standardizer probeFile(const QString &number, const QString 
     return s;
 }
 
+// The bench's instruments in the place of the real ones; the bath's
+// reference stays the adapter on the bath, and the Bluetooth LE thermometer
+// the real driver (on whatever backend the test chooses).
 inline void useBench(const std::shared_ptr<FakeBench> &bench)
 {
-    Thermistor::DeviceFactory f;
-    f.field = [bench] { return new FakeField(bench); };
-    f.collection = [bench] { return new FakeCollection(bench); };
-    f.criteria = [bench](const QString &name, Field *bath) -> Criteria * {
-        if (name == QStringLiteral("手动"))
-            return nullptr;
-        if (name == QStringLiteral("油槽-R"))
-            return new Criteria(bath);
-        return new FakeCriteria(bench);
+    Instruments::DriverFactory f;
+    f.bath = [bench](const QString &) { return new FakeField(bench); };
+    f.acquisitionUnit = [bench](const QString &) { return new FakeCollection(bench); };
+    f.standard = [bench](const QString &name, Field *) -> Criteria * {
+        if (name == QLatin1String(Instruments::Fluke1586A))
+            return new FakeCriteria(bench);
+        return nullptr;
     };
-    Thermistor::setDeviceFactory(f);
+    Instruments::setDriverFactory(f);
 }
 
 template <typename T>

@@ -1,6 +1,7 @@
 // The run of a calibration or verification worker against scripted
 // instruments, with the waits scaled down: opening order and failures, the
-// stability rule, the delay, pauses, liquid changes and stale readings.
+// stability rule, the delay, pauses, liquid changes, unusable probe values
+// and the diagnostic lines of a resumed run.
 
 #include "probe/ProbeRun.h"
 #include "ProbeFakes.h"
@@ -37,6 +38,32 @@ struct Recorder : ProbeRunEvents {
     }
 };
 
+// Standard temperatures of n points done before the run.
+QStringList pointsDone(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QString::number(20.0 + 10 * i, 'f', 4);
+    return out;
+}
+
+// Collects the diagnostic lines written while it lives.
+struct LogCapture {
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { lines() << message; }
+    LogCapture()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler(handler);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QtMessageHandler m_previous;
+};
+
 ProbeRunJob job(int setPoints = 4)
 {
     ProbeRunJob j;
@@ -46,7 +73,10 @@ ProbeRunJob job(int setPoints = 4)
     }
     Struct_Channel c;
     c.Unit = QStringLiteral("Ohm");
-    j.probeChannels = {c, c};
+    c.Channel = QStringLiteral("101");
+    Struct_Channel d = c;
+    d.Channel = QStringLiteral("102");
+    j.probeChannels = {c, d};
     j.index = 0.05;
     return j;
 }
@@ -86,7 +116,9 @@ private slots:
     void bluetoothStandardLinksOnFourthCall();
     void readFailures_data();
     void readFailures();
-    void staleReadingIsAFailedReading();
+    void unusableProbeValue_data();
+    void unusableProbeValue();
+    void resumedRunLogsEveryPoint();
 };
 
 void tst_ProbeRun::completeRun()
@@ -117,7 +149,7 @@ void tst_ProbeRun::readingsPerPoint()
     ProbeRunJob j = job();
     j.delayMinutes = delay;
     j.setPoints = j.setPoints.mid(0, 1) + j.setPoints.mid(0, 3);
-    j.done = 3;   // only the last point remains
+    j.temperatures = pointsDone(3);   // only the last point remains
     b.run(j);
     QVERIFY(b.events.complete);
     // The readings of the stabilisation, then the one reading of the point.
@@ -132,9 +164,8 @@ void tst_ProbeRun::spanEqualToIndexIsNotStable()
     Bench b;
     ProbeRunJob j = job(1);
     j.index = 0.5;
-    j.done = 0;
     j.setPoints = {25.0, 25.0, 25.0, 25.0};
-    j.done = 3;
+    j.temperatures = pointsDone(3);
     QList<double> script;
     script << 25.0;
     for (int i = 0; i < 13; ++i)
@@ -197,7 +228,7 @@ void tst_ProbeRun::liquidChange()
     QCOMPARE(b.events.points, (QList<int>{1, 2}));
 
     Bench next;
-    j.done = 2;
+    j.temperatures = pointsDone(2);
     next.run(j);
     QVERIFY(next.events.complete);
     QCOMPARE(next.events.points, (QList<int>{3, 4, 5}));
@@ -296,21 +327,60 @@ void tst_ProbeRun::readFailures()
     QVERIFY(!b.unit.IsOpen() && !b.field.IsOpen());
 }
 
-void tst_ProbeRun::staleReadingIsAFailedReading()
+void tst_ProbeRun::unusableProbeValue_data()
+{
+    QTest::addColumn<bool>("verification");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QList<int>>("points");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("zero ohm on the second channel")
+        << false << 1 << false << QList<int>{1, 2} << QStringLiteral("通道102读数无效：0.000000");
+    QTest::newRow("zero ohm on the first channel")
+        << false << 0 << false << QList<int>{1, 2} << QStringLiteral("通道101读数无效：0.000000");
+    QTest::newRow("0 ℃ is a temperature like any other") << true << 1 << true << QList<int>{1, 2, 3, 4} << QString();
+}
+
+// A resistance of 0 Ω at the third point: the two points before it are kept
+// and the run stops there, naming the channel, instead of ending with points
+// the fit refuses as a whole.
+void tst_ProbeRun::unusableProbeValue()
+{
+    QFETCH(bool, verification);
+    QFETCH(int, channel);
+    QFETCH(bool, complete);
+    QFETCH(QList<int>, points);
+    QFETCH(QString, message);
+    Bench b;
+    b.state->zeroValueAtRead = 3;
+    b.state->zeroValueChannel = channel;
+    ProbeRunJob j = job();
+    if (verification) {
+        j.kind = ProbeRunKind::Verification;
+        j.probeChannels[0].Unit = j.probeChannels[1].Unit = QStringLiteral("℃");
+    }
+    b.run(j);
+    QCOMPARE(b.events.complete, complete);
+    QCOMPARE(b.events.points, points);
+    QCOMPARE(b.events.message, message);
+    QVERIFY(!b.unit.IsOpen() && !b.field.IsOpen() && !b.standard.IsOpen());
+}
+
+void tst_ProbeRun::resumedRunLogsEveryPoint()
 {
     Bench b;
-    // A thermometer that stopped notifying keeps handing out its last value:
-    // perfectly flat, and older than the window.
-    b.state->staleSince = QDateTime::currentDateTime().addSecs(-3600);
-    b.run(job());
-    QVERIFY(!b.events.complete);
-    QCOMPARE(b.events.message, QStringLiteral("温场设备设置失败!"));
-    QVERIFY(b.events.readings.isEmpty());
-
-    Bench fresh;
-    fresh.state->staleSince = QDateTime::currentDateTime().addSecs(3600);   // stamped as it arrives
-    fresh.run(job());
-    QVERIFY(fresh.events.complete);
+    ProbeRunJob j = job();
+    j.temperatures = pointsDone(2);
+    LogCapture log;
+    b.run(j);
+    QVERIFY(b.events.complete);
+    QStringList standard;
+    for (const QString &line : LogCapture::lines())
+        if (line.startsWith(QStringLiteral("标准温度 = ")))
+            standard << line;
+    QCOMPARE(standard.size(), 2);
+    QVERIFY2(standard.last().contains(QStringLiteral("\"20.0000\", \"30.0000\", \"40.0000\", \"50.0000\"")),
+             qPrintable(standard.last()));
 }
 
 QTEST_GUILESS_MAIN(tst_ProbeRun)

@@ -48,7 +48,7 @@ void tst_ProbeSim::calibrateThenVerify()
     ScratchDatabase db;
     QVERIFY(db.isOpen());
     ScriptedDialogs dialogs;
-    Thermistor::setBluetoothCheck([] { return false; });
+    BleBackends::setAdapterCheck([] { return false; });
     Tool::setWaitScale(Scale);
 
     SimBath bath;
@@ -111,7 +111,7 @@ void tst_ProbeSim::calibrateThenVerify()
         expected += QStringLiteral("\n通道%1:合格 ").arg(c);
     QTRY_COMPARE(dialogs.lastText(), expected);
     Tool::setWaitScale(1.0);
-    Thermistor::setBluetoothCheck({});
+    BleBackends::setAdapterCheck(nullptr);
 }
 
 QTEST_MAIN(tst_ProbeSim)

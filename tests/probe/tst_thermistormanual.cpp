@@ -1,12 +1,15 @@
 // The manual point-by-point dialog with scripted instruments: connecting,
 // the typed standard temperature, collecting and collecting again, the
-// per-point verdict, the fit, and one exchange at a time.
+// per-point verdict, the fit, one exchange at a time, no way out during a
+// reading, and the Bluetooth LE thermometer as standard.
 
+#include "devices/FakeBleBackend.h"
 #include "probe/ThermistorManual.h"
 #include "probe/ThermistorSettings.h"
 #include "ProbePageFixture.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QtTest>
 
 #include <thread>
@@ -21,6 +24,8 @@ void writeSettings(const QString &standard, const QString &owner, int calibratio
     s.field.Name = "油槽";
     s.collection.Name = "4306A";
     s.criteria.Name = standard;
+    if (standard == QLatin1String("TAVRO 4309A"))
+        s.criteria = {standard, "蓝牙", standard, QString()};
     s.number = "CH101";
     s.mode = "ITS90-4W";
     s.progress.owner = owner;
@@ -63,6 +68,12 @@ private slots:
     void noProbeFile();
     void oneReadingAtATime();
     void failedConnectCanBeRepeated();
+    void noWayOutDuringAReading_data();
+    void noWayOutDuringAReading();
+    void closingClosesEveryDriver();
+    void zeroResistanceIsNotStored();
+    void bluetoothStandardWithoutAdapter();
+    void bluetoothStartFailureCanBeRepeated();
 
 private:
     void connectDialog(ThermistorManual &d);
@@ -85,7 +96,9 @@ void tst_ThermistorManual::init()
 
 void tst_ThermistorManual::cleanup()
 {
-    Thermistor::setDeviceFactory({});
+    Instruments::setDriverFactory({});
+    BleBackends::setFactory(nullptr);
+    BleBackends::setAdapterCheck(nullptr);
     Tool::setWaitScale(1.0);
     m_dialogs.reset();
     m_db.reset();
@@ -226,10 +239,12 @@ void tst_ThermistorManual::oneReadingAtATime()
         while (hold)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
+    QVERIFY(child<QPushButton>(&d, "pushButton_Count")->isEnabled());
     pointButton(&d, 1)->click();
     QVERIFY(d.workerAlive());
     QVERIFY(!pointButton(&d, 1)->isEnabled());
     QVERIFY(!child<QPushButton>(&d, "pushButton_Open")->isEnabled());
+    QVERIFY(!child<QPushButton>(&d, "pushButton_Count")->isEnabled());
     // Neither a second press nor closing gets in while the reading runs.
     QMetaObject::invokeMethod(&d, "pt_1_clicked");
     QVERIFY(!d.close());
@@ -238,6 +253,7 @@ void tst_ThermistorManual::oneReadingAtATime()
     QTRY_VERIFY(!d.workerAlive());
     QCOMPARE(m_bench->standardReads, 1);
     QCOMPARE(d.progress().calibration.done(), 1);
+    QVERIFY(child<QPushButton>(&d, "pushButton_Count")->isEnabled());
     QVERIFY(d.close());
 }
 
@@ -254,6 +270,132 @@ void tst_ThermistorManual::failedConnectCanBeRepeated()
     QVERIFY(child<QPushButton>(&d, "pushButton_Open")->isEnabled());
     connectDialog(d);
     QVERIFY(pointButton(&d, 1)->isEnabled());
+}
+
+void tst_ThermistorManual::noWayOutDuringAReading_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("reject") << "reject";
+    QTest::newRow("accept") << "accept";
+    QTest::newRow("close") << "close";
+}
+
+// Whatever way out is tried while a reading runs, the dialog stays and the
+// reading lands in it.
+void tst_ThermistorManual::noWayOutDuringAReading()
+{
+    QFETCH(QString, way);
+    writeSettings("Fluke 1586A", "探头A");
+    ThermistorManual d;
+    d.SetMode(false);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    connectDialog(d);
+    std::atomic_bool hold{true};
+    m_bench->onStandardRead = [&hold](int) {
+        while (hold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    pointButton(&d, 1)->click();
+    QVERIFY(d.workerAlive());
+    if (way == QLatin1String("escape"))
+        QTest::keyClick(&d, Qt::Key_Escape);
+    else if (way == QLatin1String("reject"))
+        d.reject();
+    else if (way == QLatin1String("accept"))
+        d.accept();
+    else
+        QVERIFY(!d.close());
+    QVERIFY(d.isVisible());
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("设备正在运行中！"));
+    QVERIFY(m_bench->closes.isEmpty());   // the drivers are still there for the reading
+
+    hold = false;
+    QTRY_VERIFY(!d.workerAlive());
+    QTRY_COMPARE(child<QLineEdit>(&d, "lineEdit_1")->text(), QStringLiteral("25.0000"));
+    QCOMPARE(d.progress().calibration.done(), 1);
+    QTest::keyClick(&d, Qt::Key_Escape);   // now it may go
+    QVERIFY(!d.isVisible());
+    QCOMPARE(ProbeProgress::load().calibration.done(), 1);
+}
+
+void tst_ThermistorManual::closingClosesEveryDriver()
+{
+    writeSettings("Fluke 1586A", "探头A");
+    ThermistorManual d;
+    d.SetMode(false);
+    connectDialog(d);
+    QVERIFY(m_bench->closes.isEmpty());
+    QVERIFY(d.close());
+    QCOMPARE(m_bench->closes, (QStringList{"standard", "bath", "unit"}));
+}
+
+void tst_ThermistorManual::zeroResistanceIsNotStored()
+{
+    writeSettings("手动", "探头A");
+    ThermistorManual d;
+    d.SetMode(false);
+    connectDialog(d);
+    m_bench->zeroValueAtRead = 1;   // probe 102 reads 0 Ω
+    m_dialogs->pushText("20");
+    pointButton(&d, 1)->click();
+    QTRY_VERIFY(!d.workerAlive());
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("通道102读数无效：0.000000"));
+    QCOMPARE(d.progress().calibration.done(), 0);
+    QCOMPARE(pointButton(&d, 1)->text(), QStringLiteral("采集"));
+    QVERIFY(pointButton(&d, 1)->isEnabled());
+    collect(d, 1, 20.0, "20");   // taken again once the probe is seen to
+    QCOMPARE(d.progress().calibration.done(), 1);
+}
+
+void tst_ThermistorManual::bluetoothStandardWithoutAdapter()
+{
+    BleBackends::setAdapterCheck([] { return false; });
+    writeSettings("TAVRO 4309A", "探头A");
+    ThermistorManual d;
+    d.SetMode(false);
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("本机没有蓝牙适配器！"));
+    QVERIFY(!child<QPushButton>(&d, "pushButton_Open")->isEnabled());
+}
+
+// The thermometer links, but its measurement does not start: "连接" fails at
+// the standard's set-up. Its driver, linked although IsOpen says no (no
+// fresh frames), is closed all the same, so the next "连接" links again.
+void tst_ThermistorManual::bluetoothStartFailureCanBeRepeated()
+{
+    BleBackends::setAdapterCheck([] { return true; });
+    auto made = std::make_shared<QPointer<FakeBleBackend>>();
+    BleBackends::setFactory([made]() -> BleBackend * {
+        FakeBleScript script;
+        script.periodMs = 10;
+        script.startAnswered = false;
+        *made = new FakeBleBackend(script);
+        return *made;
+    });
+    // Linking takes real time, one Open call per (scaled) second: half a
+    // second here leaves a busy machine time to play the fake's steps.
+    Tool::setWaitScale(0.5);
+    writeSettings("TAVRO 4309A", "探头A");
+    ThermistorManual d;
+    d.SetMode(false);
+    auto *open = child<QPushButton>(&d, "pushButton_Open");
+    open->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.workerAlive(), 30000);
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("标准器设置失败!"));
+    QCOMPARE(open->text(), QStringLiteral("连接"));
+    QVERIFY(*made);
+    QTRY_VERIFY(!(*made)->hasController());
+
+    (*made)->script().startAnswered = true;
+    open->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.workerAlive(), 30000);
+    QTRY_COMPARE(open->text(), QStringLiteral("关闭"));
+    QVERIFY((*made)->measuring());
+    collect(d, 1, 25.0);
+    QCOMPARE(d.progress().calibration.temperatures, QStringList{"25.0000"});
+    QVERIFY(d.close());
+    QTRY_VERIFY(!*made || !(*made)->hasController());
 }
 
 QTEST_MAIN(tst_ThermistorManual)

@@ -1,11 +1,14 @@
 // The probe-calibration page with scripted instruments: a whole calibration
 // and the verification after it, pause and continue, progress stored after
-// every point (also across a kill), owner rules, refusals.
+// every point (also across a kill), owner rules, refusals, the buttons of a
+// running page, and the demo's fake Bluetooth LE thermometer as standard.
 
 #include "ProbePageFixture.h"
+#include "devices/FakeBleBackend.h"
 #include "probe/ThermistorSettings.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
@@ -64,7 +67,9 @@ private slots:
     void fitRefusesDataError();
     void progressSurvivesAKill();
     void leavingARunningPageJoinsItsWorker();
-    void manualRefusedWhileRunning();
+    void buttonsWhileRunning();
+    void zeroResistanceKeepsEarlierPoints();
+    void fakeBluetoothThermometerAsStandard();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -80,7 +85,7 @@ void tst_ThermistorPage::init()
     m_dialogs.reset(new ScriptedDialogs);
     m_bench = std::make_shared<FakeBench>();
     useBench(m_bench);
-    Thermistor::setBluetoothCheck([] { return false; });
+    BleBackends::setAdapterCheck([] { return false; });
     Tool::setWaitScale(0.0002);
     QVERIFY(Tool::addStandardizer(probeFile("P1", "探头A")));
     QVERIFY(Tool::addStandardizer(probeFile("P2", "探头B")));
@@ -89,8 +94,9 @@ void tst_ThermistorPage::init()
 void tst_ThermistorPage::cleanup()
 {
     m_page.reset();
-    Thermistor::setDeviceFactory({});
-    Thermistor::setBluetoothCheck({});
+    Instruments::setDriverFactory({});
+    BleBackends::setAdapterCheck(nullptr);
+    BleBackends::setFactory(nullptr);
     Tool::setWaitScale(1.0);
     m_dialogs.reset();
     m_db.reset();
@@ -339,19 +345,110 @@ void tst_ThermistorPage::leavingARunningPageJoinsItsWorker()
     QCOMPARE(ThermistorSettings::load().setPoints.mid(0, 4), FourPoints);
 }
 
-void tst_ThermistorPage::manualRefusedWhileRunning()
+namespace {
+
+QList<bool> enabled(Thermistor *page, const QStringList &names)
+{
+    QList<bool> out;
+    for (const QString &name : names)
+        out << child<QPushButton>(page, qPrintable(name))->isEnabled();
+    return out;
+}
+
+const QStringList PageButtons = {"pushButton_Calibration", "pushButton_Verification",
+                                 "pushButton_ManualCalibration", "pushButton_ManualVerification",
+                                 "pushButton_Scan1", "pushButton_Scan2", "pushButton_Scan3"};
+const QList<bool> AllEnabled = {true, true, true, true, true, true, true};
+
+} // namespace
+
+// A button that cannot act while a run goes on is not offered; the running
+// kind's button pauses, once.
+void tst_ThermistorPage::buttonsWhileRunning()
 {
     m_page.reset(new Thermistor);
     setUp(m_page.get(), "探头A", FourPoints);
+    QCOMPARE(enabled(m_page.get(), PageButtons), AllEnabled);
     child<QLineEdit>(m_page.get(), "lineEdit_Index")->setText("0");
     calibrationButton(m_page.get())->click();
-    child<QPushButton>(m_page.get(), "pushButton_ManualCalibration")->click();
-    QCOMPARE(m_dialogs->lastText(), QStringLiteral("设备正在运行中！"));
-    verificationButton(m_page.get())->click();   // nothing while the other runs
+    QVERIFY(m_page->workerAlive());
+    QCOMPARE(enabled(m_page.get(), PageButtons), (QList<bool>{true, false, false, false, false, false, false}));
+    verificationButton(m_page.get())->click();   // disabled: nothing happens
     QCOMPARE(verificationButton(m_page.get())->text(), QStringLiteral("验证"));
+
     calibrationButton(m_page.get())->click();    // "暂停"
+    QVERIFY(!calibrationButton(m_page.get())->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
     QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("手动终止!"));
+    QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("继续"));
+    QCOMPARE(enabled(m_page.get(), PageButtons), AllEnabled);
+}
+
+void tst_ThermistorPage::zeroResistanceKeepsEarlierPoints()
+{
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", FourPoints);
+    m_bench->zeroValueAtRead = 3;   // probe 102 reads 0 Ω at point 3
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("通道102读数无效：0.000000"));
+    QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("继续"));
+    QCOMPARE(m_page->progress().calibration.temperatures, (QStringList{"20.0000", "30.0000"}));
+    QCOMPARE(ProbeProgress::load().calibration.done(), 2);
+
+    // Once the probe is seen to, the run goes on at point 3 and fits.
+    m_bench->setPointsSent.clear();
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(m_bench->setPointsSent, (QList<double>{40, 50}));
+    QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+    const QStringList b1 = stored("P1").value(0).B1.split(',');
+    QVERIFY(std::fabs(b1.at(0).toDouble() - 4000.0) < 0.1);
+}
+
+// The demo's setting on a machine without any Bluetooth adapter: the page
+// offers the fake thermometer and calibrates with it.
+void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
+{
+    BleBackends::setAdapterCheck(nullptr);   // the backend's own answer
+    Tool::writeSetting(BleBackends::backendKey(), "fake");
+    // The thermometer sits in the bench's bath; links without delays.
+    std::shared_ptr<FakeBench> bench = m_bench;
+    auto made = std::make_shared<QPointer<FakeBleBackend>>();
+    BleBackends::setFactory([bench, made]() -> BleBackend * {
+        FakeBleScript script = FakeBleBackend::demoScript();
+        script.discoveryMs = 0;
+        script.connectMs = 0;
+        script.periodMs = 10;
+        script.follow = [bench] {
+            std::lock_guard<std::mutex> lock(bench->mutex);
+            return bench->bath;
+        };
+        *made = new FakeBleBackend(script);
+        return *made;
+    });
+    const QPointer<FakeBleBackend> &fake = *made;
+    ThermistorSettings s = ThermistorSettings::load();
+    s.criteria = {"TAVRO 4309A", "蓝牙", "TAVRO 4309A", QString()};
+    s.store();
+
+    m_page.reset(new Thermistor);
+    auto *standards = child<QComboBox>(m_page.get(), "comboBox_Criteria");
+    QCOMPARE(standards->currentText(), QStringLiteral("TAVRO 4309A"));
+    setUp(m_page.get(), "探头A", FourPoints, "TAVRO 4309A");
+    // Linking takes real time, one Open call per (scaled) second: half a
+    // second here leaves a busy machine time to play the fake's steps.
+    Tool::setWaitScale(0.5);
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fake && fake->measuring(), Timeout);
+    Tool::setWaitScale(0.0002);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+    QVERIFY(!fake || !fake->hasController());   // closed after the run
+
+    const QStringList b0 = stored("P1").value(0).B0_R0.split(','), b1 = stored("P1").value(0).B1.split(',');
+    QVERIFY(std::fabs(b0.at(0).toDouble() + 4.0) < 1e-3);
+    QVERIFY(std::fabs(b1.at(0).toDouble() - 4000.0) < 1.0);
 }
 
 namespace {
@@ -362,7 +459,7 @@ int runKillChild()
     ScriptedDialogs dialogs;
     auto bench = std::make_shared<FakeBench>();
     useBench(bench);
-    Thermistor::setBluetoothCheck([] { return false; });
+    BleBackends::setAdapterCheck([] { return false; });
     Tool::setWaitScale(0.0002);
     Tool::addStandardizer(probeFile("P1", "探头A"));
     Gate gate;

@@ -36,6 +36,9 @@ private slots:
     void importCancelled();
     void cellEditor();
     void cellEditorGoesWithItsRow();
+    void openEditorCounts_data();
+    void openEditorCounts();
+    void longCoefficientNotCut();
 
 private:
     void setChannels(int count);
@@ -292,7 +295,6 @@ void tst_StandardizerAdd::cellEditor()
     auto *editor = qobject_cast<QLineEdit *>(table()->cellWidget(1, 2));
     QVERIFY(editor);
     QCOMPARE(editor->text(), QString("4000"));
-    QCOMPARE(editor->maxLength(), 12);
     auto *validator = qobject_cast<const QRegularExpressionValidator *>(editor->validator());
     QVERIFY(validator);
     int pos = 0;
@@ -331,6 +333,77 @@ void tst_StandardizerAdd::cellEditorGoesWithItsRow()
     setChannels(4);
     emit table()->cellDoubleClicked(0, 4);
     QVERIFY(table()->cellWidget(0, 4));
+}
+
+void tst_StandardizerAdd::openEditorCounts_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("stored");   // B1 of the stored record
+    QTest::newRow("添加 stores what the editor shows") << "add" << "4000,3888,4000,4000";
+    QTest::newRow("an import after typing wins") << "import" << "3900,3901,3902,3903";
+}
+
+// 添加 (or an import) while a cell's editor is still open: the table holds
+// what the editor shows, not what the cell held before the typing.
+void tst_StandardizerAdd::openEditorCounts()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, stored);
+    setChannels(4);
+    emit table()->cellDoubleClicked(1, 2);
+    auto *editor = qobject_cast<QLineEdit *>(table()->cellWidget(1, 2));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "3888");
+    QCOMPARE(editor->text(), QString("3888"));
+    if (action == QLatin1String("import")) {
+        const QString path = m_db->file("coefficients.ini");
+        const QStringList b0{"-4.1", "-4.2", "-4.3", "-4.4"};
+        QVERIFY(ProbeCoefficients::write(path, {b0, {"3900", "3901", "3902", "3903"}, b0, b0}));
+        m_dialogs->pushText(path);
+        button("pushButton_Import")->click();
+        QVERIFY(!table()->cellWidget(1, 2));
+        m_dialogs->seen.clear();
+    }
+    child<QLineEdit>(m_editor.get(), "lineEdit_Number")->setText("P7");
+    child<QLineEdit>(m_editor.get(), "lineEdit_Name")->setText("seven");
+    button("pushButton_Add")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{"添加成功！"});
+    QVERIFY(!table()->cellWidget(1, 2));
+    QList<Tool::Struct_Standardizer> list;
+    QVERIFY(Tool::getStandardizer(list, "P7"));
+    QCOMPARE(list.value(0).B1, stored);
+    // A later click commits nothing over it.
+    emit table()->cellClicked(0, 1);
+    QCOMPARE(table()->item(1, 2)->text(), stored.section(',', 1, 1));
+}
+
+// A coefficient longer than anyone would type (an imported one) survives
+// its cell being opened and closed, and is stored whole.
+void tst_StandardizerAdd::longCoefficientNotCut()
+{
+    setChannels(4);
+    const QString path = m_db->file("coefficients.ini");
+    const QStringList b0{"-4.12345678901234", "-4.2", "-4.3", "-4.4"};
+    const QStringList b1{"3987.123456789012", "3901", "3902", "3903"};
+    QVERIFY(ProbeCoefficients::write(path, {b0, b1, {"0", "0", "0", "0"}, {"0", "0", "0", "0"}}));
+    m_dialogs->pushText(path);
+    button("pushButton_Import")->click();
+    for (int column : {1, 2}) {
+        emit table()->cellDoubleClicked(0, column);
+        auto *editor = qobject_cast<QLineEdit *>(table()->cellWidget(0, column));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), column == 1 ? b0.at(0) : b1.at(0));
+        emit table()->cellClicked(3, 3);
+    }
+    QCOMPARE(table()->item(0, 1)->text(), b0.at(0));
+    child<QLineEdit>(m_editor.get(), "lineEdit_Number")->setText("P7");
+    child<QLineEdit>(m_editor.get(), "lineEdit_Name")->setText("seven");
+    button("pushButton_Add")->click();
+    QList<Tool::Struct_Standardizer> list;
+    QVERIFY(Tool::getStandardizer(list, "P7"));
+    QCOMPARE(list.value(0).B0_R0.section(',', 0, 0), b0.at(0));
+    QCOMPARE(list.value(0).B1.section(',', 0, 0), b1.at(0));
 }
 
 QTEST_MAIN(tst_StandardizerAdd)

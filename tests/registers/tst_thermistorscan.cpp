@@ -2,7 +2,7 @@
 // back into the caller's record, and the connection test against the
 // simulators, also when the dialog goes away during a test.
 
-#include "devices/BleBackend.h"
+#include "devices/BleBackends.h"
 #include "devices/DeviceParameter.h"
 #include "Sim1586A.h"
 #include "Sim4306A.h"
@@ -84,13 +84,13 @@ void TestThermistorScan::init()
     QVERIFY(m_unit->listenTcp());
     const QStringList ports{m_fluke->ptyPath(), m_bath->ptyPath()};
     Tool::setSerialPortProvider([ports] { return ports; });
-    BleBackend::setAdapterCheck([] { return false; });   // the Bluetooth LE cases are in tests/ble
+    BleBackends::setAdapterCheck([] { return false; });   // the Bluetooth LE cases are in tests/ble
 }
 
 void TestThermistorScan::cleanup()
 {
     Tool::setSerialPortProvider(nullptr);
-    BleBackend::setAdapterCheck(nullptr);
+    BleBackends::setAdapterCheck(nullptr);
     m_unit.reset();
     m_bath.reset();
     m_fluke.reset();

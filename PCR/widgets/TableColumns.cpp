@@ -18,7 +18,8 @@ public:
 
     void fit()
     {
-        if (m_fitting)
+        // Decided once the table is on screen and its width is known.
+        if (m_fitting || !m_table->isVisible())
             return;
         m_fitting = true;
         QHeaderView *header = m_table->horizontalHeader();

@@ -1,6 +1,7 @@
 #include "admin/AdminAdd.h"
 #include "ui_AdminAdd.h"
 
+#include "admin/UserDialog.h"
 #include "admin/UserRules.h"
 #include "widgets/Dialogs.h"
 
@@ -90,9 +91,8 @@ void AdminAdd::pt_OK_clicked()
         Dialogs::information(this, m_warning, tr("添加数据失败!"));
         return;
     }
-    Dialogs::information(this, m_information, tr("添加数据成功!"));
-    Tool::SaveAuditLog(Tool::Audit::UserAdd, QStringLiteral("添加用户：") + m_user.Name);
-    accept();
+    UserDialog::finishStored(this, m_information, tr("添加数据成功!"), Tool::Audit::UserAdd,
+                             QStringLiteral("添加用户：") + m_user.Name);
 }
 
 void AdminAdd::pt_Jurisdiction_clicked()

@@ -1,6 +1,7 @@
 #include "admin/AdminEdit.h"
 #include "ui_AdminEdit.h"
 
+#include "admin/UserDialog.h"
 #include "admin/UserRules.h"
 #include "core/Clock.h"
 #include "widgets/Dialogs.h"
@@ -131,9 +132,8 @@ void AdminEdit::pt_OK_clicked()
         Dialogs::information(this, m_warning, tr("修改数据失败!"));
         return;
     }
-    Dialogs::information(this, m_information, tr("数据修改成功!"));
-    Tool::SaveAuditLog(Tool::Audit::UserModify, QStringLiteral("修改用户：") + m_user.Name);
-    accept();
+    UserDialog::finishStored(this, m_information, tr("数据修改成功!"), Tool::Audit::UserModify,
+                             QStringLiteral("修改用户：") + m_user.Name);
 }
 
 void AdminEdit::pt_Jurisdiction_clicked()

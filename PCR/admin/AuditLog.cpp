@@ -1,19 +1,21 @@
 #include "admin/AuditLog.h"
 #include "ui_AuditLog.h"
 
+#include "admin/AuditLogModel.h"
 #include "admin/AuditReport.h"
 #include "widgets/Dialogs.h"
 #include "core/Tool.h"
 #include "registers/RegisterTable.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHeaderView>
 
 namespace {
 const char *const FilterFormat = "yyyy-MM-dd hh:mm:ss";
 } // namespace
 
-AuditLog::AuditLog(QWidget *parent) : QWidget(parent), ui(new Ui::AuditLog)
+AuditLog::AuditLog(QWidget *parent) : QWidget(parent), ui(new Ui::AuditLog), m_model(new AuditLogModel(this))
 {
     m_information = tr("提示");
     m_start = QStringLiteral("2020-01-01 01:01:00");
@@ -30,9 +32,14 @@ AuditLog::~AuditLog()
     delete ui;
 }
 
-QTableWidget *AuditLog::table() const
+QTableView *AuditLog::table() const
 {
     return ui->tableWidget_List;
+}
+
+AuditLogModel *AuditLog::model() const
+{
+    return m_model;
 }
 
 void AuditLog::InitOperator()
@@ -48,13 +55,18 @@ void AuditLog::InitOperator()
 
 void AuditLog::InitTable()
 {
-    QTableWidget *table = ui->tableWidget_List;
-    table->setColumnCount(4);
-    table->setHorizontalHeaderLabels({tr("操作时间"), tr("操作人"), tr("操作类型"), tr("详细信息")});
+    QTableView *table = ui->tableWidget_List;
+    m_model->setHeaders({tr("操作时间"), tr("操作人"), tr("操作类型"), tr("详细信息")});
+    table->setModel(m_model);
     table->setColumnWidth(0, 300);
     table->setColumnWidth(1, 150);
     table->setColumnWidth(2, 300);
+    // The details take whatever width is left, now and after every resize.
+    table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->setHidden(true);
+    // Every row one line high, set once: the view never measures the rows.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->setWordWrap(false);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
 
@@ -65,32 +77,7 @@ void AuditLog::InitTable()
 
 void AuditLog::ShowTable(QString start, QString end, QString user, QString type)
 {
-    QTableWidget *table = ui->tableWidget_List;
-    table->setRowCount(0);
-    QList<Tool::Struct_AuditLog> entries;
-    if (!Tool::getAuditLog(entries, start, end, user, type))
-        return;
-    // Newest first: each entry goes in at the top.
-    for (const Tool::Struct_AuditLog &entry : entries) {
-        table->insertRow(0);
-        const QStringList cells{entry.Time, entry.Operator, entry.Type, entry.Details};
-        for (int i = 0; i < cells.size(); ++i)
-            table->setItem(0, i, new QTableWidgetItem(cells[i]));
-    }
-    stretchLastColumn();
-}
-
-void AuditLog::stretchLastColumn()
-{
-    QTableWidget *table = ui->tableWidget_List;
-    const int used = table->columnWidth(0) + table->columnWidth(1) + table->columnWidth(2);
-    table->setColumnWidth(3, qMax(100, table->viewport()->width() - used));
-}
-
-void AuditLog::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    stretchLastColumn();
+    m_model->setFilter({start, end, user, type});
 }
 
 void AuditLog::pt_Search_clicked()
@@ -102,20 +89,38 @@ void AuditLog::pt_Search_clicked()
     ShowTable(m_start, m_end, m_operator, m_type);
 }
 
+// The file the user chose, with ".pdf" added to a bare name; empty when the
+// user cancelled or declined to replace an existing file of the new name
+// (the save dialog asked only about the name as typed).
+QString AuditLog::reportPath()
+{
+    QString path = Dialogs::getSaveFileName(this, tr("打开文件"), QString(), QStringLiteral("Image Files (*.pdf)"));
+    if (path.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return path;
+    path += QStringLiteral(".pdf");
+    if (QFileInfo::exists(path)
+        && Dialogs::question(this, m_information, tr("%1 已存在，是否替换？").arg(QFileInfo(path).fileName()))
+               != QMessageBox::Yes)
+        return QString();
+    return path;
+}
+
 void AuditLog::pt_Download_clicked()
 {
-    const QString path = Dialogs::getSaveFileName(this, tr("打开文件"), QString(), QStringLiteral("Image Files (*.pdf)"));
+    const QString path = reportPath();
     if (path.isEmpty())
         return;
-    QList<QStringList> rows;
-    QTableWidget *table = ui->tableWidget_List;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < 4; ++column)
-            cells << (table->item(row, column) ? table->item(row, column)->text() : QString());
-        rows << cells;
-    }
-    if (!AuditReport::write(path, rows)) {
+    // Every entry of the list, also those not scrolled to yet, read again a
+    // page at a time so that a long list is never held whole.
+    AuditLogReader reader(m_model->filter());
+    const bool written = AuditReport::write(path, [&reader](QStringList &row) {
+        Tool::Struct_AuditLog entry;
+        if (!reader.next(entry))
+            return false;
+        row = QStringList{entry.Time, entry.Operator, entry.Type, entry.Details};
+        return true;
+    });
+    if (!written || reader.failed()) {
         Dialogs::warning(this, m_information, tr("数据导出失败！"));
         return;
     }

@@ -1,11 +1,13 @@
 #pragma once
 // The audit-log page: every entry at first, then the entries of one operator
-// in a time range whose type contains a text; the rows on screen go into a
-// PDF report.
+// in a time range whose type contains a text; the listed entries go into a
+// PDF report. The list reads the log a page at a time as it is scrolled, so
+// neither the page nor a filter waits for a long log.
 
 #include <QWidget>
 
-class QTableWidget;
+class AuditLogModel;
+class QTableView;
 
 namespace Ui {
 class AuditLog;
@@ -23,19 +25,18 @@ public:
     void InitTable();
     void ShowTable(QString start, QString end, QString user, QString type);
 
-    QTableWidget *table() const;
+    QTableView *table() const;
+    AuditLogModel *model() const;
 
 public slots:
     void pt_Search_clicked();
     void pt_Download_clicked();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    void stretchLastColumn();
+    QString reportPath();
 
     Ui::AuditLog *ui;
+    AuditLogModel *m_model;
     QString m_information;
     QString m_start;
     QString m_end;

@@ -70,7 +70,7 @@ void DrawTitle(QPdfWriter *writer, QPainter *painter, bool newPage, int width)
     painter->drawLine(0, 260, width, 260);
 }
 
-bool write(const QString &path, const QList<QStringList> &rows)
+bool write(const QString &path, const RowSource &next)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -89,7 +89,8 @@ bool write(const QString &path, const QList<QStringList> &rows)
 
         DrawTitle(&writer, &painter, false, width);
         int top = kTop;
-        for (const QStringList &row : rows) {
+        QStringList row;
+        while (next(row)) {
             if (top + kRowHeight >= height) {
                 DrawTitle(&writer, &painter, true, width);
                 top = kTop;

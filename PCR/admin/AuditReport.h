@@ -3,9 +3,10 @@
 // per audit entry, drawn with QPainter on QPdfWriter. No widgets.
 
 #include <QFont>
-#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QPainter;
 class QPdfWriter;
@@ -19,9 +20,13 @@ QString fontFamily();
 // Draws the page head; with `newPage` it first starts a new page.
 void DrawTitle(QPdfWriter *writer, QPainter *painter, bool newPage, int width);
 
-// Writes the rows (time, operator, type, details) to `path` and checks the
-// file afterwards: it must exist and be a complete PDF. False on any failure.
-bool write(const QString &path, const QList<QStringList> &rows);
+// Gives the next row (time, operator, type, details), or false at the end.
+using RowSource = std::function<bool(QStringList &row)>;
+
+// Writes the rows drawn from `next` (one at a time, so that no list of them
+// need be held) to `path` and checks the file afterwards: it must exist and
+// be a complete PDF. False on any failure.
+bool write(const QString &path, const RowSource &next);
 
 // Whether `path` holds a complete PDF (its header and its end marker).
 bool isCompletePdf(const QString &path);

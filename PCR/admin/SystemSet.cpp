@@ -212,6 +212,9 @@ void SystemSet::pt_Recovery_clicked()
     case Backup::Error::WrongTables:
         Dialogs::information(this, m_information, tr("恢复失败：所选文件不是本系统的数据库！"));
         return;
+    case Backup::Error::NoAdministrator:
+        Dialogs::information(this, m_information, tr("恢复失败：所选数据库中没有能够登录的管理员！"));
+        return;
     default:
         Dialogs::information(this, m_information, tr("恢复失败！"));
         return;

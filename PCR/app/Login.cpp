@@ -1,13 +1,15 @@
 #include "app/Login.h"
 #include "ui_Login.h"
 
-#include <QStyle>
-
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
 
 #include "core/Clock.h"
 #include "widgets/Dialogs.h"
 #include "core/ExitHook.h"
+#include "core/LoginRules.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -19,10 +21,20 @@ Login::Login(QWidget *parent) : QDialog(parent), ui(new Ui::Login)
     m_information = tr("提示");
     m_warning = tr("警告");
 
+    // However long a name is, the box keeps a sane width (the dialog would
+    // otherwise grow with it and push its buttons off the screen); the list
+    // elides long names and shows them whole as a tool tip.
+    QComboBox *names = ui->comboBox_UserName;
+    names->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    names->setMinimumContentsLength(NameColumns);
+    names->view()->setTextElideMode(Qt::ElideMiddle);
     QList<Tool::Struct_UesrManagement> users;
-    if (Tool::getUesrManagement(users, QString()))
-        for (const auto &user : users)
-            ui->comboBox_UserName->addItem(user.Name);
+    if (Tool::getUesrManagement(users, QString())) {
+        for (const auto &user : users) {
+            names->addItem(user.Name);
+            names->setItemData(names->count() - 1, user.Name, Qt::ToolTipRole);
+        }
+    }
 
     connect(ui->btn_Login, &QPushButton::clicked, this, &Login::Login_Clicked);
     connect(ui->btn_Cancle, &QPushButton::clicked, this, &Login::Cancle_Clicked);
@@ -65,10 +77,7 @@ void Login::Login_Clicked()
     }
     Tool::CurrentUser = user;
 
-    // Valid only while the expiry lies at least a second ahead; an
-    // unreadable date counts as expired.
-    const QDateTime expiry = QDateTime::fromString(user.ExpirationDate, "yyyy-MM-dd hh:mm:ss");
-    if (!expiry.isValid() || Clock::now().msecsTo(expiry) < 1000) {
+    if (LoginRules::isExpired(user.ExpirationDate, Clock::now())) {
         warn(tr("用户已过期!"));
         return;
     }
@@ -111,6 +120,12 @@ void Login::Forget_Clicked()
     }
     // The entries below are the named user's own attempts.
     Tool::CurrentUser = user;
+    // Otherwise the lock would only move the counter and the answer could be
+    // guessed without limit; an administrator unlocks the account.
+    if (user.State == m_locked) {
+        warn(tr("用户已被锁定!"));
+        return;
+    }
 
     bool ok = false;
     const QString answer = Dialogs::getText(nullptr, tr("忘记密码"), user.Problem, QLineEdit::Normal,

@@ -35,6 +35,7 @@ private:
     void warn(const QString &text);
     void fitTexts();
     static constexpr int PlaceholderMargin = 8;   // pixels each side of the placeholder
+    static constexpr int NameColumns = 12;        // characters the name box is sized for
 
     std::unique_ptr<Ui::Login> ui;
     QString m_information;

@@ -1,5 +1,7 @@
 #include "core/Backup.h"
 
+#include "core/Clock.h"
+#include "core/LoginRules.h"
 #include "core/Schema.h"
 
 #include <QCoreApplication>
@@ -218,6 +220,32 @@ Error checkDatabaseFile(const QString &file)
     });
 }
 
+bool hasUsableAdministrator(const QString &file, const QDateTime &now)
+{
+    return withConnection(file, true, [&now](QSqlDatabase db) {
+        if (!db.open())
+            return false;
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral(
+            "SELECT Name, Password, Rights, State, ExpirationDate FROM UesrManagement WHERE Rights = ?"));
+        query.addBindValue(LoginRules::administratorLevel());
+        if (!query.exec())
+            return false;
+        while (query.next()) {
+            Tool::Struct_UesrManagement user;
+            user.Name = query.value(0).toString();
+            user.Password = query.value(1).toString();
+            user.Rights = query.value(2).toString();
+            user.State = query.value(3).toString();
+            user.ExpirationDate = query.value(4).toString();
+            if (LoginRules::isUsableAdministrator(user, now))
+                return true;
+        }
+        return false;
+    });
+}
+
 QString prepareRestore(const QString &chosen, const QString &database, Error *error)
 {
     Error why = Error::None;
@@ -233,6 +261,10 @@ QString prepareRestore(const QString &chosen, const QString &database, Error *er
     }
     // Checked as copied, so what is checked is exactly what will be installed.
     why = checkDatabaseFile(temporary);
+    // A database nobody can administer would lock everyone out of user
+    // management, rights and settings for good.
+    if (why == Error::None && !hasUsableAdministrator(temporary, Clock::now()))
+        why = Error::NoAdministrator;
     if (why == Error::None) {
         // The program keeps a rollback journal, so that a copy of the file is a
         // consistent backup; a file from elsewhere may come in another mode.

@@ -25,6 +25,7 @@ enum class Error {
     NotDatabase,        // the chosen file is no SQLite database
     Damaged,            // a SQLite file that fails its integrity check (e.g. truncated)
     WrongTables,        // a SQLite database without the ten tables and their columns
+    NoAdministrator,    // no administrator could log in to it (all locked, expired or without password)
     DatabaseBusy,       // the current database has an unfinished transaction
     ReplaceFailed,      // the restored file could not take the database's place
 };
@@ -40,11 +41,17 @@ Error copyDatabase(const QString &source, const QString &target);
 // in order.
 Error checkDatabaseFile(const QString &file);
 
+// Whether at least one administrator could log in to the database `file` at
+// `now` (LoginRules::isUsableAdministrator).
+bool hasUsableAdministrator(const QString &file, const QDateTime &now);
+
 // First half of a restore, while the database is still open: copies the
 // chosen file to a temporary file beside `database` that only its owner can
-// read, whatever the chosen file's mode, checks the copy and puts
-// it into rollback-journal mode. Returns the temporary file, or an empty text
-// with *error set (nothing is left behind then).
+// read, whatever the chosen file's mode, checks the copy (as
+// checkDatabaseFile, and that an administrator could log in to it at
+// Clock::now()) and puts it into rollback-journal mode. Returns the
+// temporary file, or an empty text with *error set (nothing is left behind
+// then).
 QString prepareRestore(const QString &chosen, const QString &database, Error *error);
 
 // Second half, with the database closed: an owner-only safety copy of

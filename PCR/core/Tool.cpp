@@ -548,20 +548,76 @@ bool deleteUesrManagement(QString Name)
 // ---------------------------------------------------------------------------
 // Get and query.
 
+namespace {
+
+// The audit-log filter: none for an empty From, else the time range, the
+// operator and the type text.
+QStringList auditLogFilter(const QString &From, const QString &To, const QString &Operator, const QString &Type,
+                           QVariantList &values)
+{
+    if (From.isEmpty())
+        return {};
+    // The type text is matched as it is, not as a pattern of its own.
+    QString literal = Type;
+    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    values << From << To << Operator << QString('%' + literal + '%');
+    return {QStringLiteral("Time BETWEEN ? AND ?"), QStringLiteral("Operator = ?"),
+            QStringLiteral("Type LIKE ? ESCAPE '\\'")};
+}
+
+QString whereClause(const QStringList &conditions)
+{
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
 bool getAuditLog(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type)
 {
-    QString statement = QStringLiteral("SELECT %1 FROM AuditLog").arg(columnList(auditLogTable()));
     QVariantList values;
-    if (!From.isEmpty()) {
-        // The type text is matched as it is, not as a pattern of its own.
-        QString literal = Type;
-        literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        statement += QStringLiteral(" WHERE Time BETWEEN ? AND ? AND Operator = ? AND Type LIKE ? ESCAPE '\\'");
-        values << From << To << Operator << QString('%' + literal + '%');
-    }
+    const QString statement = QStringLiteral("SELECT %1 FROM AuditLog").arg(columnList(auditLogTable()))
+                              + whereClause(auditLogFilter(From, To, Operator, Type, values));
     return selectRecords(auditLogTable(), list, statement, values, "查询AuditLog失败！");
+}
+
+bool getAuditLogPage(QVector<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type,
+                     AuditLogCursor &cursor, int limit)
+{
+    QVariantList values;
+    QStringList conditions = auditLogFilter(From, To, Operator, Type, values);
+    // Keyset paging along the index on Time (whose entries end in the row
+    // id): every page is one short range read, wherever it lies in the log.
+    if (cursor.started) {
+        conditions << QStringLiteral("(Time, rowid) < (?, ?)");
+        values << cursor.time << cursor.rowid;
+    }
+    values << qMax(limit, 0);
+    const QString statement = QStringLiteral("SELECT Time, Operator, Type, Details, rowid FROM AuditLog")
+                              + whereClause(conditions)
+                              + QStringLiteral(" ORDER BY Time DESC, rowid DESC LIMIT ?");
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    if (!run(query, statement, values)) {
+        qDebug().noquote() << QStringLiteral("查询AuditLog失败！");
+        return false;
+    }
+    // A vector, not a list: a page of a long log is read many times over,
+    // and a list would allocate every entry on its own.
+    QVector<Struct_AuditLog> rows;
+    rows.reserve(qMax(limit, 0));
+    AuditLogCursor last = cursor;
+    while (query.next()) {
+        rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                     query.value(3).toString()});
+        last.time = rows.last().Time;
+        last.rowid = query.value(4).toLongLong();
+        last.started = true;
+    }
+    list = rows;
+    cursor = last;
+    return true;
 }
 
 bool getCalibration(QList<Struct_Calibration> &list, QString CalibrationName)

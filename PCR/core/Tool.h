@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 
@@ -201,6 +202,18 @@ bool deleteUesrManagement(QString Name);
 bool lastChangeFoundNoRow();
 
 bool getAuditLog(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type);
+// Where a page of the audit log ended: the Time and row id of its last entry.
+struct AuditLogCursor {
+    QString time;
+    qint64 rowid = 0;
+    bool started = false;   // false: start at the newest entry
+};
+// For views that fetch as they scroll: at most `limit` entries after
+// `cursor`, newest first (by Time; of equal times the later written first),
+// with the filters of getAuditLog; moves `cursor` to the last one returned.
+// Each call reads only its own page, however long the log is.
+bool getAuditLogPage(QVector<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type,
+                     AuditLogCursor &cursor, int limit);
 bool getCalibration(QList<Struct_Calibration> &list, QString CalibrationName);
 bool getCalibrationData(QList<Struct_CalibrationData> &list, QString Name);
 bool getCyclicFile(QList<Struct_CyclicFile> &list, QString Number);

@@ -404,6 +404,10 @@
         <source>数据导出成功！</source>
         <translation>数据导出成功！</translation>
     </message>
+    <message>
+        <source>%1 已存在，是否替换？</source>
+        <translation>%1 已存在，是否替换？</translation>
+    </message>
 </context>
 <context>
     <name>Jurisdiction</name>
@@ -685,6 +689,14 @@
     <message>
         <source>设置成功！</source>
         <translation>设置成功！</translation>
+    </message>
+    <message>
+        <source>备份失败：备份文件已存在！</source>
+        <translation>备份失败：备份文件已存在！</translation>
+    </message>
+    <message>
+        <source>恢复失败：所选数据库中没有能够登录的管理员！</source>
+        <translation>恢复失败：所选数据库中没有能够登录的管理员！</translation>
     </message>
 </context>
 </TS>

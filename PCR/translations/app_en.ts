@@ -193,6 +193,22 @@
         <source>仍有数据未能保存，退出将丢失这些数据，确认退出程序？</source>
         <translation>Some samples could not be stored yet and will be lost. Exit the program anyway?</translation>
     </message>
+    <message>
+        <source>样本线性数据尚未保存，退出将丢失这些数据，确认退出程序？</source>
+        <translation>The sample linearity data are not saved yet; exiting will lose them. Exit the program?</translation>
+    </message>
+    <message>
+        <source>自动备份失败：备份路径不存在！</source>
+        <translation>Automatic backup failed: the backup folder does not exist!</translation>
+    </message>
+    <message>
+        <source>自动备份失败：备份文件已存在！</source>
+        <translation>Automatic backup failed: the backup file already exists!</translation>
+    </message>
+    <message>
+        <source>自动备份失败！</source>
+        <translation>Automatic backup failed!</translation>
+    </message>
 </context>
 <context>
     <name>PCRClass</name>
@@ -267,6 +283,17 @@
     <message>
         <source>关于</source>
         <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>本程序已在文件夹%1中运行，同一文件夹只能运行一个程序！</source>
+        <translation>The program is already running in the folder %1; only one copy may run per folder.</translation>
     </message>
 </context>
 </TS>

@@ -5,268 +5,295 @@
     <name>Help</name>
     <message>
         <source>关于</source>
-        <translation type="unfinished"></translation>
+        <translation>关于</translation>
     </message>
     <message>
         <source>版本：V1.0.0</source>
-        <translation type="unfinished"></translation>
+        <translation>版本：V1.0.0</translation>
     </message>
     <message>
         <source>Vantor 仪器有限公司</source>
-        <translation type="unfinished"></translation>
+        <translation>Vantor 仪器有限公司</translation>
     </message>
     <message>
         <source>地址：科技园区创新路 1 号</source>
-        <translation type="unfinished"></translation>
+        <translation>地址：科技园区创新路 1 号</translation>
     </message>
     <message>
         <source>计量校准中心 3 号楼</source>
-        <translation type="unfinished"></translation>
+        <translation>计量校准中心 3 号楼</translation>
     </message>
     <message>
         <source>服务电话：400-000-0000</source>
-        <translation type="unfinished"></translation>
+        <translation>服务电话：400-000-0000</translation>
     </message>
     <message>
         <source>在线客服：Vantor 服务号</source>
-        <translation type="unfinished"></translation>
+        <translation>在线客服：Vantor 服务号</translation>
     </message>
     <message>
         <source>帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>帮助</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
     <name>Login</name>
     <message>
         <source>用户登录</source>
-        <translation type="unfinished"></translation>
+        <translation>用户登录</translation>
     </message>
     <message>
         <source>用户名：</source>
-        <translation type="unfinished"></translation>
+        <translation>用户名：</translation>
     </message>
     <message>
         <source>密  码：</source>
-        <translation type="unfinished"></translation>
+        <translation>密  码：</translation>
     </message>
     <message>
         <source>请输入密码</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入密码</translation>
     </message>
     <message>
         <source>登 陆</source>
-        <translation type="unfinished"></translation>
+        <translation>登 陆</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>取 消</translation>
     </message>
     <message>
         <source>忘记密码</source>
-        <translation type="unfinished"></translation>
+        <translation>忘记密码</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请输入用户名!</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入用户名!</translation>
     </message>
     <message>
         <source>请输入密码!</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入密码!</translation>
     </message>
     <message>
         <source>用户名错误!</source>
-        <translation type="unfinished"></translation>
+        <translation>用户名错误!</translation>
     </message>
     <message>
         <source>用户已过期!</source>
-        <translation type="unfinished"></translation>
+        <translation>用户已过期!</translation>
     </message>
     <message>
         <source>用户已被锁定!</source>
-        <translation type="unfinished"></translation>
+        <translation>用户已被锁定!</translation>
     </message>
     <message>
         <source>密码错误,连续3次密码错误用户将会锁定!</source>
-        <translation type="unfinished"></translation>
+        <translation>密码错误,连续3次密码错误用户将会锁定!</translation>
     </message>
     <message>
         <source>答案错误!</source>
-        <translation type="unfinished"></translation>
+        <translation>答案错误!</translation>
     </message>
     <message>
         <source>请输入新密码：</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入新密码：</translation>
     </message>
     <message>
         <source>修改密码失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>修改密码失败!</translation>
     </message>
     <message>
         <source>密码修改成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>密码修改成功!</translation>
     </message>
 </context>
 <context>
     <name>PCR</name>
     <message>
         <source>打开数据库失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>打开数据库失败！</translation>
     </message>
     <message>
         <source>PCR仪设备管理</source>
-        <translation type="unfinished"></translation>
+        <translation>PCR仪设备管理</translation>
     </message>
     <message>
         <source>测温仪器管理</source>
-        <translation type="unfinished"></translation>
+        <translation>测温仪器管理</translation>
     </message>
     <message>
         <source>布点图设置</source>
-        <translation type="unfinished"></translation>
+        <translation>布点图设置</translation>
     </message>
     <message>
         <source>PCR仪设备校准</source>
-        <translation type="unfinished"></translation>
+        <translation>PCR仪设备校准</translation>
     </message>
     <message>
         <source>数据导出</source>
-        <translation type="unfinished"></translation>
+        <translation>数据导出</translation>
     </message>
     <message>
         <source>用户管理</source>
-        <translation type="unfinished"></translation>
+        <translation>用户管理</translation>
     </message>
     <message>
         <source>审计日志</source>
-        <translation type="unfinished"></translation>
+        <translation>审计日志</translation>
     </message>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>系统设置</translation>
     </message>
     <message>
         <source>探头校准</source>
-        <translation type="unfinished"></translation>
+        <translation>探头校准</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>&lt;b&gt;Vantor&lt;/b&gt; PCR仪校准系统软件 V1.0.0</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Vantor&lt;/b&gt; PCR仪校准系统软件 V1.0.0</translation>
     </message>
     <message>
         <source>设备正在运行中，请停止运行！</source>
-        <translation type="unfinished"></translation>
+        <translation>设备正在运行中，请停止运行！</translation>
     </message>
     <message>
         <source>校准界面不允许打开设置！</source>
-        <translation type="unfinished"></translation>
+        <translation>校准界面不允许打开设置！</translation>
     </message>
     <message>
         <source>退出程序</source>
-        <translation type="unfinished"></translation>
+        <translation>退出程序</translation>
     </message>
     <message>
         <source>确认退出程序</source>
-        <translation type="unfinished"></translation>
+        <translation>确认退出程序</translation>
     </message>
     <message>
         <source>仍有数据未能保存，退出将丢失这些数据，确认退出程序？</source>
         <translation>仍有数据未能保存，退出将丢失这些数据，确认退出程序？</translation>
+    </message>
+    <message>
+        <source>样本线性数据尚未保存，退出将丢失这些数据，确认退出程序？</source>
+        <translation>样本线性数据尚未保存，退出将丢失这些数据，确认退出程序？</translation>
+    </message>
+    <message>
+        <source>自动备份失败：备份路径不存在！</source>
+        <translation>自动备份失败：备份路径不存在！</translation>
+    </message>
+    <message>
+        <source>自动备份失败：备份文件已存在！</source>
+        <translation>自动备份失败：备份文件已存在！</translation>
+    </message>
+    <message>
+        <source>自动备份失败！</source>
+        <translation>自动备份失败！</translation>
     </message>
 </context>
 <context>
     <name>PCRClass</name>
     <message>
         <source>PCR仪校准系统软件</source>
-        <translation type="unfinished"></translation>
+        <translation>PCR仪校准系统软件</translation>
     </message>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>系统设置</translation>
     </message>
     <message>
         <source>设备管理</source>
-        <translation type="unfinished"></translation>
+        <translation>设备管理</translation>
     </message>
     <message>
         <source>RCR仪设备管理</source>
-        <translation type="unfinished"></translation>
+        <translation>RCR仪设备管理</translation>
     </message>
     <message>
         <source>测温仪器 </source>
-        <translation type="unfinished"></translation>
+        <translation>测温仪器 </translation>
     </message>
     <message>
         <source>电测仪器管理</source>
-        <translation type="unfinished"></translation>
+        <translation>电测仪器管理</translation>
     </message>
     <message>
         <source>探头管理</source>
-        <translation type="unfinished"></translation>
+        <translation>探头管理</translation>
     </message>
     <message>
         <source>探头校准</source>
-        <translation type="unfinished"></translation>
+        <translation>探头校准</translation>
     </message>
     <message>
         <source>循环文件</source>
-        <translation type="unfinished"></translation>
+        <translation>循环文件</translation>
     </message>
     <message>
         <source>循环文件设置</source>
-        <translation type="unfinished"></translation>
+        <translation>循环文件设置</translation>
     </message>
     <message>
         <source>布点图</source>
-        <translation type="unfinished"></translation>
+        <translation>布点图</translation>
     </message>
     <message>
         <source>布点图设置</source>
-        <translation type="unfinished"></translation>
+        <translation>布点图设置</translation>
     </message>
     <message>
         <source>设备校准</source>
-        <translation type="unfinished"></translation>
+        <translation>设备校准</translation>
     </message>
     <message>
         <source>PCR仪设备校准</source>
-        <translation type="unfinished"></translation>
+        <translation>PCR仪设备校准</translation>
     </message>
     <message>
         <source>数据导出</source>
-        <translation type="unfinished"></translation>
+        <translation>数据导出</translation>
     </message>
     <message>
         <source>用户管理</source>
-        <translation type="unfinished"></translation>
+        <translation>用户管理</translation>
     </message>
     <message>
         <source>审计日志</source>
-        <translation type="unfinished"></translation>
+        <translation>审计日志</translation>
     </message>
     <message>
         <source>关于</source>
-        <translation type="unfinished"></translation>
+        <translation>关于</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>本程序已在文件夹%1中运行，同一文件夹只能运行一个程序！</source>
+        <translation>本程序已在文件夹%1中运行，同一文件夹只能运行一个程序！</translation>
     </message>
 </context>
 </TS>

@@ -194,20 +194,16 @@
 Choose “Retry” to start the rate calibration again.</translation>
     </message>
     <message>
-        <source>数据库被占用，数据暂存于内存，将自动保存！</source>
-        <translation>The database is locked by another program; the samples are kept in memory and will be stored automatically.</translation>
+        <source>通道%1没有有效的测量值，是否保存数据?</source>
+        <translation>Channel %1 gave no valid value. Save the data?</translation>
     </message>
     <message>
-        <source>磁盘空间不足，数据暂存于内存，腾出空间后自动保存！</source>
-        <translation>The disk is full; the samples are kept in memory and will be stored once there is space again.</translation>
+        <source>数据库暂时无法写入，本次数据将在数据库可用后自动删除。</source>
+        <translation>The database cannot be written for now; this run's data will be deleted automatically once it is available.</translation>
     </message>
     <message>
-        <source>数据保存失败，数据暂存于内存，将自动重试！</source>
-        <translation>The samples cannot be stored; they are kept in memory and storing will be retried automatically.</translation>
-    </message>
-    <message>
-        <source>暂存数据已全部保存。</source>
-        <translation>All kept samples have been stored.</translation>
+        <source>数据删除失败！</source>
+        <translation>Deleting the data failed!</translation>
     </message>
 </context>
 <context>
@@ -263,6 +259,14 @@ Choose “Retry” to start the rate calibration again.</translation>
     <message>
         <source>数据保存失败！</source>
         <translation>Saving the data failed!</translation>
+    </message>
+    <message>
+        <source>数据中不能含有英文逗号“,”，请修改！</source>
+        <translation>The data must not contain a comma ","; please correct it!</translation>
+    </message>
+    <message>
+        <source>数据库暂时无法写入，数据已暂存，将自动保存。</source>
+        <translation>The database cannot be written for now; the data are kept and will be saved automatically.</translation>
     </message>
 </context>
 <context>
@@ -542,6 +546,10 @@ Choose “Retry” to start the rate calibration again.</translation>
     <message>
         <source>数据导出成功！</source>
         <translation>Data exported successfully!</translation>
+    </message>
+    <message>
+        <source>文件“%1”已存在，是否替换？</source>
+        <translation>The file "%1" already exists. Replace it?</translation>
     </message>
 </context>
 </TS>

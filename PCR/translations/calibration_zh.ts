@@ -194,20 +194,16 @@
 选择“重试”可再次开始升降温速率校准。</translation>
     </message>
     <message>
-        <source>数据库被占用，数据暂存于内存，将自动保存！</source>
-        <translation>数据库被占用，数据暂存于内存，将自动保存！</translation>
+        <source>通道%1没有有效的测量值，是否保存数据?</source>
+        <translation>通道%1没有有效的测量值，是否保存数据?</translation>
     </message>
     <message>
-        <source>磁盘空间不足，数据暂存于内存，腾出空间后自动保存！</source>
-        <translation>磁盘空间不足，数据暂存于内存，腾出空间后自动保存！</translation>
+        <source>数据库暂时无法写入，本次数据将在数据库可用后自动删除。</source>
+        <translation>数据库暂时无法写入，本次数据将在数据库可用后自动删除。</translation>
     </message>
     <message>
-        <source>数据保存失败，数据暂存于内存，将自动重试！</source>
-        <translation>数据保存失败，数据暂存于内存，将自动重试！</translation>
-    </message>
-    <message>
-        <source>暂存数据已全部保存。</source>
-        <translation>暂存数据已全部保存。</translation>
+        <source>数据删除失败！</source>
+        <translation>数据删除失败！</translation>
     </message>
 </context>
 <context>
@@ -263,6 +259,14 @@
     <message>
         <source>数据保存失败！</source>
         <translation>数据保存失败！</translation>
+    </message>
+    <message>
+        <source>数据中不能含有英文逗号“,”，请修改！</source>
+        <translation>数据中不能含有英文逗号“,”，请修改！</translation>
+    </message>
+    <message>
+        <source>数据库暂时无法写入，数据已暂存，将自动保存。</source>
+        <translation>数据库暂时无法写入，数据已暂存，将自动保存。</translation>
     </message>
 </context>
 <context>
@@ -542,6 +546,10 @@
     <message>
         <source>数据导出成功！</source>
         <translation>数据导出成功！</translation>
+    </message>
+    <message>
+        <source>文件“%1”已存在，是否替换？</source>
+        <translation>文件“%1”已存在，是否替换？</translation>
     </message>
 </context>
 </TS>

@@ -36,10 +36,6 @@
         <translation>The manual standard is not allowed in this mode!</translation>
     </message>
     <message>
-        <source>此版本不支持蓝牙温度计！</source>
-        <translation>This build does not support the Bluetooth thermometer!</translation>
-    </message>
-    <message>
         <source>请选择通道文件！</source>
         <translation>Please choose a probe file!</translation>
     </message>
@@ -297,47 +293,51 @@
     </message>
     <message>
         <source>R0：</source>
-        <translation type="unfinished"></translation>
+        <translation>R0:</translation>
     </message>
     <message>
         <source>A4：</source>
-        <translation type="unfinished"></translation>
+        <translation>A4:</translation>
     </message>
     <message>
         <source>B4：</source>
-        <translation type="unfinished"></translation>
+        <translation>B4:</translation>
     </message>
     <message>
         <source>A/B0：</source>
-        <translation type="unfinished"></translation>
+        <translation>A/B0:</translation>
     </message>
     <message>
         <source>B/B1：</source>
-        <translation type="unfinished"></translation>
+        <translation>B/B1:</translation>
     </message>
     <message>
         <source>C/B2：</source>
-        <translation type="unfinished"></translation>
+        <translation>C/B2:</translation>
     </message>
     <message>
         <source>D/B3：</source>
-        <translation type="unfinished"></translation>
+        <translation>D/B3:</translation>
     </message>
     <message>
         <source>min</source>
-        <translation type="unfinished"></translation>
+        <translation>min</translation>
     </message>
     <message>
         <source>0</source>
-        <translation type="unfinished"></translation>
+        <translation>0</translation>
     </message>
     <message>
         <source>℃</source>
-        <translation type="unfinished"></translation>
+        <translation>℃</translation>
     </message>
     <message>
         <source>℃/min</source>
-        <translation type="unfinished"></translation>
+        <translation>℃/min</translation>
+    </message>
+    <message>
+        <source>通道%1读数无效：%2</source>
+        <translation>Channel %1: invalid reading: %2</translation>
     </message>
 </context>
 <context>
@@ -373,10 +373,6 @@
     <message>
         <source>当前模式下不许选择手动模式！</source>
         <translation>The manual standard is not allowed in this mode!</translation>
-    </message>
-    <message>
-        <source>此版本不支持蓝牙温度计！</source>
-        <translation>This build does not support the Bluetooth thermometer!</translation>
     </message>
     <message>
         <source>请选择通道文件！</source>
@@ -617,6 +613,14 @@
     <message>
         <source>温度点9：</source>
         <translation>Point 9:</translation>
+    </message>
+    <message>
+        <source>本机没有蓝牙适配器！</source>
+        <translation>This computer has no Bluetooth adapter!</translation>
+    </message>
+    <message>
+        <source>通道%1读数无效：%2</source>
+        <translation>Channel %1: invalid reading: %2</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "admin/AuditLog.h"
+#include "admin/AuditLogModel.h"
 #include "admin/AuditReport.h"
 
 #include <QComboBox>
@@ -14,7 +15,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 #include <zlib.h>
@@ -34,12 +36,30 @@ void addEntry(const QString &time, const QString &op, const QString &type, const
     QVERIFY(query.exec());
 }
 
-QStringList column(QTableWidget *table, int column)
+QStringList column(QTableView *table, int column)
 {
     QStringList out;
-    for (int row = 0; row < table->rowCount(); ++row)
-        out << table->item(row, column)->text();
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        out << table->model()->index(row, column).data().toString();
     return out;
+}
+
+// Scrolls the list to its end, as a user would.
+void fetchAll(QAbstractItemModel *model)
+{
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+}
+
+// `count` entries of 张三, several to each second, so that pages end inside a
+// run of equal times; the details count up in the order written.
+void addMany(int count)
+{
+    QSqlDatabase::database().transaction();
+    for (int i = 0; i < count; ++i)
+        addEntry(QString("2024-05-01 10:%1:%2.000").arg(i / 420, 2, 10, QLatin1Char('0')).arg(i / 7 % 60, 2, 10, QLatin1Char('0')),
+                 "张三", i % 2 ? "用户管理-删除" : "用户管理-登录", QString::number(i));
+    QSqlDatabase::database().commit();
 }
 
 QByteArray inflate(const QByteArray &data)
@@ -131,6 +151,13 @@ private slots:
     void pdfPages();
     void pdfCancelled();
     void pdfUnwritable();
+    void pdfSuffix_data();
+    void pdfSuffix();
+    void detailsTakeTheFreeWidth();
+    void listFetchedAsScrolled_data();
+    void listFetchedAsScrolled();
+    void newestByTimeThenLatestWritten();
+    void pdfHoldsEntriesNotScrolledTo();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -162,7 +189,7 @@ void TestAuditLog::listsEverythingNewestFirst()
     AuditLog page;
     QCOMPARE(column(page.table(), 0), (QStringList{"2024-02-01 10:00:00.000", "2024-01-03 10:00:00.000",
                                                    "2024-01-02 09:00:00.000", "2024-01-01 08:00:00.000"}));
-    QCOMPARE(page.table()->item(3, 3)->text(), QStringLiteral("用户登录。"));
+    QCOMPARE(page.table()->model()->index(3, 3).data().toString(), QStringLiteral("用户登录。"));
     QComboBox *operators = page.findChild<QComboBox *>("comboBox_Operator");
     QCOMPARE(operators->count(), 2);
     QCOMPARE(operators->itemText(0), QStringLiteral("李四"));
@@ -256,7 +283,7 @@ void TestAuditLog::pdfPages()
     for (int i = 0; i < rows; ++i)
         addEntry(QString("2024-03-01 10:00:%1.000").arg(i, 2, 10, QLatin1Char('0')), "张三", "类型", QString::number(i));
     AuditLog page;
-    QCOMPARE(page.table()->rowCount(), rows);
+    QCOMPARE(page.table()->model()->rowCount(), rows);
     const QString path = m_db->file("pages.pdf");
     m_dialogs->pushText(path);
     page.pt_Download_clicked();
@@ -280,6 +307,149 @@ void TestAuditLog::pdfUnwritable()
     page.pt_Download_clicked();
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据导出失败！"));
     QCOMPARE(auditEntries().size(), 4);
+}
+
+// A bare name gets ".pdf"; a name that gets it is not written over without
+// asking, since the save dialog asked only about the name as typed.
+void TestAuditLog::pdfSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("bare name") << "report" << "report.pdf" << false << 0;
+    QTest::newRow("name with a dot") << "report.2024" << "report.2024.pdf" << false << 0;
+    QTest::newRow("already .pdf") << "report.pdf" << "report.pdf" << false << 0;
+    QTest::newRow("upper-case suffix kept") << "report.PDF" << "report.PDF" << false << 0;
+    QTest::newRow("existing file replaced on Yes") << "report" << "report.pdf" << true << int(QMessageBox::Yes);
+    QTest::newRow("existing file kept on No") << "report" << "" << true << int(QMessageBox::No);
+}
+
+void TestAuditLog::pdfSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, existing);
+    QFETCH(int, answer);
+    if (existing) {
+        QFile old(m_db->file("report.pdf"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older report");
+    }
+    AuditLog page;
+    m_dialogs->pushText(m_db->file(typed));
+    if (answer)
+        m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+    page.pt_Download_clicked();
+
+    QVERIFY(!QFile::exists(m_db->file(typed)) || typed == written);
+    if (written.isEmpty()) {
+        QCOMPARE(m_dialogs->seen.last().kind, Dialogs::Request::Question);
+        QFile old(m_db->file("report.pdf"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("older report"));
+        QCOMPARE(auditEntries().size(), 4);
+    } else {
+        QVERIFY(AuditReport::isCompletePdf(m_db->file(written)));
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据导出成功！"));
+    }
+}
+
+// The last column stretches over what the first three leave, at once and
+// after a resize, so the details are not cut at a fixed width.
+void TestAuditLog::detailsTakeTheFreeWidth()
+{
+    exec("DELETE FROM AuditLog");
+    addEntry("2024-01-01 08:00:00.000", "张三", "类型", QString(300, QLatin1Char('d')));
+    AuditLog page;
+    page.resize(1600, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = page.table();
+    auto freeWidth = [table] {
+        return table->viewport()->width() - table->columnWidth(0) - table->columnWidth(1) - table->columnWidth(2);
+    };
+    QCOMPARE(table->columnWidth(1), 150);
+    QTRY_COMPARE(table->columnWidth(3), freeWidth());
+    QVERIFY2(table->columnWidth(3) > 500, qPrintable(QString::number(table->columnWidth(3))));
+    page.resize(2000, 600);
+    QTRY_COMPARE(table->columnWidth(3), freeWidth());
+    QCOMPARE(table->model()->index(0, 3).data(Qt::ToolTipRole).toString(), QString(300, QLatin1Char('d')));
+}
+
+// Opening the page or searching reads one page of entries; scrolling brings
+// the rest, each exactly once, in the list's order.
+void TestAuditLog::listFetchedAsScrolled_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("opening the page") << false << "" << 1203 + 4;
+    QTest::newRow("searching") << true << "" << 1203 + 3;
+    QTest::newRow("searching a type") << true << "登录" << 602 + 1;
+}
+
+void TestAuditLog::listFetchedAsScrolled()
+{
+    QFETCH(bool, search);
+    QFETCH(QString, type);
+    QFETCH(int, expected);
+    addMany(1203);
+    AuditLog page;
+    if (search) {
+        page.findChild<QComboBox *>("comboBox_Operator")->setCurrentText("张三");
+        page.findChild<QLineEdit *>("lineEdit_Type")->setText(type);
+        page.findChild<QDateTimeEdit *>("dateTimeEdit_End")->setDateTime(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
+        page.pt_Search_clicked();
+    }
+    QAbstractItemModel *model = page.table()->model();
+    QCOMPARE(model->rowCount(), AuditLogReader::PageSize);
+    QVERIFY(model->canFetchMore(QModelIndex()));
+    fetchAll(model);
+    QCOMPARE(model->rowCount(), expected);
+
+    // Newest first; of equal times the later written first; each once.
+    QList<Tool::Struct_AuditLog> all;
+    QVERIFY(Tool::getAuditLog(all, QString(), QString(), QString(), QString()));
+    QList<QPair<QString, int>> written;
+    for (int i = 0; i < all.size(); ++i) {
+        if (!search || (all[i].Operator == "张三" && all[i].Type.contains(type)))
+            written << qMakePair(all[i].Time, i);
+    }
+    std::sort(written.begin(), written.end(), [](const QPair<QString, int> &a, const QPair<QString, int> &b) {
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    });
+    QStringList want;
+    for (const auto &entry : written)
+        want << all[entry.second].Details;
+    QCOMPARE(column(page.table(), 3), want);
+}
+
+// The order is that of the times, not of the writing, should a clock have
+// been set back.
+void TestAuditLog::newestByTimeThenLatestWritten()
+{
+    exec("DELETE FROM AuditLog");
+    addEntry("2024-01-02 00:00:00.000", "张三", "类型", "b");
+    addEntry("2024-01-01 00:00:00.000", "张三", "类型", "a");
+    addEntry("2024-01-02 00:00:00.000", "张三", "类型", "c");
+    AuditLog page;
+    QCOMPARE(column(page.table(), 3), (QStringList{"c", "b", "a"}));
+}
+
+// The report holds the whole list, also the entries not scrolled to yet, in
+// the list's order.
+void TestAuditLog::pdfHoldsEntriesNotScrolledTo()
+{
+    exec("DELETE FROM AuditLog");
+    addMany(AuditLogReader::PageSize + 10);
+    AuditLog page;
+    QCOMPARE(page.table()->model()->rowCount(), AuditLogReader::PageSize);
+    const QString path = m_db->file("all.pdf");
+    m_dialogs->pushText(path);
+    page.pt_Download_clicked();
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据导出成功！"));
+    QCOMPARE(pageCount(path), (AuditLogReader::PageSize + 10 + 23) / 24);
 }
 
 QTEST_MAIN(TestAuditLog)

@@ -27,6 +27,8 @@ bool makeDatabase(const QString &file, const QString &journalMode = QString())
         if (ok && !journalMode.isEmpty())
             ok = query.exec("PRAGMA journal_mode=" + journalMode);
         ok = ok && query.exec("INSERT INTO Layout (Name) VALUES ('map')");
+        ok = ok && query.exec("INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
+                              "VALUES ('admin', 'pw', '管理员', '正常', '2099-12-31 23:59:59')");
         db.close();
     }
     QSqlDatabase::removeDatabase("make");
@@ -58,6 +60,8 @@ private slots:
     void walFileComesInWithRollbackJournal();
     void installRefusedBesideJournal();
     void installRefusedWithoutSafetyCopy();
+    void usableAdministrator_data();
+    void usableAdministrator();
 
 private:
     std::unique_ptr<ScratchDir> m_dir;
@@ -128,6 +132,53 @@ void TestBackupFiles::installRefusedWithoutSafetyCopy()
     QCOMPARE(contents("PCR.db3"), before);
     QCOMPARE(contents(safety), QByteArray("earlier safety copy"));
     QVERIFY(!QFile::exists(prepared));
+}
+
+// As the login would judge each account at kTime.
+void TestBackupFiles::usableAdministrator_data()
+{
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("expiry");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("usable");
+    const QString admin = QStringLiteral("管理员");
+    const QString normal = QStringLiteral("正常");
+    const QString far = QStringLiteral("2099-12-31 23:59:59");
+    QTest::newRow("usable") << admin << normal << far << "pw" << true;
+    QTest::newRow("an unknown state is not a lock") << admin << "x" << far << "pw" << true;
+    QTest::newRow("locked") << admin << QStringLiteral("锁定") << far << "pw" << false;
+    QTest::newRow("expired") << admin << normal << "2024-03-05 14:07:00" << "pw" << false;
+    QTest::newRow("expires this second") << admin << normal << "2024-03-05 14:07:30" << "pw" << false;
+    QTest::newRow("expires a second ahead") << admin << normal << "2024-03-05 14:07:31" << "pw" << true;
+    QTest::newRow("unreadable expiry") << admin << normal << "soon" << "pw" << false;
+    QTest::newRow("no password") << admin << normal << far << "" << false;
+    QTest::newRow("blank password") << admin << normal << far << "   " << false;
+    QTest::newRow("supervisor") << QStringLiteral("主管") << normal << far << "pw" << false;
+}
+
+void TestBackupFiles::usableAdministrator()
+{
+    QFETCH(QString, rights);
+    QFETCH(QString, state);
+    QFETCH(QString, expiry);
+    QFETCH(QString, password);
+    QFETCH(bool, usable);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "edit");
+        db.setDatabaseName("PCR.db3");
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        query.prepare("UPDATE UesrManagement SET Rights = ?, State = ?, ExpirationDate = ?, Password = ?");
+        query.addBindValue(rights);
+        query.addBindValue(state);
+        query.addBindValue(expiry);
+        query.addBindValue(password);
+        QVERIFY(query.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("edit");
+    QCOMPARE(Backup::hasUsableAdministrator("PCR.db3", kTime), usable);
 }
 
 QTEST_GUILESS_MAIN(TestBackupFiles)

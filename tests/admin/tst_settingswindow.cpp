@@ -121,7 +121,8 @@ void TestSettingsWindow::restoreReopensDatabase()
         other.setDatabaseName(chosen);
         QVERIFY(other.open() && Schema::create(other));
         QSqlQuery query(other);
-        QVERIFY(query.exec("INSERT INTO UesrManagement (Name, Password) VALUES ('carol', 'pw')"));
+        QVERIFY(query.exec("INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
+                           "VALUES ('carol', 'pw', '管理员', '正常', '2099-12-31 23:59:59')"));
         other.close();
     }
     QSqlDatabase::removeDatabase("candidate");

@@ -25,7 +25,8 @@ using namespace AdminFixture;
 namespace {
 const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 30));
 
-// A database file with the ten tables and one user, made beside the live one.
+// A database file with the ten tables and one administrator who can log in,
+// made beside the live one; the extra statements run after.
 bool makeDatabase(const QString &file, const QString &userName, const QStringList &extraStatements = {},
                   bool withSchema = true)
 {
@@ -37,10 +38,12 @@ bool makeDatabase(const QString &file, const QString &userName, const QStringLis
         if (ok && withSchema)
             ok = Schema::create(other);
         QSqlQuery query(other);
+        if (ok && withSchema && !userName.isEmpty())
+            ok = query.exec(QString("INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
+                                    "VALUES ('%1', 'pw', '管理员', '正常', '2099-12-31 23:59:59')")
+                                .arg(userName));
         for (const QString &statement : extraStatements)
             ok = ok && query.exec(statement);
-        if (ok && withSchema && !userName.isEmpty())
-            ok = query.exec(QString("INSERT INTO UesrManagement (Name, Password) VALUES ('%1', 'pw')").arg(userName));
         other.close();
     }
     QSqlDatabase::removeDatabase("candidate");
@@ -357,6 +360,16 @@ void TestSystemSet::restore_data()
                                                 << QStringList{"live"};
     QTest::newRow("truncated") << "truncated" << "恢复失败：所选数据库文件已损坏或不完整！" << QStringList{"live"};
     QTest::newRow("unreadable") << "missing" << "恢复失败：无法读取所选文件！" << QStringList{"live"};
+    // Nobody could log in to administer the restored database again.
+    const QString noAdministrator = QStringLiteral("恢复失败：所选数据库中没有能够登录的管理员！");
+    QTest::newRow("administrator locked") << "locked" << noAdministrator << QStringList{"live"};
+    QTest::newRow("administrator expired") << "expired" << noAdministrator << QStringList{"live"};
+    QTest::newRow("administrator expires this second") << "expiresNow" << noAdministrator << QStringList{"live"};
+    QTest::newRow("administrator without password") << "noPassword" << noAdministrator << QStringList{"live"};
+    QTest::newRow("only an operator") << "operator" << noAdministrator << QStringList{"live"};
+    QTest::newRow("no user at all") << "noUser" << noAdministrator << QStringList{"live"};
+    QTest::newRow("one locked, one usable administrator") << "oneUsable" << "恢复成功！"
+                                                           << QStringList{"restored", "spare"};
 }
 
 void TestSystemSet::restore()
@@ -381,6 +394,23 @@ void TestSystemSet::restore()
         QVERIFY(makeDatabase(chosen, QString(), {"CREATE TABLE Something (A TEXT)"}, false));
     } else if (kind == "wrongColumns") {
         QVERIFY(makeDatabase(chosen, "x", {"ALTER TABLE Layout ADD COLUMN Extra TEXT"}));
+    } else if (kind == "locked") {
+        QVERIFY(makeDatabase(chosen, "restored", {"UPDATE UesrManagement SET State = '锁定'"}));
+    } else if (kind == "expired") {
+        QVERIFY(makeDatabase(chosen, "restored", {"UPDATE UesrManagement SET ExpirationDate = '2024-03-05 14:00:00'"}));
+    } else if (kind == "expiresNow") {
+        QVERIFY(makeDatabase(chosen, "restored", {"UPDATE UesrManagement SET ExpirationDate = '2024-03-05 14:07:30'"}));
+    } else if (kind == "noPassword") {
+        QVERIFY(makeDatabase(chosen, "restored", {"UPDATE UesrManagement SET Password = ''"}));
+    } else if (kind == "operator") {
+        QVERIFY(makeDatabase(chosen, "restored", {"UPDATE UesrManagement SET Rights = '操作员'"}));
+    } else if (kind == "noUser") {
+        QVERIFY(makeDatabase(chosen, QString()));
+    } else if (kind == "oneUsable") {
+        QVERIFY(makeDatabase(chosen, "restored",
+                             {"UPDATE UesrManagement SET State = '锁定'",
+                              "INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
+                              "VALUES ('spare', 'pw', '管理员', '正常', '2024-03-05 14:07:31')"}));
     } else if (kind == "truncated") {
         // Enough rows for many pages, then cut in the middle.
         QStringList rows;

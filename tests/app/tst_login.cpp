@@ -10,6 +10,7 @@
 #include "core/Tool.h"
 #include "UiSupport.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,7 @@ private slots:
     void userListInTableOrder();
     void placeholderFitsInEitherLanguage_data();
     void placeholderFitsInEitherLanguage();
+    void longNameKeepsDialogOnScreen();
     void loginChecks_data();
     void loginChecks();
     void threeWrongPasswordsLock();
@@ -370,12 +372,17 @@ void TestLogin::forgotPassword_data()
                                                      << reset;
     QTest::newRow("plain stored answer") << city << true << normal << "0" << "alice" << QStringList{city, "fresh"}
                                          << changed << "fresh" << "0" << reset;
-    QTest::newRow("locked user stays locked") << city << false << locked << "0" << "alice"
-                                              << QStringList{city, "fresh"} << changed << "fresh" << "0" << reset;
+    // A locked account is not asked its question: right or wrong, an answer
+    // would get nowhere, and wrong ones could be tried without limit.
+    QTest::newRow("locked user is not asked") << city << false << locked << "0" << "alice" << QStringList()
+                                              << QStringLiteral("用户已被锁定!") << "secret" << "0" << "";
+    QTest::newRow("locked user with counter 2") << city << false << locked << "2" << "alice" << QStringList()
+                                                << QStringLiteral("用户已被锁定!") << "secret" << "2" << "";
 }
 
 void TestLogin::forgotPassword()
 {
+    const QString normal = QStringLiteral("正常");
     QFETCH(QString, storedAnswer);
     QFETCH(bool, plainAnswer);
     QFETCH(QString, state);
@@ -417,7 +424,7 @@ void TestLogin::forgotPassword()
     const Tool::Struct_UesrManagement stored = storedUser("alice");
     QVERIFY(Tool::checkPassword(passwordAfter, stored.Password));
     QCOMPARE(stored.ErrorsNumber, errorsAfter);
-    if (errorsBefore == "2" && errorsAfter == "0")
+    if (state == normal && errorsBefore == "2" && errorsAfter == "0")
         QCOMPARE(stored.State, QStringLiteral("锁定"));
     else
         QCOMPARE(stored.State, state);
@@ -521,6 +528,33 @@ void TestLogin::placeholderFitsInEitherLanguage()
     QVERIFY2(password->width() - 2 * password->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) >= needed,
              qPrintable(QStringLiteral("%1 < %2").arg(password->width()).arg(needed)));
     QVERIFY(login.width() >= 420);
+}
+
+// A very long user name neither widens the dialog nor pushes its buttons out
+// of it; the list elides it and keeps it whole as a tool tip.
+void TestLogin::longNameKeepsDialogOnScreen()
+{
+    const QString longName(300, QLatin1Char('W'));
+    addAlice();
+    QVERIFY(Tool::addUesrManagement(userRow(longName, "pw")));
+    Login login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QVERIFY2(login.width() <= 2 * 420, qPrintable(QString::number(login.width())));
+    for (const char *button : {"btn_Login", "btn_Cancle", "btn_Forget"}) {
+        auto *widget = login.findChild<QPushButton *>(button);
+        const QRect inDialog(widget->mapTo(&login, QPoint(0, 0)), widget->size());
+        QVERIFY2(login.rect().contains(inDialog), button);
+    }
+    auto *combo = login.findChild<QComboBox *>("comboBox_UserName");
+    QCOMPARE(combo->itemText(1), longName);
+    QCOMPARE(combo->itemData(1, Qt::ToolTipRole).toString(), longName);
+    QVERIFY(combo->view()->textElideMode() != Qt::ElideNone);
+
+    // Choosing it changes nothing either.
+    combo->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QVERIFY2(login.width() <= 2 * 420, qPrintable(QString::number(login.width())));
 }
 
 QTEST_MAIN(TestLogin)

@@ -3,6 +3,7 @@
 
 #include "RecordColumns.h"
 #include "TestSupport.h"
+#include "core/LoginRules.h"
 #include "core/Tool.h"
 
 #include <QFile>
@@ -64,6 +65,10 @@ private slots:
     void refusesWithoutPassword();
     void passwordTakenAsTheLoginReadsIt();
     void ownerOnly();
+    void recover_data();
+    void recover();
+    void recoverRefuses_data();
+    void recoverRefuses();
 
 private:
     void openCreated(const QString &file);
@@ -228,8 +233,6 @@ void TestInitDb::refusesWithoutPassword()
     QVERIFY(!QFile::exists(dir.file("PCR.db3.part")));
 }
 
-// The login trims the typed password, so blanks around the one given here
-// must not make the first administrator unable to log in.
 // The file holds the password hashes: no other user may read it.
 void TestInitDb::ownerOnly()
 {
@@ -240,6 +243,8 @@ void TestInitDb::ownerOnly()
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
 }
 
+// The login trims the typed password, so blanks around the one given here
+// must not make the first administrator unable to log in.
 void TestInitDb::passwordTakenAsTheLoginReadsIt()
 {
     ScratchDir dir;
@@ -249,6 +254,153 @@ void TestInitDb::passwordTakenAsTheLoginReadsIt()
     QVERIFY(query.exec("SELECT Password FROM UesrManagement"));
     QVERIFY(query.next());
     QVERIFY(Tool::checkPassword("Adm1n-pw", query.value(0).toString()));
+}
+
+namespace {
+
+// Runs statements on a database file through a connection of its own.
+bool execOn(const QString &file, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "initdb-edit");
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            ok = ok && query.exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("initdb-edit");
+    return ok;
+}
+
+QByteArray contents(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// A supervisor beside the first administrator, who is locked out in every
+// way the program allows.
+QStringList lockedOut(const QString &expiry)
+{
+    return {"INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate, ErrorsNumber) "
+            "VALUES ('boss', 'x', '主管', '正常', '2099-12-31 23:59:59', '0')",
+            QString("UPDATE UesrManagement SET State = '锁定', ErrorsNumber = '2', ExpirationDate = '%1' "
+                    "WHERE Name = 'admin'").arg(expiry)};
+}
+
+} // namespace
+
+void TestInitDb::recover_data()
+{
+    QTest::addColumn<QString>("expiryBefore");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("locked and expired") << "2024-01-01 00:00:00" << true << "PCR.db3";
+    QTest::newRow("expired a minute ago") << QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd hh:mm:ss")
+                                          << true << "PCR.db3";
+    QTest::newRow("unreadable expiry") << "" << true << "PCR.db3";
+    QTest::newRow("locked, expiry ahead kept") << "2099-06-30 12:00:00" << false << "PCR.db3";
+    QTest::newRow("another file") << "2024-01-01 00:00:00" << true << "other.db3";
+}
+
+// The way back for whoever holds the file: unlocked, counter cleared, an
+// expiry that has passed moved a year ahead, a new password, an audit entry;
+// the answer and the other users stay as they were.
+void TestInitDb::recover()
+{
+    QFETCH(QString, expiryBefore);
+    QFETCH(bool, moved);
+    QFETCH(QString, file);
+    ScratchDir dir;
+    QVERIFY(QFile::copy(m_created->file("PCR.db3"), dir.file(file)));
+    QVERIFY(execOn(dir.file(file), lockedOut(expiryBefore)));
+
+    const QDateTime started = QDateTime::currentDateTime();
+    QStringList arguments{"--recover", "admin"};
+    if (file != "PCR.db3")
+        arguments << file;
+    QCOMPARE(runTool(arguments, "N3w-pw", QString()), 0);
+
+    openCreated(dir.file(file));
+    QSqlQuery query(QSqlDatabase::database(Connection));
+    QVERIFY(query.exec("SELECT Name, Password, State, ExpirationDate, ErrorsNumber, Answer, Rights "
+                       "FROM UesrManagement WHERE Name = 'admin'"));
+    QVERIFY(query.next());
+    QVERIFY(Tool::isHashedPassword(query.value(1).toString()));
+    QVERIFY(Tool::checkPassword("N3w-pw", query.value(1).toString()));
+    QVERIFY(!Tool::checkPassword("Adm1n-pw", query.value(1).toString()));
+    QCOMPARE(query.value(2).toString(), QStringLiteral("正常"));
+    const QString expiry = query.value(3).toString();
+    if (moved) {
+        const QDateTime until = QDateTime::fromString(expiry, "yyyy-MM-dd hh:mm:ss");
+        QVERIFY2(until >= started.addYears(1).addSecs(-1) && until <= QDateTime::currentDateTime().addYears(1),
+                 qPrintable(expiry));
+    } else {
+        QCOMPARE(expiry, expiryBefore);
+    }
+    QCOMPARE(query.value(4).toString(), QString("0"));
+    QVERIFY(Tool::checkPassword("蓝色", query.value(5).toString()));
+
+    Tool::Struct_UesrManagement admin;
+    admin.Password = query.value(1).toString();
+    admin.State = query.value(2).toString();
+    admin.ExpirationDate = expiry;
+    admin.Rights = query.value(6).toString();
+    QVERIFY(LoginRules::isUsableAdministrator(admin, QDateTime::currentDateTime()));
+
+    QVERIFY(query.exec("SELECT Password FROM UesrManagement WHERE Name = 'boss'"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString("x"));
+
+    QVERIFY(query.exec("SELECT Operator, Type, Details FROM AuditLog"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString("admin"));
+    QCOMPARE(query.value(1).toString(), QStringLiteral("用户管理-修改"));
+    QVERIFY2(query.value(2).toString().startsWith(QStringLiteral("命令行恢复管理员账户：admin")),
+             qPrintable(query.value(2).toString()));
+    QVERIFY(!query.next());
+}
+
+void TestInitDb::recoverRefuses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("unknown name") << QStringList{"--recover", "nobody"} << "N3w-pw" << 1;
+    QTest::newRow("a supervisor") << QStringList{"--recover", "boss"} << "N3w-pw" << 1;
+    QTest::newRow("name differs in case") << QStringList{"--recover", "ADMIN"} << "N3w-pw" << 1;
+    QTest::newRow("no password") << QStringList{"--recover", "admin"} << QString() << 2;
+    QTest::newRow("blank password") << QStringList{"--recover", "admin"} << "   " << 2;
+    QTest::newRow("line break in the password") << QStringList{"--recover", "admin"} << "a\nb" << 2;
+    QTest::newRow("with --name") << QStringList{"--recover", "admin", "--name", "x"} << "N3w-pw" << 2;
+    QTest::newRow("missing file") << QStringList{"--recover", "admin", "none.db3"} << "N3w-pw" << 1;
+    QTest::newRow("not a database") << QStringList{"--recover", "admin", "notes.db3"} << "N3w-pw" << 1;
+}
+
+// A refusal changes nothing, and never creates a database.
+void TestInitDb::recoverRefuses()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, password);
+    QFETCH(int, exitCode);
+    ScratchDir dir;
+    QVERIFY(QFile::copy(m_created->file("PCR.db3"), dir.file("PCR.db3")));
+    QVERIFY(execOn(dir.file("PCR.db3"), lockedOut("2024-01-01 00:00:00")));
+    {
+        QFile notes(dir.file("notes.db3"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray(4096, 'n'));
+    }
+    const QByteArray before = contents(dir.file("PCR.db3"));
+    const QByteArray notesBefore = contents(dir.file("notes.db3"));
+
+    QCOMPARE(runTool(arguments, password, QString()), exitCode);
+    QCOMPARE(contents(dir.file("PCR.db3")), before);
+    QCOMPARE(contents(dir.file("notes.db3")), notesBefore);
+    QVERIFY(!QFile::exists(dir.file("none.db3")));
 }
 
 QTEST_GUILESS_MAIN(TestInitDb)

@@ -60,6 +60,8 @@ private slots:
     void pages();
     void sitemapsPointAtListedPages_data();
     void sitemapsPointAtListedPages();
+    void guideMatchesTheProgram_data();
+    void guideMatchesTheProgram();
 };
 
 void TestHelpFile::isCompiledHelp()
@@ -107,6 +109,40 @@ void TestHelpFile::sitemapsPointAtListedPages()
     const QStringList files = projectFiles();
     for (const QString &target : targets)
         QVERIFY2(files.contains(target), qPrintable(target));
+}
+
+// Statements of the guide that the program once contradicted: the toolbar
+// is never greyed by rights (each page gates its own buttons), a restore is
+// refused for this program's own running work only and for a database no
+// administrator could log in to, and the Bluetooth thermometer is there.
+void TestHelpFile::guideMatchesTheProgram_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("no greyed toolbar for rights") << "index.html" << QStringLiteral("对应的工具栏按钮为灰色") << false;
+    QTest::newRow("pages gate their buttons") << "index.html" << QStringLiteral("各页面按当前用户的权限") << true;
+    QTest::newRow("users: no greyed toolbar") << "users.html" << QStringLiteral("按钮或工具栏项显示为灰色") << false;
+    QTest::newRow("restore: no claim about calibrations") << "settings.html"
+                                                          << QStringLiteral("确认没有校准或导出正在进行") << false;
+    QTest::newRow("restore: own running work") << "settings.html" << QStringLiteral("本软件自己仍有后台任务") << true;
+    QTest::newRow("restore: an administrator must log in") << "settings.html"
+                                                           << QStringLiteral("所选数据库中没有能够登录的管理员") << true;
+    QTest::newRow("Bluetooth thermometer") << "probe-calibration.html" << QStringLiteral("TAVRO 4309A") << true;
+    QTest::newRow("recovery from the command line") << "login.html" << QStringLiteral("pcr-initdb --recover") << true;
+}
+
+void TestHelpFile::guideMatchesTheProgram()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    QFETCH(bool, present);
+    const QString html = QString::fromUtf8(readAll(QStringLiteral(PCR_HELP_SOURCES "/") + page));
+    QVERIFY(!html.isEmpty());
+    // Lines of the sources are broken anywhere; the text is looked for in one line.
+    QString flat = html;
+    flat.remove(QLatin1Char('\n'));
+    QCOMPARE(flat.contains(text), present);
 }
 
 QTEST_APPLESS_MAIN(TestHelpFile)

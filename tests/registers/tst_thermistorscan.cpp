@@ -84,7 +84,7 @@ void TestThermistorScan::init()
     QVERIFY(m_unit->listenTcp());
     const QStringList ports{m_fluke->ptyPath(), m_bath->ptyPath()};
     Tool::setSerialPortProvider([ports] { return ports; });
-    BleBackends::setAdapterCheck([] { return false; });   // the Bluetooth LE cases are in tests/ble
+    BleBackends::setAdapterCheck([] { return false; });   // the Bluetooth LE cases are in tst_thermistorscan_ble
 }
 
 void TestThermistorScan::cleanup()

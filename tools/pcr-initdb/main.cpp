@@ -2,7 +2,14 @@
 // first administrator. The password and security answer come from
 // PCR_ADMIN_PASSWORD / PCR_ADMIN_ANSWER or are asked for without echo; they
 // are stored only as Argon2id hashes. An existing file is never touched.
+//
+// With --recover NAME it is the way back into an existing PCR.db3 for whoever
+// holds the file: the named administrator is unlocked, its failure counter
+// cleared, an expiry that has passed moved a year ahead, and a new password
+// set, with an audit entry that says so.
 
+#include "core/Clock.h"
+#include "core/LoginRules.h"
 #include "core/Schema.h"
 #include "core/Tool.h"
 
@@ -14,6 +21,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <fcntl.h>
 #include <termios.h>
@@ -163,6 +171,109 @@ bool loginCanTake(const QString &password)
     return true;
 }
 
+// The password as the login will read it, or an empty text after saying why
+// it cannot be used.
+QString newPassword()
+{
+    // The login trims what is typed; a password stored with blanks around it
+    // could never be entered.
+    const QString password =
+        secretFromEnvironment("PCR_ADMIN_PASSWORD", "Administrator password: ", true).trimmed();
+    if (password.isEmpty()) {
+        printError(QStringLiteral("no password given"));
+        return QString();
+    }
+    if (!loginCanTake(password)) {
+        printError(QStringLiteral("the password holds a line break or control character, or is longer than "
+                                  "32767 characters: the login could never take it"));
+        return QString();
+    }
+    return password;
+}
+
+const char *const DateFormat = "yyyy-MM-dd hh:mm:ss";
+
+// Opens an existing database of this program on the default connection (the
+// one the table access functions use); never creates a file.
+bool openExisting(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        printError(QStringLiteral("%1 does not exist").arg(path));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(path);
+    QString why;
+    if (!db.open()) {
+        printError(QStringLiteral("cannot open %1").arg(path));
+        return false;
+    }
+    if (!Schema::check(db, &why)) {
+        printError(QStringLiteral("%1 is not a usable database of this program: %2").arg(path, why));
+        return false;
+    }
+    return true;
+}
+
+int recover(const QString &path, const QString &name)
+{
+    if (!openExisting(path))
+        return 1;
+    QList<Tool::Struct_UesrManagement> users;
+    if (!Tool::getUesrManagement(users, name)) {
+        printError(QStringLiteral("cannot read the users of %1").arg(path));
+        return 1;
+    }
+    if (users.isEmpty() || users.first().Rights != LoginRules::administratorLevel()) {
+        printError(QStringLiteral("\"%1\" is not an administrator of %2; nothing changed").arg(name, path));
+        return 1;
+    }
+    const QString password = newPassword();
+    if (password.isEmpty())
+        return 2;
+
+    const QDateTime now = Clock::now();
+    Tool::Struct_UesrManagement user = users.first();
+    const bool expired = LoginRules::isExpired(user.ExpirationDate, now);
+    user.Password = password;
+    user.Answer.clear();   // kept as stored
+    user.State = QStringLiteral("正常");
+    user.ErrorsNumber = QStringLiteral("0");
+    if (expired)
+        user.ExpirationDate = now.addYears(1).toString(QString::fromLatin1(DateFormat));
+
+    // The entry names the account and, as far as it is known, who ran this.
+    Tool::CurrentUser = user;
+    const QString account = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+    QString details = QStringLiteral("命令行恢复管理员账户：") + name;
+    if (!account.isEmpty())
+        details += QStringLiteral("（系统用户：%1）").arg(account);
+
+    // No recovery without its audit entry: the entry goes first (the audit
+    // store writes in transactions of its own, so the two cannot share one),
+    // and a change that then fails is recorded as failed.
+    QSqlDatabase db = QSqlDatabase::database();
+    auto auditRows = [&db] {
+        QSqlQuery count(QStringLiteral("SELECT COUNT(*) FROM AuditLog"), db);
+        return count.next() ? count.value(0).toLongLong() : -1;
+    };
+    const qint64 before = auditRows();
+    Tool::SaveAuditLog(Tool::Audit::UserModify, details);
+    if (before < 0 || auditRows() != before + 1) {
+        printError(QStringLiteral("cannot write the audit log of %1; nothing changed").arg(path));
+        return 1;
+    }
+    if (!Tool::modifyUesrManagement(user)) {
+        Tool::SaveAuditLog(Tool::Audit::UserModify, QStringLiteral("命令行恢复管理员账户失败：") + name);
+        printError(QStringLiteral("cannot write to %1; the account is unchanged").arg(path));
+        return 1;
+    }
+    std::printf("Recovered the administrator \"%s\" in %s: unlocked, failure count 0, new password%s.\n",
+                name.toLocal8Bit().constData(), path.toLocal8Bit().constData(),
+                expired ? qPrintable(QStringLiteral(", valid until ") + user.ExpirationDate) : "");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -180,8 +291,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption configOption(
         QStringLiteral("config"),
         QStringLiteral("Also write a config.ini beside the database (中文, ℃, 2 decimals, Excel)."));
+    const QCommandLineOption recoverOption(
+        QStringLiteral("recover"),
+        QStringLiteral("In an existing database: unlock the administrator <name>, clear its failure count, move a "
+                       "passed expiry a year ahead and set a new password (PCR_ADMIN_PASSWORD, or asked for)."),
+        QStringLiteral("name"));
     parser.addOption(nameOption);
     parser.addOption(configOption);
+    parser.addOption(recoverOption);
     parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("Database file (default ./PCR.db3)."));
     parser.process(app);
 
@@ -191,6 +308,21 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = positional.isEmpty() ? QStringLiteral("PCR.db3") : positional.first();
+    if (parser.isSet(recoverOption)) {
+        if (parser.isSet(nameOption) || parser.isSet(configOption)) {
+            printError(QStringLiteral("--recover takes neither --name nor --config"));
+            return 2;
+        }
+        const QString account = parser.value(recoverOption).trimmed();
+        if (account.isEmpty()) {
+            printError(QStringLiteral("the administrator name is empty"));
+            return 2;
+        }
+        const int result = recover(path, account);
+        QSqlDatabase::database().close();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        return result;
+    }
     const QString name = parser.value(nameOption).trimmed();
     if (name.isEmpty()) {
         printError(QStringLiteral("the administrator name is empty"));
@@ -201,19 +333,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // The login trims what is typed; a password stored with blanks around it
-    // could never be entered.
-    const QString password =
-        secretFromEnvironment("PCR_ADMIN_PASSWORD", "Administrator password: ", true).trimmed();
-    if (password.isEmpty()) {
-        printError(QStringLiteral("no password given"));
+    const QString password = newPassword();
+    if (password.isEmpty())
         return 2;
-    }
-    if (!loginCanTake(password)) {
-        printError(QStringLiteral("the password holds a line break or control character, or is longer than "
-                                  "32767 characters: the login could never take it"));
-        return 2;
-    }
     const QString answer = secretFromEnvironment("PCR_ADMIN_ANSWER", "Answer to the security question (初始用户): ", false);
     if (answer.trimmed().isEmpty()) {
         printError(QStringLiteral("no security answer given"));

@@ -1,0 +1,35 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>SampleStore</name>
+    <message>
+        <source>数据库被占用，数据暂存于内存，将自动保存！</source>
+        <translation>The database is in use; the data are kept in memory and will be saved automatically!</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足，数据暂存于内存，腾出空间后自动保存！</source>
+        <translation>Not enough disk space; the data are kept in memory and will be saved once space is freed!</translation>
+    </message>
+    <message>
+        <source>数据保存失败，数据暂存于内存，将自动重试！</source>
+        <translation>Saving failed; the data are kept in memory and will be retried automatically!</translation>
+    </message>
+    <message>
+        <source>数据库文件无法写入（只读、被替换或被删除），数据暂存于内存，请检查数据库文件；退出程序将丢失这些数据！</source>
+        <translation>The database file cannot be written (read-only, replaced or deleted); the data are kept in memory. Please check the database file; exiting the program will lose these data!</translation>
+    </message>
+    <message>
+        <source>暂存数据已全部保存。</source>
+        <translation>All kept data have been saved.</translation>
+    </message>
+    <message>
+        <source>未保存的校准数据已删除。</source>
+        <translation>The unsaved calibration data have been deleted.</translation>
+    </message>
+    <message>
+        <source>部分暂存数据被数据库拒绝，未能保存，详见日志。</source>
+        <translation>Some kept data were refused by the database and not saved; see the log.</translation>
+    </message>
+</context>
+</TS>

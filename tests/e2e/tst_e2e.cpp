@@ -892,14 +892,25 @@ bool TestEndToEnd::exportFile(bool fromList, const QString &file, bool confirmSe
 
 bool TestEndToEnd::closeProgram()
 {
-    if (!requestClose(m_mainWindow.toUInt()))
+    // A key sent while the question is still taking the focus can be lost on
+    // a busy machine: the close is asked again then, a few times at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (m_program.state() == QProcess::NotRunning)
+            break;
+        if (!requestClose(m_mainWindow.toUInt()))
+            return false;
+        const QString question = waitForWindow(QStringLiteral("退出程序"));
+        if (question.isEmpty() || !focus(question))
+            return false;
+        keys({"Return"});   // 是
+        if (m_program.waitForFinished(20000))
+            break;
+    }
+    if (m_program.state() != QProcess::NotRunning && !m_program.waitForFinished(40000))
         return false;
-    const QString question = waitForWindow(QStringLiteral("退出程序"));
-    if (question.isEmpty() || !focus(question))
-        return false;
-    keys({"Return"});   // 是
-    return m_program.waitForFinished(60000) && m_program.exitStatus() == QProcess::NormalExit
-        && m_program.exitCode() == 0;
+    if (m_program.exitStatus() != QProcess::NormalExit || m_program.exitCode() != 0)
+        qWarning() << "program ended with status" << m_program.exitStatus() << "code" << m_program.exitCode();
+    return m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
 }
 
 // ---- the test -----------------------------------------------------------------

@@ -4,12 +4,26 @@
 #include "admin/UserRules.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 
 Jurisdiction::Jurisdiction(QWidget *parent) : QWidget(parent), ui(new Ui::Jurisdiction)
 {
     qRegisterMetaType<Tool::Struct_UesrManagement>("Tool::Struct_UesrManagement");
     m_levels = UserRules::levelTexts();
     ui->setupUi(this);
+    // The form's height, and as wide as the rows of rights need (English ones
+    // are long), both within the screen: what does not fit scrolls, while the
+    // OK button stays in view below.
+    const QSize rows = ui->scrollAreaWidgetContents_Rights->sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    QSize wanted(qMax(width(), rows.width() + margins.left() + margins.right()
+                                   + style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+                 height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
+    resize(wanted);
 }
 
 Jurisdiction::~Jurisdiction()

@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QSplashScreen>
 #include <QSqlError>
 #include <QStatusBar>
@@ -105,6 +106,10 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
 {
     takeTexts();
     ui->setupUi(this);
+    // The form's size where the screen allows it; on a smaller screen the
+    // window takes the screen and the pages scroll.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(size().boundedTo(screen->availableGeometry().size()));
 
     QSplashScreen splash(QPixmap(":/PCR/Image/Open.png"));
     splash.show();
@@ -314,8 +319,7 @@ void PCR::ChangeWidget(int index)
         m_pageTitle->setText(m_titles.value(index));
 
     if (m_page) {
-        ui->verticalLayout_Widget->removeWidget(m_page);
-        delete m_page;
+        delete ui->scrollArea_Page->takeWidget();
         m_page = nullptr;
         pageAction(m_currentIndex)->setIcon(pageIcon(m_currentIndex, false));
         if (m_currentIndex == kSettingsPage)
@@ -325,7 +329,9 @@ void PCR::ChangeWidget(int index)
     QWidget *page = createPage(index);
     if (index == kSettingsPage)
         wireSettingsPage(page);
-    ui->verticalLayout_Widget->addWidget(page);
+    // A page never shrinks below what its controls need: on a small screen
+    // the page scrolls instead.
+    ui->scrollArea_Page->setWidget(page);
     pageAction(index)->setIcon(pageIcon(index, true));
     m_page = page;
     m_currentIndex = index;

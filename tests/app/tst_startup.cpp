@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QScreen>
 #include <QtTest>
 
 using namespace UiSupport;
@@ -196,10 +197,13 @@ void TestStartup::startsOnFirstPage()
     QVERIFY(!ExitHook::pending());
     QCOMPARE(window->currentIndex(), 0);
     QVERIFY(window->currentPage());
-    QCOMPARE(window->currentPage()->parentWidget(), window->centralWidget());
+    QVERIFY(window->centralWidget()->isAncestorOf(window->currentPage()));
     QCOMPARE(window->windowTitle(), QStringLiteral("PCR仪校准系统软件"));
-    QCOMPARE(window->size(), QSize(1299, 779));
-    QCOMPARE(window->minimumSize(), QSize(1200, 700));
+    // The form's size where the screen allows it, never below the minimum
+    // that a 1024 x 700 screen holds.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QCOMPARE(window->size(), QSize(1299, 779).boundedTo(screen).expandedTo(QSize(960, 600)));
+    QCOMPARE(window->minimumSize(), QSize(960, 600));
     QVERIFY(window->autoFillBackground());
     QCOMPARE(window->palette().color(QPalette::Window), QColor(245, 245, 245));
 

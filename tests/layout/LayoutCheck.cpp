@@ -13,10 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 #include <QtMath>
 
@@ -257,6 +261,17 @@ QStringList problems(QWidget *window)
                 out << describe(w) + QString(": squeezed to %1 x %2 below its layout's minimum %3 x %4")
                                          .arg(w->width()).arg(w->height()).arg(min.width()).arg(min.height());
         }
+        // Actions behind a toolbar's extension arrow are out of sight.
+        if (auto *bar = qobject_cast<QToolBar *>(w)) {
+            const auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            if (more && more->isVisible())
+                out << describe(w) + ": some actions are hidden behind the extension arrow";
+        }
+        // A page may scroll up and down on a small screen, never sideways.
+        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget()
+            && area->horizontalScrollBar()->maximum() > 0)
+            out << describe(w) + QString(": scrolls sideways, its page needs %1 px and has %2")
+                                     .arg(area->widget()->width()).arg(area->viewport()->width());
         const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
                              || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
                              || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w);

@@ -19,6 +19,7 @@
 // in a process group of its own that dies with this test and is ended in
 // cleanup(), also when a check fails.
 
+#include "Child.h"
 #include "E2eAnalysis.h"
 #include "XlsxSheet.h"
 
@@ -47,10 +48,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace E2eAnalysis;
 
@@ -89,37 +88,6 @@ const char *const kOfficeStartTimeoutMs = "240000";
 // From the answer to the exit question to the end of the program: the
 // office ends within seconds, or is killed.
 const int kExitTimeoutMs = 120000;
-
-QString buildFile(const QString &relative)
-{
-    return qEnvironmentVariable("PCR_BUILD_DIR") + QLatin1Char('/') + relative;
-}
-
-// A child in a process group of its own that is killed when this test dies.
-class Child : public QProcess
-{
-public:
-    ~Child() override { end(); }
-
-    void end()
-    {
-        if (state() == QProcess::NotRunning)
-            return;
-        const pid_t group = pid_t(processId());
-        ::kill(-group, SIGTERM);
-        if (!waitForFinished(5000)) {
-            ::kill(-group, SIGKILL);
-            waitForFinished(5000);
-        }
-    }
-
-protected:
-    void setupChildProcess() override
-    {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    }
-};
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -336,18 +304,8 @@ bool TestEndToEnd::prepareFolder()
     if (!work.mkpath(QStringLiteral("run")))
         return false;
 
-    Child init;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PCR_ADMIN_PASSWORD"), kPassword);
-    env.insert(QStringLiteral("PCR_ADMIN_ANSWER"), QStringLiteral("e2e answer"));
-    init.setProcessEnvironment(env);
-    init.setWorkingDirectory(m_dir);
-    init.start(buildFile(QStringLiteral("tools/pcr-initdb/pcr-initdb")),
-               {QStringLiteral("--config"), QStringLiteral("PCR.db3")});
-    if (!init.waitForFinished(60000) || init.exitCode() != 0) {
-        qWarning() << "pcr-initdb failed" << init.readAllStandardError();
+    if (!initDatabase(m_dir, kPassword, QStringLiteral("e2e answer")))
         return false;
-    }
     bool ok = false;
     runTool(buildFile(QStringLiteral("tools/pcr-demo/pcr-demo")),
             {QStringLiteral("--port"), QString::number(m_simulatorPort), QStringLiteral("PCR.db3")}, 60000, &ok,
@@ -459,15 +417,12 @@ bool TestEndToEnd::startSimulator()
 
 bool TestEndToEnd::startProgram()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PCR_WAIT_SCALE"), QString::fromLatin1(kWaitScale));
-    env.insert(QStringLiteral("PCR_OFFICE_START_TIMEOUT"), QString::fromLatin1(kOfficeStartTimeoutMs));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_program.setProcessEnvironment(env);
+    m_program.setVariable(QStringLiteral("PCR_WAIT_SCALE"), QString::fromLatin1(kWaitScale));
+    m_program.setVariable(QStringLiteral("PCR_OFFICE_START_TIMEOUT"), QString::fromLatin1(kOfficeStartTimeoutMs));
+    m_program.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_program.setWorkingDirectory(m_dir);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.start(buildFile(QStringLiteral("PCR/PCR")), QStringList());
-    return m_program.waitForStarted(10000);
+    return m_program.launch(buildFile(QStringLiteral("PCR/PCR")));
 }
 
 // ---- X and the keyboard -----------------------------------------------------

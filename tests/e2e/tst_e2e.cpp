@@ -30,10 +30,10 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
@@ -84,7 +84,7 @@ const int kPhaseTimeoutMs = 180000;
 // An export on a loaded machine may first have to start the office, whose
 // first start (building its profile) can take minutes there.
 const int kExportTimeoutMs = 300000;
-const char *const kOfficeStartTimeoutMs = "240000";
+const int kOfficeStartTimeoutMs = 240000;
 // From the answer to the exit question to the end of the program: the
 // office ends within seconds, or is killed.
 const int kExitTimeoutMs = 120000;
@@ -151,7 +151,7 @@ public:
         return !xcb_connection_has_error(m_connection) && m_protocols != XCB_ATOM_NONE && m_delete != XCB_ATOM_NONE;
     }
 
-    // True once the server has delivered the request to the window's owner.
+    // True once the server has carried the request out.
     bool send(quint32 window)
     {
         if (!isValid())
@@ -418,7 +418,7 @@ bool TestEndToEnd::startSimulator()
 bool TestEndToEnd::startProgram()
 {
     m_program.setVariable(QStringLiteral("PCR_WAIT_SCALE"), QString::fromLatin1(kWaitScale));
-    m_program.setVariable(QStringLiteral("PCR_OFFICE_START_TIMEOUT"), QString::fromLatin1(kOfficeStartTimeoutMs));
+    m_program.setVariable(QStringLiteral("PCR_OFFICE_START_TIMEOUT"), QString::number(kOfficeStartTimeoutMs));
     m_program.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_program.setWorkingDirectory(m_dir);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);

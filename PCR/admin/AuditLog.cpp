@@ -4,6 +4,7 @@
 #include "admin/AuditLogModel.h"
 #include "admin/AuditReport.h"
 #include "widgets/Dialogs.h"
+#include "widgets/NarrowRow.h"
 #include "core/Tool.h"
 #include "registers/RegisterTable.h"
 
@@ -22,6 +23,8 @@ AuditLog::AuditLog(QWidget *parent) : QWidget(parent), ui(new Ui::AuditLog), m_m
     m_end = QStringLiteral("2040-01-01 01:01:59");
     ui->setupUi(this);
     RegisterTable::setBackground(this);
+    // On a small screen the query half of the filter goes under the dates.
+    NarrowRow::stackWhenNarrow(ui->horizontalLayout_Filter);
     InitOperator();
     InitTable();
     ShowTable(QString(), QString(), QString(), QString());

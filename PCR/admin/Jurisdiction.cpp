@@ -4,12 +4,54 @@
 #include "admin/UserRules.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 
 Jurisdiction::Jurisdiction(QWidget *parent) : QWidget(parent), ui(new Ui::Jurisdiction)
 {
     qRegisterMetaType<Tool::Struct_UesrManagement>("Tool::Struct_UesrManagement");
     m_levels = UserRules::levelTexts();
     ui->setupUi(this);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QMargins margins = layout()->contentsMargins();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (screen)
+        fitRightsTo(screen->availableGeometry().width() - margins.left() - margins.right() - scrollBar);
+    // The form's height, and as wide as the rows of rights need (English ones
+    // are long), both within the screen: what does not fit scrolls, while the
+    // OK button stays in view below.
+    const QSize rows = ui->scrollAreaWidgetContents_Rights->sizeHint();
+    QSize wanted(qMax(width(), rows.width() + margins.left() + margins.right() + scrollBar), height());
+    if (screen)
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
+    resize(wanted);
+}
+
+// Each group lists its rights side by side; where that is wider than the
+// room there is (long English texts on a small screen), two to a row, so
+// that the rights scroll up and down only.
+void Jurisdiction::fitRightsTo(int room)
+{
+    if (ui->scrollAreaWidgetContents_Rights->sizeHint().width() <= room)
+        return;
+    for (QGroupBox *group : ui->scrollAreaWidgetContents_Rights->findChildren<QGroupBox *>()) {
+        QLayout *row = group->layout();
+        if (!row)
+            continue;
+        QList<QWidget *> rights;
+        while (QLayoutItem *item = row->takeAt(0)) {
+            if (item->widget())
+                rights << item->widget();
+            delete item;
+        }
+        delete row;
+        auto *grid = new QGridLayout(group);
+        for (int i = 0; i < rights.size(); ++i)
+            grid->addWidget(rights.at(i), i / 2, i % 2);
+    }
 }
 
 Jurisdiction::~Jurisdiction()

@@ -44,6 +44,7 @@ signals:
     void sp_SetJurisdiction_signals(Tool::Struct_UesrManagement user);
 
 private:
+    void fitRightsTo(int room);
     Ui::Jurisdiction *ui;
     Tool::Struct_UesrManagement m_user;
     QStringList m_levels;

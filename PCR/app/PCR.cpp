@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QSplashScreen>
 #include <QSqlError>
 #include <QStatusBar>
@@ -105,6 +106,10 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
 {
     takeTexts();
     ui->setupUi(this);
+    // The form's size where the screen allows it; on a smaller screen the
+    // window takes the screen and the pages scroll.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(size().boundedTo(screen->availableGeometry().size()));
 
     QSplashScreen splash(QPixmap(":/PCR/Image/Open.png"));
     splash.show();
@@ -142,9 +147,7 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
 
     DeleteLog();
 
-    QFont font("宋体");
-    font.setPixelSize(16);
-    ui->toolBar->setFont(font);
+    ui->toolBar->setFont(QFont(QStringLiteral("宋体")));
     ui->toolBar->setMovable(false);
     ui->toolBar->setIconSize(QSize(m_toolBarSize - 30, m_toolBarSize - 30));
     ui->toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -215,10 +218,27 @@ void PCR::loadTranslation(const QString &language)
 }
 
 // Long action texts (English ones) would push the last actions behind the
-// toolbar's extension arrow at the default width: a text wider than an icon
-// and a half goes under its icon on two lines, broken at the space nearest
-// its middle.
+// toolbar's extension arrow: a text wider than an icon and a half goes under
+// its icon on two lines, broken at the space nearest its middle, and where
+// the buttons still do not fit the screen's width their texts get a smaller
+// font, down to a size that stays readable.
 void PCR::fitToolBarTexts()
+{
+    const int largest = 16;
+    const int smallest = 12;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : QWIDGETSIZE_MAX;
+    QFont font = ui->toolBar->font();
+    for (int size = largest; size >= smallest; --size) {
+        font.setPixelSize(size);
+        ui->toolBar->setFont(font);
+        breakToolBarTexts();
+        if (ui->toolBar->sizeHint().width() <= room)
+            break;
+    }
+}
+
+void PCR::breakToolBarTexts()
 {
     const QFontMetrics metrics(ui->toolBar->font());
     const int widest = ui->toolBar->iconSize().width() * 3 / 2;
@@ -314,8 +334,7 @@ void PCR::ChangeWidget(int index)
         m_pageTitle->setText(m_titles.value(index));
 
     if (m_page) {
-        ui->verticalLayout_Widget->removeWidget(m_page);
-        delete m_page;
+        delete ui->scrollArea_Page->takeWidget();
         m_page = nullptr;
         pageAction(m_currentIndex)->setIcon(pageIcon(m_currentIndex, false));
         if (m_currentIndex == kSettingsPage)
@@ -325,7 +344,9 @@ void PCR::ChangeWidget(int index)
     QWidget *page = createPage(index);
     if (index == kSettingsPage)
         wireSettingsPage(page);
-    ui->verticalLayout_Widget->addWidget(page);
+    // A page never shrinks below what its controls need: on a small screen
+    // the page scrolls instead.
+    ui->scrollArea_Page->setWidget(page);
     pageAction(index)->setIcon(pageIcon(index, true));
     m_page = page;
     m_currentIndex = index;

@@ -79,6 +79,7 @@ private:
     // writes; true to end it.
     bool confirmUnsavedLoss();
     void fitToolBarTexts();
+    void breakToolBarTexts();
     // The automatic backup's trouble, shown in the status bar until a backup
     // succeeds: a timer's failure must reach the user without a box that
     // would stop anything, a calibration run least of all.

@@ -5,6 +5,7 @@
 #include "calibration/CalibrationLinear.h"
 #include "calibration/ChartView.h"
 #include "devices/Collection4306A.h"
+#include "widgets/ScrollColumn.h"
 #include "widgets/Dialogs.h"
 #include "core/SampleStore.h"
 
@@ -114,8 +115,6 @@ Calibration::Calibration(QWidget *parent)
     settingsScroll->setFrameShape(QFrame::NoFrame);
     settingsScroll->setWidgetResizable(true);
     settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    settingsScroll->setMaximumWidth(ui->groupBox_Calibration->maximumWidth()
-                                    + settingsScroll->verticalScrollBar()->sizeHint().width());
     delete ui->horizontalLayout->replaceWidget(ui->groupBox_Calibration, settingsScroll);
     settingsScroll->setWidget(ui->groupBox_Calibration);
     setAutoFillBackground(true);
@@ -138,6 +137,10 @@ Calibration::Calibration(QWidget *parent)
     InitWidget();
     InitComboBox();
     ReadSettings();
+    // The settings column is as wide as its texts and entries need (they are
+    // longer in English and with long instrument names); the chart takes the
+    // rest.
+    ScrollColumn::keepWidth(settingsScroll);
 
     connect(ui->pushButton_StartUp, &QPushButton::clicked, this, &Calibration::pt_StartUp_clicked);
     connect(ui->checkBox_Rate, &QCheckBox::clicked, this, &Calibration::pt_Rate_clicked);

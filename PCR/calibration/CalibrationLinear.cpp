@@ -4,6 +4,7 @@
 #include "core/SampleStore.h"
 #include "widgets/Dialogs.h"
 #include "core/Tool.h"
+#include "widgets/TableColumns.h"
 
 #include <QAbstractItemDelegate>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@ void setUpTable(QTableWidget *table, const QStringList &headers)
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
+    TableColumns::keepLastColumnWhole(table);
     // Typing starts an edit; a double-click does not.
     table->setEditTriggers(QAbstractItemView::AnyKeyPressed);
     const QStringList rows{QStringLiteral("U1"), QStringLiteral("U2")};

@@ -14,17 +14,8 @@ using namespace QtCharts;
 
 namespace {
 
-// The label of a time tag is written top to bottom, one character per line.
-QString vertical(const QString &text)
-{
-    QString out;
-    for (int i = 0; i < text.size(); ++i) {
-        if (i > 0 && !text.at(i).isLowSurrogate())
-            out += QLatin1Char('\n');
-        out += text.at(i);
-    }
-    return out;
-}
+// Gap between a line and its label.
+const qreal LabelGap = 3;
 
 } // namespace
 
@@ -73,7 +64,7 @@ bool ChartTaggingLine::setTimeTag(QString Text, QDateTime Time, int Id)
     m_time = Time;
     if (Text.isEmpty())
         return false;
-    m_label->setText(vertical(Text));
+    m_label->setText(Text);
     followRanges();
     updatePosition();
     return true;
@@ -121,8 +112,40 @@ void ChartTaggingLine::showVertical(double x, const ChartData::Axes &a)
     const QPointF bottom = ChartData::mapToPosition(a, QPointF(x, a.yMin));
     const QPointF top = ChartData::mapToPosition(a, QPointF(x, a.yMax));
     m_line->setLine(QLineF(bottom, top));
-    m_label->setPos(top.x() - 20, top.y());
     m_line->show();
+    placeTimeLabel(top, a.plotArea);
+}
+
+// A time tag's label reads across, beside the top of its line: right of it,
+// or left of it near the right edge, always inside the plot area so that it
+// never covers the axis labels. Where the label of another marker is in the
+// way (markers close together, or several just added at the start), it goes
+// below that label.
+void ChartTaggingLine::placeTimeLabel(const QPointF &top, const QRectF &plotArea)
+{
+    const QRectF text = m_label->boundingRect();
+    qreal x = top.x() + LabelGap;
+    if (x + text.width() > plotArea.right())
+        x = top.x() - LabelGap - text.width();
+    x = qMax(x, plotArea.left() + LabelGap);
+    qreal y = top.y() + LabelGap;
+    m_label->setPos(x, y);
+
+    const int otherLabels = m_chart->childItems().size();
+    for (int tries = 0; tries <= otherLabels; ++tries) {
+        qreal below = -1;
+        for (QGraphicsItem *item : m_label->collidingItems()) {
+            auto *other = dynamic_cast<QGraphicsSimpleTextItem *>(item);
+            if (!other || other == m_label || !other->isVisible()
+                || !dynamic_cast<MyGraphicsLineItem *>(other->parentItem()))
+                continue;
+            below = qMax(below, other->mapRectToItem(m_line, other->boundingRect()).bottom() + 1);
+        }
+        if (below < 0)
+            break;
+        y = below;
+        m_label->setPos(x, y);
+    }
 }
 
 void ChartTaggingLine::showHorizontal(double y, const ChartData::Axes &a)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -52,6 +53,7 @@ private:
     ChartData::Axes axes() const;
     void followRanges();
     void showVertical(double x, const ChartData::Axes &axes);
+    void placeTimeLabel(const QPointF &top, const QRectF &plotArea);
     void showHorizontal(double y, const ChartData::Axes &axes);
 
     int m_id = 0;

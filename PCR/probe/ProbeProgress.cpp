@@ -2,6 +2,7 @@
 
 #include "core/Tool.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <cmath>
@@ -126,14 +127,16 @@ bool collectSetPoints(const QStringList &texts, const QList<bool> &liquids, QLis
         bool ok = false;
         const double value = text.toDouble(&ok);
         if (!ok || !std::isfinite(value)) {
-            error = QStringLiteral("温度点%1设置错误！").arg(k + 1);
+            // Translated before the number goes in, so that one catalogue
+            // entry serves every point.
+            error = QCoreApplication::translate("Thermistor", "温度点%1设置错误！").arg(k + 1);
             return false;
         }
         collected << value;
         marks << liquids.value(k, false);
     }
     if (collected.size() < ProbeMinPoints) {
-        error = QStringLiteral("温度点数不许少于4个！");
+        error = QCoreApplication::translate("Thermistor", "温度点数不许少于4个！");
         return false;
     }
     points = collected;

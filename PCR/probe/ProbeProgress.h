@@ -61,7 +61,7 @@ ResumeDecision resumeDecision(const QString &owner, const QString &name, int don
 // Set points from the nine edits: the first empty edit ends the list. A text
 // that is not a number is refused (error names it) rather than read as 0, so
 // the bath is never driven to 0 ℃ by a stray "-" or ".". Fewer than four set
-// points: "温度点数不许少于4个！".
+// points: "温度点数不许少于4个！". The error comes translated, ready to show.
 bool collectSetPoints(const QStringList &texts, const QList<bool> &liquids, QList<double> &points,
                       QList<bool> &flags, QString &error);
 

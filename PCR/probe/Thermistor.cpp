@@ -9,6 +9,7 @@
 #include "probe/ThermistorSettings.h"
 #include "registers/ThermistorScan.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ScrollColumn.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -67,6 +68,9 @@ Thermistor::Thermistor(QWidget *parent) : QWidget(parent), ui(new Ui_Thermistor)
     m_VerificationTexts = QStringList{QStringLiteral("验证"), QStringLiteral("暂停"), QStringLiteral("继续")};
 
     ui->setupUi(this);
+    // The operation column scrolls up and down on a small screen, always as
+    // wide as its labels and buttons need.
+    ScrollColumn::keepWidth(ui->scrollArea_Calibration);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(240, 240, 240));
@@ -305,7 +309,7 @@ bool Thermistor::getParameter(ProbeRunKind kind)
     }
     QString error;
     if (!collectSetPoints(texts, boxes, m_SetPoints, m_Liquids, error)) {
-        Dialogs::information(this, m_InfoTitle, tr(error.toUtf8().constData()));
+        Dialogs::information(this, m_InfoTitle, error);
         return false;
     }
     qDebug().noquote() << (calibration ? "校准文件：" : "验证文件：") + m_Standardizer.Name;
@@ -389,7 +393,7 @@ void Thermistor::runButton(ProbeRunKind kind)
     ProbeRunJob job;
     QString error;
     if (!ProbeChannels::probeRecords(m_Standardizer, kind == ProbeRunKind::Calibration, job.probeChannels, error)) {
-        Dialogs::information(this, m_InfoTitle, tr(error.toUtf8().constData()));
+        Dialogs::information(this, m_InfoTitle, error);
         return;
     }
     ProbeChannels::StandardSensor sensor;

@@ -2,6 +2,7 @@
 #include "ui_Electrometer.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/NarrowRow.h"
 #include "devices/ConnectionTest.h"
 #include "devices/LinkMode.h"
 
@@ -33,6 +34,8 @@ Electrometer::Electrometer(QWidget *parent) : QWidget(parent), ui(new Ui::Electr
                               QStringLiteral("57600"), QStringLiteral("115200")};
     ui->setupUi(this);
     RegisterTable::setBackground(this);
+    // On a small screen, or with English texts, the buttons go under the form.
+    NarrowRow::stackWhenNarrow(ui->horizontalLayout_Top);
     m_scan = std::shared_ptr<ElectrometerScan>(new ElectrometerScan,
                                                [](ElectrometerScan *scan) { scan->deleteLater(); });
     connect(m_scan.get(), &ElectrometerScan::finished, this, &Electrometer::scanFinished);

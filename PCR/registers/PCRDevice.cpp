@@ -2,6 +2,7 @@
 #include "ui_PCRDevice.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/NarrowRow.h"
 #include "registers/Recalibration.h"
 
 #include <QDateTime>
@@ -23,6 +24,8 @@ PCRDevice::PCRDevice(QWidget *parent) : QWidget(parent), ui(new Ui::PCRDevice)
     m_states = QStringList{tr("未校"), tr("已校"), tr("过期")};
     ui->setupUi(this);
     RegisterTable::setBackground(this);
+    // On a small screen, or with English texts, the buttons go under the form.
+    NarrowRow::stackWhenNarrow(ui->horizontalLayout_Top, ui->verticalLayout_Operation);
 
     ui->comboBox_CalibrationMode->addItems(m_modes);
     ui->comboBox_CalibrationState->addItems(m_states);

@@ -2,6 +2,7 @@
 
 #include "widgets/Dialogs.h"
 #include "core/Tool.h"
+#include "widgets/TableColumns.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -19,6 +20,8 @@ RegisterTable::RegisterTable(QTableWidget *table, const QStringList &headers, in
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Whole headers also before the first fill.
+    finishFill();
 }
 
 void RegisterTable::clear()
@@ -44,6 +47,7 @@ void RegisterTable::finishFill()
     QHeaderView *header = m_table->horizontalHeader();
     header->setStretchLastSection(false);
     header->setStretchLastSection(true);
+    TableColumns::keepLastColumnWhole(m_table);
 }
 
 void RegisterTable::fill(const QList<QStringList> &rows)

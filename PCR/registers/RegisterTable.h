@@ -51,7 +51,7 @@ public:
     static void loadRemembered(QComboBox *combo, const QString &listName);
     // Width of a remembered-value combo whatever its values, in characters;
     // its list elides what does not fit.
-    static constexpr int RememberedWidthChars = 16;
+    static constexpr int RememberedWidthChars = 10;
     static void keepSaneWidth(QComboBox *combo);
     // Stores the value under the list name, then refills the combo from the
     // list and puts the value back as its current text. False when the value

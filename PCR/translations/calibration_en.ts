@@ -199,7 +199,7 @@ Choose “Retry” to start the rate calibration again.</translation>
     </message>
     <message>
         <source>数据库暂时无法写入，本次数据将在数据库可用后自动删除。</source>
-        <translation>The database cannot be written for now; this run's data will be deleted automatically once it is available.</translation>
+        <translation>The database cannot be written for now; this run&apos;s data will be deleted automatically once it is available.</translation>
     </message>
     <message>
         <source>数据删除失败！</source>
@@ -262,7 +262,7 @@ Choose “Retry” to start the rate calibration again.</translation>
     </message>
     <message>
         <source>数据中不能含有英文逗号“,”，请修改！</source>
-        <translation>The data must not contain a comma ","; please correct it!</translation>
+        <translation>The data must not contain a comma &quot;,&quot;; please correct it!</translation>
     </message>
     <message>
         <source>数据库暂时无法写入，数据已暂存，将自动保存。</source>
@@ -549,7 +549,7 @@ Choose “Retry” to start the rate calibration again.</translation>
     </message>
     <message>
         <source>文件“%1”已存在，是否替换？</source>
-        <translation>The file "%1" already exists. Replace it?</translation>
+        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
     </message>
 </context>
 </TS>

@@ -140,42 +140,6 @@
         <translation>Data error!</translation>
     </message>
     <message>
-        <source>温度点1设置错误！</source>
-        <translation>Temperature point 1 is not a number!</translation>
-    </message>
-    <message>
-        <source>温度点2设置错误！</source>
-        <translation>Temperature point 2 is not a number!</translation>
-    </message>
-    <message>
-        <source>温度点3设置错误！</source>
-        <translation>Temperature point 3 is not a number!</translation>
-    </message>
-    <message>
-        <source>温度点4设置错误！</source>
-        <translation>Temperature point 4 is not a number!</translation>
-    </message>
-    <message>
-        <source>温度点5设置错误！</source>
-        <translation>Temperature point 5 is not a number!</translation>
-    </message>
-    <message>
-        <source>温度点6设置错误！</source>
-        <translation>Temperature point 6 is not a number!</translation>
-    </message>
-    <message>
-        <source>温度点7设置错误！</source>
-        <translation>Temperature point 7 is not a number!</translation>
-    </message>
-    <message>
-        <source>温度点8设置错误！</source>
-        <translation>Temperature point 8 is not a number!</translation>
-    </message>
-    <message>
-        <source>温度点9设置错误！</source>
-        <translation>Temperature point 9 is not a number!</translation>
-    </message>
-    <message>
         <source>操作区</source>
         <translation>Operation</translation>
     </message>
@@ -320,24 +284,12 @@
         <translation>D/B3:</translation>
     </message>
     <message>
-        <source>min</source>
-        <translation>min</translation>
-    </message>
-    <message>
-        <source>0</source>
-        <translation>0</translation>
-    </message>
-    <message>
-        <source>℃</source>
-        <translation>℃</translation>
-    </message>
-    <message>
-        <source>℃/min</source>
-        <translation>℃/min</translation>
-    </message>
-    <message>
         <source>通道%1读数无效：%2</source>
         <translation>Channel %1: invalid reading: %2</translation>
+    </message>
+    <message>
+        <source>温度点%1设置错误！</source>
+        <translation>Set point %1 is not a valid number!</translation>
     </message>
 </context>
 <context>

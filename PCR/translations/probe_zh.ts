@@ -140,42 +140,6 @@
         <translation>数据异常!</translation>
     </message>
     <message>
-        <source>温度点1设置错误！</source>
-        <translation>温度点1设置错误！</translation>
-    </message>
-    <message>
-        <source>温度点2设置错误！</source>
-        <translation>温度点2设置错误！</translation>
-    </message>
-    <message>
-        <source>温度点3设置错误！</source>
-        <translation>温度点3设置错误！</translation>
-    </message>
-    <message>
-        <source>温度点4设置错误！</source>
-        <translation>温度点4设置错误！</translation>
-    </message>
-    <message>
-        <source>温度点5设置错误！</source>
-        <translation>温度点5设置错误！</translation>
-    </message>
-    <message>
-        <source>温度点6设置错误！</source>
-        <translation>温度点6设置错误！</translation>
-    </message>
-    <message>
-        <source>温度点7设置错误！</source>
-        <translation>温度点7设置错误！</translation>
-    </message>
-    <message>
-        <source>温度点8设置错误！</source>
-        <translation>温度点8设置错误！</translation>
-    </message>
-    <message>
-        <source>温度点9设置错误！</source>
-        <translation>温度点9设置错误！</translation>
-    </message>
-    <message>
         <source>操作区</source>
         <translation>操作区</translation>
     </message>
@@ -320,24 +284,12 @@
         <translation>D/B3：</translation>
     </message>
     <message>
-        <source>min</source>
-        <translation>min</translation>
-    </message>
-    <message>
-        <source>0</source>
-        <translation>0</translation>
-    </message>
-    <message>
-        <source>℃</source>
-        <translation>℃</translation>
-    </message>
-    <message>
-        <source>℃/min</source>
-        <translation>℃/min</translation>
-    </message>
-    <message>
         <source>通道%1读数无效：%2</source>
         <translation>通道%1读数无效：%2</translation>
+    </message>
+    <message>
+        <source>温度点%1设置错误！</source>
+        <translation>温度点%1设置错误！</translation>
     </message>
 </context>
 <context>

@@ -125,7 +125,13 @@ void tst_CalibrationLinear::tablesAreSetUp()
         QCOMPARE(tw->item(0, 0)->text(), QStringLiteral("U1"));
         QCOMPARE(tw->item(1, 0)->text(), QStringLiteral("U2"));
         QVERIFY(!(tw->item(0, 0)->flags() & Qt::ItemIsEditable));
-        QVERIFY(tw->horizontalHeader()->stretchLastSection());
+        // The last column fills the table, unless the table is too narrow for
+        // every column: then it keeps its whole header and the table scrolls.
+        const QHeaderView *header = tw->horizontalHeader();
+        const int last = tw->columnCount() - 1;
+        QVERIFY(header->sectionSize(last) >= header->sectionSizeHint(last));
+        if (header->length() - header->sectionSize(last) + header->sectionSizeHint(last) <= tw->viewport()->width())
+            QVERIFY(header->stretchLastSection());
     }
     QCOMPARE(m_window->windowTitle(), QStringLiteral("样本线性校准"));
 }

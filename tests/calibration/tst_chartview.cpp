@@ -514,7 +514,7 @@ void TestChartView::timeTags()
     QCOMPARE(tag->lineItem()->pen().color(), first);
     QCOMPARE(tag->lineItem()->pen().width(), 2);
     QCOMPARE(view.timeTags().at(1)->lineItem()->pen().color(), first);
-    QCOMPARE(tag->label()->text(), QStringLiteral("5\n0\n开\n始"));
+    QCOMPARE(tag->label()->text(), QStringLiteral("50开始"));
     QCOMPARE(tag->label()->font().pixelSize(), 15);
     QVERIFY(tag->lineItem()->isVisible());
     const QLineF line = tag->lineItem()->line();
@@ -522,7 +522,8 @@ void TestChartView::timeTags()
     const QPointF top = position(view, Start.addSecs(600), 100);
     QVERIFY(qAbs(line.x1() - bottom.x()) < 0.01 && qAbs(line.y1() - bottom.y()) < 0.01);
     QVERIFY(qAbs(line.x2() - top.x()) < 0.01 && qAbs(line.y2() - top.y()) < 0.01);
-    QCOMPARE(tag->label()->pos(), QPointF(line.x2() - 20, line.y2()));
+    // Across, just right of the top of its line.
+    QCOMPARE(tag->label()->pos(), QPointF(line.x2() + 3, line.y2() + 3));
 
     int id = -1;
     QDateTime time;

@@ -1,0 +1,300 @@
+#include "LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+#include <QtMath>
+
+namespace LayoutCheck {
+namespace {
+
+QString describe(const QWidget *w, const QString &text = QString())
+{
+    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                             : w->objectName();
+    if (const QWidget *window = w->window(); window != w)
+        name = (window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                               : window->objectName())
+               + "/" + name;
+    return text.isEmpty() ? name : QString("%1 \"%2\"").arg(name, text);
+}
+
+// A control is reachable when each of its ancestors shows all of it, up to
+// the window; inside a scroll area it is enough that the area itself can be
+// reached, since scrolling brings the rest into view.
+bool reachable(const QWidget *w)
+{
+    QRect r = w->rect();
+    const QWidget *c = w;
+    while (!c->isWindow()) {
+        const QWidget *p = c->parentWidget();
+        r.translate(c->pos());
+        const auto *area = p->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(p->parentWidget())
+                                              : nullptr;
+        if (area && area->viewport() == p) {
+            // Scrolling reaches the rest, but only in a direction that scrolls.
+            if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && (r.left() < 0 || r.right() > p->rect().right()))
+                return false;
+            if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && (r.top() < 0 || r.bottom() > p->rect().bottom()))
+                return false;
+            r = p->rect();
+        } else if ((r & p->rect()) != r) {
+            return false;
+        }
+        c = p;
+    }
+    return true;
+}
+
+int textWidth(const QFontMetrics &fm, const QString &text)
+{
+    int width = 0;
+    for (const QString &line : text.split('\n'))
+        width = qMax(width, fm.horizontalAdvance(line));
+    return width;
+}
+
+void checkLabel(const QLabel *label, QStringList &out)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || label->pixmap() || label->movie() || label->picture())
+        return;
+    const QFontMetrics fm(label->font());
+    QRect avail = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                  -label->margin());
+    int indent = label->indent();
+    if (indent < 0 && label->frameWidth() > 0)
+        indent = fm.horizontalAdvance('x') / 2;
+    if (indent > 0 && (label->alignment() & (Qt::AlignLeft | Qt::AlignRight)))
+        avail.setWidth(avail.width() - indent);
+
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (label->wordWrap()) {
+        if (label->heightForWidth(label->width()) > label->height())
+            out << describe(label, text) + QString(": wrapped text needs %1 px height, has %2")
+                                               .arg(label->heightForWidth(label->width()))
+                                               .arg(label->height());
+        return;
+    }
+    QSize need;
+    if (rich) {
+        QTextDocument doc;
+        doc.setDefaultFont(label->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(text);
+        need = QSize(qCeil(doc.idealWidth()), qCeil(doc.size().height()));
+    } else {
+        need = QSize(textWidth(fm, text), fm.height() * (text.count('\n') + 1));
+    }
+    if (need.width() > avail.width() || need.height() > avail.height() + 1)
+        out << describe(label, text)
+                   + QString(": text needs %1 x %2, shows %3 x %4")
+                         .arg(need.width()).arg(need.height()).arg(avail.width()).arg(avail.height());
+}
+
+void checkButton(const QAbstractButton *button, QStringList &out)
+{
+    const QString text = button->text();
+    if (text.isEmpty())
+        return;
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = text;
+    opt.icon = button->icon();
+    opt.iconSize = button->iconSize();
+    QRect avail;
+    if (qobject_cast<const QCheckBox *>(button))
+        avail = button->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, button);
+    else if (qobject_cast<const QRadioButton *>(button))
+        avail = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, button);
+    else if (qobject_cast<const QPushButton *>(button))
+        avail = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+    else
+        return;
+    const QFontMetrics fm(button->font());
+    QString plain = text;
+    plain.remove('&');
+    int need = textWidth(fm, plain);
+    if (!opt.icon.isNull())
+        need += opt.iconSize.width() + 4;
+    if (need > avail.width() || fm.height() > avail.height() + 1)
+        out << describe(button, text)
+                   + QString(": text needs %1 x %2, shows %3 x %4")
+                         .arg(need).arg(fm.height()).arg(avail.width()).arg(avail.height());
+}
+
+void checkCombo(const QComboBox *combo, QStringList &out)
+{
+    const QString text = combo->currentText();
+    if (text.isEmpty() || combo->isEditable())
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = false;
+    opt.currentText = text;
+    opt.frame = combo->hasFrame();
+    const QRect avail = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    int need = QFontMetrics(combo->font()).horizontalAdvance(text);
+    if (!combo->itemIcon(combo->currentIndex()).isNull())
+        need += combo->iconSize().width() + 4;
+    if (need > avail.width())
+        out << describe(combo, text) + QString(": entry needs %1 px, shows %2").arg(need).arg(avail.width());
+}
+
+void checkSpinBox(const QAbstractSpinBox *spin, QStringList &out)
+{
+    const QString text = spin->text();
+    const QLineEdit *edit = spin->findChild<QLineEdit *>();
+    if (text.isEmpty() || !edit)
+        return;
+    // A line edit keeps 2 px on each side of its text.
+    const QMargins margins = edit->textMargins();
+    const int avail = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    const int need = QFontMetrics(edit->font()).horizontalAdvance(text);
+    if (need > avail)
+        out << describe(spin, text) + QString(": value needs %1 px, shows %2").arg(need).arg(avail);
+}
+
+// An entry narrower than a few characters cannot show what is typed into
+// it; the value it opens with must show whole.
+void checkLineEdit(const QLineEdit *edit, QStringList &out)
+{
+    if (qobject_cast<const QAbstractSpinBox *>(edit->parentWidget())
+        || qobject_cast<const QComboBox *>(edit->parentWidget()))
+        return;
+    const QFontMetrics fm(edit->font());
+    const QMargins margins = edit->textMargins();
+    const int avail = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    const int need = qMax(fm.horizontalAdvance(QStringLiteral("0")) * 4,
+                          edit->echoMode() == QLineEdit::Normal ? fm.horizontalAdvance(edit->text()) : 0);
+    if (avail < need)
+        out << describe(edit, edit->text())
+                   + QString(": entry shows %1 px, needs %2 for its value or four characters").arg(avail).arg(need);
+}
+
+void checkTable(const QTableView *table, QStringList &out)
+{
+    const QAbstractItemModel *model = table->model();
+    if (!model)
+        return;
+    const QHeaderView *header = table->horizontalHeader();
+    const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int cellMargin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (table->isColumnHidden(column))
+            continue;
+        const int size = header->sectionSize(column);
+        if (header->isVisible()) {
+            const QString text = model->headerData(column, Qt::Horizontal).toString();
+            QFont font = header->font();
+            const QVariant headerFont = model->headerData(column, Qt::Horizontal, Qt::FontRole);
+            if (headerFont.canConvert<QFont>())
+                font = headerFont.value<QFont>().resolve(font);
+            font.setBold(font.bold() || header->highlightSections());
+            const int need = QFontMetrics(header->font()).horizontalAdvance(text) + 2 * headerMargin;
+            if (!text.isEmpty() && need > size)
+                out << describe(header, text)
+                           + QString(": column %1 header needs %2 px, has %3").arg(column).arg(need).arg(size);
+        }
+        for (int row = 0; row < qMin(model->rowCount(), 50); ++row) {
+            if (table->isRowHidden(row))
+                continue;
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            if (text.isEmpty())
+                continue;
+            QFont font = table->font();
+            const QVariant cellFont = index.data(Qt::FontRole);
+            if (cellFont.canConvert<QFont>())
+                font = cellFont.value<QFont>().resolve(font);
+            const int need = textWidth(QFontMetrics(font), text) + 2 * cellMargin;
+            if (need > size)
+                out << describe(table, text)
+                           + QString(": cell %1,%2 needs %3 px, has %4").arg(row).arg(column).arg(need).arg(size);
+        }
+    }
+}
+
+} // namespace
+
+QStringList problems(QWidget *window)
+{
+    QStringList out;
+    const QScreen *screen = window->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = window->frameGeometry();
+    if (frame.width() > available.width() || frame.height() > available.height())
+        out << describe(window) + QString(": window %1 x %2 larger than the screen %3 x %4")
+                                      .arg(frame.width()).arg(frame.height())
+                                      .arg(available.width()).arg(available.height());
+
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (!w->isVisible() || w->window() != window)
+            continue;
+        if (QLayout *layout = w->layout(); layout && layout->isEnabled()) {
+            const QSize min = layout->totalMinimumSize();
+            if (w->width() < min.width() || w->height() < min.height())
+                out << describe(w) + QString(": squeezed to %1 x %2 below its layout's minimum %3 x %4")
+                                         .arg(w->width()).arg(w->height()).arg(min.width()).arg(min.height());
+        }
+        // Actions behind a toolbar's extension arrow are out of sight.
+        if (auto *bar = qobject_cast<QToolBar *>(w)) {
+            const auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            if (more && more->isVisible())
+                out << describe(w) + ": some actions are hidden behind the extension arrow";
+        }
+        // A page may scroll up and down on a small screen, never sideways.
+        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget()
+            && area->horizontalScrollBar()->maximum() > 0)
+            out << describe(w) + QString(": scrolls sideways, its page needs %1 px and has %2")
+                                     .arg(area->widget()->width()).arg(area->viewport()->width());
+        const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                             || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+                             || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w);
+        if (!control)
+            continue;
+        if (!reachable(w)) {
+            out << describe(w) + ": not wholly visible, nor brought into view by scrolling";
+            continue;
+        }
+        if (auto *label = qobject_cast<QLabel *>(w))
+            checkLabel(label, out);
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            checkButton(button, out);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            checkCombo(combo, out);
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+            checkSpinBox(spin, out);
+        else if (auto *table = qobject_cast<QTableView *>(w))
+            checkTable(table, out);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            checkLineEdit(edit, out);
+    }
+    return out;
+}
+
+} // namespace LayoutCheck

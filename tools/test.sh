@@ -8,4 +8,6 @@ build=${PCR_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DPCR_SANITIZE=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Most tests wait on simulated instruments, timeouts and the office rather
+# than compute: two at a time per core.
+ctest --output-on-failure -j "$((2 * $(nproc)))" "$@"

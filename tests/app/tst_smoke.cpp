@@ -7,6 +7,7 @@
 // status that tells the two apart. Windows of the child process are found
 // and closed through the X protocol (xcb), so no extra tool is needed.
 
+#include "Child.h"
 #include "core/ExitHook.h"
 #include "core/FolderLock.h"
 #include "app/PCR.h"
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -34,23 +34,6 @@ namespace {
 
 const QString kPassword = "Smoke-Test-1";
 const QString kAnswer = "smoke answer";
-
-QString buildFile(const QString &relative)
-{
-    return qEnvironmentVariable("PCR_BUILD_DIR") + "/" + relative;
-}
-
-// Makes PCR.db3 (administrator "admin") and config.ini in the working folder.
-bool initDatabase()
-{
-    QProcess init;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PCR_ADMIN_PASSWORD", kPassword);
-    env.insert("PCR_ADMIN_ANSWER", kAnswer);
-    init.setProcessEnvironment(env);
-    init.start(buildFile("tools/pcr-initdb/pcr-initdb"), {"--config", "PCR.db3"});
-    return init.waitForFinished(60000) && init.exitStatus() == QProcess::NormalExit && init.exitCode() == 0;
-}
 
 // The top-level windows of another process on the display.
 class Display
@@ -172,7 +155,7 @@ void TestSmoke::initTestCase()
 void TestSmoke::mainWindowAfterKeyboardLogin()
 {
     ScratchDir dir;
-    QVERIFY(initDatabase());
+    QVERIFY(initDatabase(dir.path(), kPassword, kAnswer));
     QVERIFY(copyTranslations());
     ScriptedDialogs dialogs;
     ExitHook::reset();
@@ -249,7 +232,7 @@ void TestSmoke::programEndsFromItsFirstWindow()
     Display display;
     QVERIFY(display.isOpen());
     ScratchDir dir;
-    QVERIFY(initDatabase());
+    QVERIFY(initDatabase(dir.path(), kPassword, kAnswer));
     QVERIFY(copyTranslations());
     if (databaseFails) {
         QVERIFY(QFile::remove("PCR.db3"));
@@ -259,11 +242,9 @@ void TestSmoke::programEndsFromItsFirstWindow()
     if (folderTaken)
         QCOMPARE(firstProgram.take(), FolderLock::Result::Taken);
 
-    QProcess program;
-    program.setWorkingDirectory(dir.path());
+    Child program(dir.path());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(buildFile("PCR/PCR"), QStringList());
-    QVERIFY(program.waitForStarted(10000));
+    QVERIFY(program.launch(buildFile("PCR/PCR")));
 
     const xcb_window_t window = waitForWindow(display, program, title);
     QVERIFY2(window, "the program's first window did not appear");

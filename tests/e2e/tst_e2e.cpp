@@ -19,6 +19,7 @@
 // in a process group of its own that dies with this test and is ended in
 // cleanup(), also when a check fails.
 
+#include "Child.h"
 #include "E2eAnalysis.h"
 #include "XlsxSheet.h"
 
@@ -38,12 +39,9 @@
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 using namespace E2eAnalysis;
 
@@ -75,37 +73,6 @@ const char *const kSimulatorProfile = "30:0.5,95:1,60:1,72:1";
 
 const int kWindowTimeoutMs = 60000;
 const int kPhaseTimeoutMs = 180000;
-
-QString buildFile(const QString &relative)
-{
-    return qEnvironmentVariable("PCR_BUILD_DIR") + QLatin1Char('/') + relative;
-}
-
-// A child in a process group of its own that is killed when this test dies.
-class Child : public QProcess
-{
-public:
-    ~Child() override { end(); }
-
-    void end()
-    {
-        if (state() == QProcess::NotRunning)
-            return;
-        const pid_t group = pid_t(processId());
-        ::kill(-group, SIGTERM);
-        if (!waitForFinished(5000)) {
-            ::kill(-group, SIGKILL);
-            waitForFinished(5000);
-        }
-    }
-
-protected:
-    void setupChildProcess() override
-    {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    }
-};
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -279,18 +246,8 @@ bool TestEndToEnd::prepareFolder()
     if (!work.mkpath(QStringLiteral("run")))
         return false;
 
-    Child init;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PCR_ADMIN_PASSWORD"), kPassword);
-    env.insert(QStringLiteral("PCR_ADMIN_ANSWER"), QStringLiteral("e2e answer"));
-    init.setProcessEnvironment(env);
-    init.setWorkingDirectory(m_dir);
-    init.start(buildFile(QStringLiteral("tools/pcr-initdb/pcr-initdb")),
-               {QStringLiteral("--config"), QStringLiteral("PCR.db3")});
-    if (!init.waitForFinished(60000) || init.exitCode() != 0) {
-        qWarning() << "pcr-initdb failed" << init.readAllStandardError();
+    if (!initDatabase(m_dir, kPassword, QStringLiteral("e2e answer")))
         return false;
-    }
     bool ok = false;
     runTool(buildFile(QStringLiteral("tools/pcr-demo/pcr-demo")),
             {QStringLiteral("--port"), QString::number(m_simulatorPort), QStringLiteral("PCR.db3")}, 60000, &ok,
@@ -402,14 +359,11 @@ bool TestEndToEnd::startSimulator()
 
 bool TestEndToEnd::startProgram()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PCR_WAIT_SCALE"), QString::fromLatin1(kWaitScale));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_program.setProcessEnvironment(env);
+    m_program.setVariable(QStringLiteral("PCR_WAIT_SCALE"), QString::fromLatin1(kWaitScale));
+    m_program.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_program.setWorkingDirectory(m_dir);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.start(buildFile(QStringLiteral("PCR/PCR")), QStringList());
-    return m_program.waitForStarted(10000);
+    return m_program.launch(buildFile(QStringLiteral("PCR/PCR")));
 }
 
 // ---- X and the keyboard -----------------------------------------------------

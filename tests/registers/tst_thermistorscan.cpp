@@ -2,49 +2,18 @@
 // back into the caller's record, and the connection test against the
 // simulators, also when the dialog goes away during a test.
 
-#include "devices/BleBackends.h"
-#include "devices/DeviceParameter.h"
 #include "Sim1586A.h"
 #include "Sim4306A.h"
 #include "SimBath.h"
-#include "TestSupport.h"
-#include "registers/ThermistorScan.h"
-#include "core/WorkerHost.h"
-#include "core/Tool.h"
+#include "ThermistorScanFixture.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTranslator>
-#include <QtTest>
 
-#include <memory>
+using namespace ThermistorScanFixture;
 
-namespace {
-
-template <typename T>
-T *child(QDialog &dialog, const char *name)
-{
-    T *widget = dialog.findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT(widget);
-    return widget;
-}
-
-QStringList items(QComboBox *box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-// Long enough for an open, an identity exchange and a close.
-constexpr int TestTimeoutMs = 30000;
-
-} // namespace
-
-class TestThermistorScan : public QObject
+class TestThermistorScan : public QObject, protected Session
 {
     Q_OBJECT
 private slots:
@@ -64,8 +33,6 @@ private slots:
     void englishTexts();
 
 private:
-    std::unique_ptr<ScratchDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Sim1586A> m_fluke;
     std::unique_ptr<SimBath> m_bath;
     std::unique_ptr<Sim4306A> m_unit;
@@ -73,8 +40,7 @@ private:
 
 void TestThermistorScan::init()
 {
-    m_dir = std::make_unique<ScratchDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    begin();
     m_fluke = std::make_unique<Sim1586A>();
     QVERIFY(m_fluke->listenTcp());
     QVERIFY(m_fluke->openPty());
@@ -89,13 +55,10 @@ void TestThermistorScan::init()
 
 void TestThermistorScan::cleanup()
 {
-    Tool::setSerialPortProvider(nullptr);
-    BleBackends::setAdapterCheck(nullptr);
+    end();
     m_unit.reset();
     m_bath.reset();
     m_fluke.reset();
-    m_dialogs.reset();
-    m_dir.reset();
 }
 
 void TestThermistorScan::modesByDeviceKind_data()

@@ -3,46 +3,16 @@
 // test, the machine without adapter, and the demo setting.
 
 #include "devices/BleBackend.h"
-#include "devices/BleBackends.h"
-#include "devices/DeviceParameter.h"
 #include "devices/FakeBleBackend.h"
-#include "registers/ThermistorScan.h"
-#include "core/Tool.h"
-#include "core/WorkerHost.h"
-#include "TestSupport.h"
+#include "ThermistorScanFixture.h"
 
-#include <QComboBox>
 #include <QPointer>
-#include <QPushButton>
-#include <QtTest>
-
-#include <memory>
 
 Q_DECLARE_METATYPE(FakeBleScript)
 
-namespace {
+using namespace ThermistorScanFixture;
 
-template <typename T>
-T *child(QDialog &dialog, const char *name)
-{
-    T *widget = dialog.findChild<T *>(QString::fromLatin1(name));
-    Q_ASSERT(widget);
-    return widget;
-}
-
-QStringList items(QComboBox *box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-constexpr int TestTimeoutMs = 30000;
-
-} // namespace
-
-class TestThermistorScanBle : public QObject
+class TestThermistorScanBle : public QObject, protected Session
 {
     Q_OBJECT
 private slots:
@@ -61,16 +31,13 @@ private:
     // The fake that served the driver (the one asked to connect).
     FakeBleBackend *driverFake() const;
 
-    std::unique_ptr<ScratchDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
     FakeBleScript m_script;
     QList<QPointer<FakeBleBackend>> m_fakes;
 };
 
 void TestThermistorScanBle::init()
 {
-    m_dir = std::make_unique<ScratchDir>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    begin();
     m_script = FakeBleScript();
     m_script.devices = {{"TAVRO 4309A", true}, {"LE-Band", true}, {"Headset", false}};
     m_fakes.clear();
@@ -84,12 +51,7 @@ void TestThermistorScanBle::init()
 
 void TestThermistorScanBle::cleanup()
 {
-    BleBackends::setFactory(nullptr);
-    BleBackends::setAdapterCheck(nullptr);
-    Tool::setWaitScale(1.0);
-    QVERIFY(DetachedWorkers::waitForAll(TestTimeoutMs));
-    m_dialogs.reset();
-    m_dir.reset();
+    end();
 }
 
 FakeBleBackend *TestThermistorScanBle::driverFake() const

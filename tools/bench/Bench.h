@@ -2,6 +2,7 @@
 // Small frame for pcr-bench: named sections and the figures they print.
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QVector>
 
 namespace Bench {
@@ -25,6 +26,35 @@ Stats summarize(QVector<qint64> nanoseconds);
 void printStats(const QString &label, const Stats &stats);
 // One figure line with a single value.
 void printValue(const QString &label, double value, const QString &unit);
+
+// A PCR.db3 of a section's own: a new folder (in `parent`, or the system's
+// temporary folder) made the current one, where the program looks for its
+// files, and the database made there with the program's tables, open on the
+// default connection. However the section ends, early returns included, the
+// connection goes, the previous current folder is put back and the folder is
+// deleted with all in it. The section's own database objects must be gone
+// before it ends (declare it first).
+class ScratchDatabase
+{
+public:
+    explicit ScratchDatabase(const QString &parent = QString());
+    ~ScratchDatabase();
+    ScratchDatabase(const ScratchDatabase &) = delete;
+    ScratchDatabase &operator=(const ScratchDatabase &) = delete;
+
+    // Whether the database was made; if not, error() says why.
+    bool isOpen() const { return m_open; }
+    QString error() const { return m_error; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString file() const { return filePath(QStringLiteral("PCR.db3")); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    QString m_error;
+    bool m_open = false;
+};
 
 } // namespace Bench
 

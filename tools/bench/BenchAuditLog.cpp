@@ -6,20 +6,17 @@
 #include "admin/AuditLog.h"
 #include "admin/AuditLogModel.h"
 #include "widgets/Dialogs.h"
-#include "core/Schema.h"
 #include "core/Tool.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -128,19 +125,13 @@ void printRatio(const QString &label, const Bench::Stats &page, const Bench::Sta
 PCR_BENCH_SECTION(auditLogSection, "auditlog",
                   "audit-log page on 1 000 000 entries: open, search, PDF of a day, scroll all, vs bare reads")
 {
+    Bench::ScratchDatabase scratch;
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    int result = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(QStringLiteral("PCR.db3"));
-        if (!db.open() || !Schema::create(db)) {
-            out << "  cannot create the scratch database\n";
-            return 1;
-        }
+    if (!scratch.isOpen()) {
+        out << "  " << scratch.error() << "\n";
+        return 1;
     }
+    int result = 0;
     Tool::CurrentUser.Name = Operators.first();
     Tool::CurrentUser.LogDownload = true;
     NoDialogs dialogs;
@@ -242,7 +233,7 @@ PCR_BENCH_SECTION(auditLogSection, "auditlog",
             QStringLiteral("SELECT Time, Operator, Type, Details FROM AuditLog WHERE Time BETWEEN ? AND ? "
                            "AND Operator = ? AND Type LIKE ? ESCAPE '\\' ORDER BY Time DESC, rowid DESC");
         const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-        dialogs.path = QDir(dir.path()).filePath(QStringLiteral("day.pdf"));
+        dialogs.path = scratch.filePath(QStringLiteral("day.pdf"));
         for (int i = 0; i < rounds; ++i) {
             bareDay.append(bareRead(dayStatement,
                                     {dayFrom.toString(format), dayTo.toString(format), QStringLiteral("张工"),
@@ -311,10 +302,5 @@ PCR_BENCH_SECTION(auditLogSection, "auditlog",
         }
     }
     Dialogs::setBackend(nullptr);
-    {
-        QSqlDatabase::database().close();
-    }
-    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
-    QDir::setCurrent(previous);
     return result;
 }

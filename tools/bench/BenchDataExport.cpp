@@ -8,16 +8,13 @@
 #include "calibration/ExportAnalysis.h"
 #include "calibration/StepSegmentation.h"
 #include "calibration/StoredSamples.h"
-#include "core/Schema.h"
 #include "core/Tool.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cmath>
@@ -125,19 +122,13 @@ qint64 bareRead()
 PCR_BENCH_SECTION(dataExportSection, "dataexport",
                   "24 h run, 1 s, 16 probes: browser open vs bare SQLite read; segmentation and analyses")
 {
+    Bench::ScratchDatabase scratch;
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    int result = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(QStringLiteral("PCR.db3"));
-        if (!db.open() || !Schema::create(db)) {
-            out << "  cannot create the scratch database\n";
-            return 1;
-        }
+    if (!scratch.isOpen()) {
+        out << "  " << scratch.error() << "\n";
+        return 1;
     }
+    int result = 0;
     Tool::TemperatureUnit = QStringLiteral("℃");
     Tool::TemperatureAccuracy = 2;
     Tool::CurrentUser.DeleteData = true;
@@ -251,7 +242,5 @@ PCR_BENCH_SECTION(dataExportSection, "dataexport",
         Bench::printStats(QStringLiteral("AutoSegment + cut (8 steps)"), Bench::summarize(segmentTimes));
         Bench::printStats(QStringLiteral("AutoSegment + cut + both analyses"), Bench::summarize(totalTimes));
     }
-    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
-    QDir::setCurrent(previous);
     return result;
 }

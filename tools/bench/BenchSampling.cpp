@@ -11,17 +11,13 @@
 #include "calibration/CalibrationSampler.h"
 #include "devices/Collection4306A.h"
 #include "calibration/SamplingSchedule.h"
-#include "core/Schema.h"
 #include "core/Tool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTextStream>
 
@@ -93,20 +89,16 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
     if (!ok || seconds <= 0)
         seconds = 600;
 
+    Bench::ScratchDatabase scratch;
+    if (!scratch.isOpen()) {
+        out << "  " << scratch.error() << "\n";
+        return 1;
+    }
     QProcess sim;
     const int port = BenchSim::start(sim);
     if (port == 0) {
         out << "  cannot start the simulator " << BenchSim::program() << "\n";
         return 1;
-    }
-    QTemporaryDir dir;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(dir.filePath(QStringLiteral("PCR.db3")));
-        if (!db.open() || !Schema::create(db)) {
-            out << "  cannot create the scratch database\n";
-            return 1;
-        }
     }
 
     SamplingJob job;
@@ -145,10 +137,6 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
     const double elapsed = wall.nsecsElapsed() / 1e9;
 
     BenchSim::stop(sim);
-    {
-        QSqlDatabase::database().close();
-    }
-    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
 
     const int expected = SamplingSchedule::readingCount(job.duration, Interval);
     const int lost = expected - recorder.readings;

@@ -19,7 +19,6 @@
 #include "calibration/SamplingSchedule.h"
 #include "core/Backup.h"
 #include "core/SampleStore.h"
-#include "core/Schema.h"
 #include "core/Tool.h"
 #include "devices/Collection4306A.h"
 #include "protocols/Protocol4306A.h"
@@ -32,7 +31,6 @@
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -138,31 +136,29 @@ bool fill(QSqlDatabase db, int gigabytes)
 int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, bool writeAudit,
             QTextStream &out)
 {
+    // Beside the current folder rather than in the temporary one, which may
+    // be memory: the backup case makes gigabytes.
+    Bench::ScratchDatabase scratch(QDir::currentPath());
+    if (!scratch.isOpen()) {
+        out << "  " << scratch.error() << "\n";
+        return 1;
+    }
+    const QString file = scratch.file();
+    if (what == Disturbance::Backup) {
+        QElapsedTimer made;
+        made.start();
+        if (!fill(QSqlDatabase::database(), gigabytes)) {
+            out << "  cannot fill the database\n";
+            return 1;
+        }
+        Bench::printValue(QStringLiteral("%1: database made").arg(label), made.elapsed() / 1000.0,
+                          QStringLiteral("s"));
+    }
     QProcess sim;
     const int port = BenchSim::start(sim, {QStringLiteral("--log-replies")});
     if (port == 0) {
         out << "  cannot start the simulator " << BenchSim::program() << "\n";
         return 1;
-    }
-    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/pcr-bench-XXXXXX"));
-    const QString file = dir.filePath(QStringLiteral("PCR.db3"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(file);
-        if (!db.open() || !Schema::create(db)) {
-            out << "  cannot create the scratch database\n";
-            return 1;
-        }
-        if (what == Disturbance::Backup) {
-            QElapsedTimer made;
-            made.start();
-            if (!fill(db, gigabytes)) {
-                out << "  cannot fill the database\n";
-                return 1;
-            }
-            Bench::printValue(QStringLiteral("%1: database made").arg(label), made.elapsed() / 1000.0,
-                              QStringLiteral("s"));
-        }
     }
 
     SamplingJob job;
@@ -221,7 +217,7 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
             break;
         case Disturbance::Backup:
             backupTime.start();
-            Backup::start(dir.filePath(QStringLiteral("backup_PCR.db3")), qApp, [&](bool ok, const QString &error) {
+            Backup::start(scratch.filePath(QStringLiteral("backup_PCR.db3")), qApp, [&](bool ok, const QString &error) {
                 backupOk = ok;
                 backupError = error;
                 backupMs = backupTime.elapsed();
@@ -269,10 +265,6 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         maxArrivalErrorMs = std::max(maxArrivalErrorMs, qAbs(reading.second - at.value()));
     }
     BenchSim::stop(sim);
-    {
-        QSqlDatabase::database().close();
-    }
-    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
 
     const int expected = SamplingSchedule::readingCount(job.duration, Interval);
     const int lost = expected - recorder.readings;

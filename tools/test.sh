@@ -8,4 +8,10 @@ build=${PCR_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DPCR_SANITIZE=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# The tests that wait out instrument timeouts barely compute: two of them at
+# a time per core. The others one per core, the end-to-end run first: it
+# drives the program's windows with timeouts of its own.
+status=0
+ctest --output-on-failure -j "$((2 * $(nproc)))" -L slow "$@" || status=$?
+ctest --output-on-failure -j "$(nproc)" -LE slow "$@" || status=$?
+exit "$status"

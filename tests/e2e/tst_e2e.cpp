@@ -30,18 +30,26 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QtTest>
 
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <sys/socket.h>
+#include <thread>
 
 using namespace E2eAnalysis;
 
@@ -73,6 +81,13 @@ const char *const kSimulatorProfile = "30:0.5,95:1,60:1,72:1";
 
 const int kWindowTimeoutMs = 60000;
 const int kPhaseTimeoutMs = 180000;
+// An export on a loaded machine may first have to start the office, whose
+// first start (building its profile) can take minutes there.
+const int kExportTimeoutMs = 300000;
+const int kOfficeStartTimeoutMs = 240000;
+// From the answer to the exit question to the end of the program: the
+// office ends within seconds, or is killed.
+const int kExitTimeoutMs = 120000;
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -112,33 +127,70 @@ QString cellRef(int row, int column)
     return letters + QString::number(row);
 }
 
-// Asks a window to close, as the close button does under a window manager.
-bool requestClose(quint32 window)
+// Asks a window to close, as the close button does under a window manager:
+// WM_DELETE_WINDOW from a connection of its own. The connection stays until
+// the server has answered the request. An X server that finds a request and
+// the sender's hang-up together (a busy Xvfb reads late) closes the client
+// without carrying the request out, and the program never hears of it.
+class CloseRequest
 {
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return false;
+public:
+    CloseRequest() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_protocols = atom("WM_PROTOCOLS");
+        m_delete = atom("WM_DELETE_WINDOW");
     }
-    const auto atom = [c](const char *name) {
-        xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    ~CloseRequest() { xcb_disconnect(m_connection); }
+    CloseRequest(const CloseRequest &) = delete;
+    CloseRequest &operator=(const CloseRequest &) = delete;
+
+    bool isValid() const
+    {
+        return !xcb_connection_has_error(m_connection) && m_protocols != XCB_ATOM_NONE && m_delete != XCB_ATOM_NONE;
+    }
+
+    // True once the server has carried the request out.
+    bool send(quint32 window)
+    {
+        if (!isValid())
+            return false;
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = m_protocols;
+        event.data.data32[0] = m_delete;
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        const xcb_void_cookie_t cookie = xcb_send_event_checked(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT,
+                                                                reinterpret_cast<const char *>(&event));
+        xcb_generic_error_t *error = xcb_request_check(m_connection, cookie);
+        if (error)
+            qWarning() << "close request to window" << window << "refused with X error" << error->error_code;
+        free(error);
+        return !error && !xcb_connection_has_error(m_connection);
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return result;
-    };
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    xcb_flush(c);
-    xcb_disconnect(c);
-    return true;
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_atom_t m_protocols = XCB_ATOM_NONE;
+    xcb_atom_t m_delete = XCB_ATOM_NONE;
+};
+
+bool requestClose(quint32 window)
+{
+    return CloseRequest().send(window);
 }
 
 bool near(double actual, double expected, double tolerance)
@@ -158,6 +210,7 @@ class TestEndToEnd : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void closeRequestSurvivesBusyServer();
     void calibrationToReports();
     void recordShowsPressureInMillibar();
 
@@ -170,6 +223,7 @@ private:
     QString xdo(const QStringList &arguments, bool *ok = nullptr);
     QStringList visibleWindows(const QString &title);
     QString waitForWindow(const QString &title, int timeoutMs = kWindowTimeoutMs);
+    QString waitForAnyWindow(const QStringList &titles, int timeoutMs);
     bool waitForWindowGone(const QString &window, int timeoutMs = kWindowTimeoutMs);
     QString windowsShown();
     bool focus(const QString &window);
@@ -190,6 +244,10 @@ private:
     bool focusInExportButtons(const QImage &shot);
     bool openRunInBrowser();
     bool closeProgram();
+    // how the program ended, for failure messages
+    QString programState();
+    QString programLogTail(int lines);
+    QString programStacks();
     // the database
     QSqlDatabase database();
     int count(const QString &sql, const QVariantList &values = {});
@@ -360,6 +418,7 @@ bool TestEndToEnd::startSimulator()
 bool TestEndToEnd::startProgram()
 {
     m_program.setVariable(QStringLiteral("PCR_WAIT_SCALE"), QString::fromLatin1(kWaitScale));
+    m_program.setVariable(QStringLiteral("PCR_OFFICE_START_TIMEOUT"), QString::number(kOfficeStartTimeoutMs));
     m_program.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_program.setWorkingDirectory(m_dir);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -401,16 +460,25 @@ QString TestEndToEnd::windowsShown()
 
 QString TestEndToEnd::waitForWindow(const QString &title, int timeoutMs)
 {
+    return waitForAnyWindow({title}, timeoutMs);
+}
+
+QString TestEndToEnd::waitForAnyWindow(const QStringList &titles, int timeoutMs)
+{
     QElapsedTimer clock;
     clock.start();
-    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    QStringList escaped;
+    for (const QString &title : titles)
+        escaped << QRegularExpression::escape(title);
+    const QString pattern = QStringLiteral("^(%1)$").arg(escaped.join(QLatin1Char('|')));
     while (clock.elapsed() < timeoutMs && m_program.state() == QProcess::Running) {
         const QStringList found = visibleWindows(pattern);
         if (!found.isEmpty())
             return found.last();
         QTest::qWait(100);
     }
-    qWarning().noquote() << "no window" << title << "within" << timeoutMs << "ms; shown:" << windowsShown();
+    qWarning().noquote() << "no window" << titles.join(QStringLiteral(" or ")) << "within" << timeoutMs
+                         << "ms; shown:" << windowsShown() << "; program" << programState();
     return QString();
 }
 
@@ -833,9 +901,15 @@ bool TestEndToEnd::exportFile(bool fromList, const QString &file, bool confirmSe
         return false;
     type(file);
     keys({"Return"});
-    const QString box = waitForWindow(QStringLiteral("提示"), 300000);
+    // Success is told under 提示, failure under 警告.
+    const QString box = waitForAnyWindow({QStringLiteral("提示"), QStringLiteral("警告")}, kExportTimeoutMs);
     if (box.isEmpty())
         return false;
+    if (xdo({"getwindowname", box}).trimmed() != QStringLiteral("提示")) {
+        screenshot(QStringLiteral("export-failed"));
+        qWarning().noquote() << "the export failed; end of the program's log:\n" + programLogTail(8);
+        return false;
+    }
     if (m_shots)
         screenshot(QStringLiteral("exported"));
     if (!focus(box))
@@ -846,28 +920,149 @@ bool TestEndToEnd::exportFile(bool fromList, const QString &file, bool confirmSe
 
 bool TestEndToEnd::closeProgram()
 {
-    // A key sent while the question is still taking the focus can be lost on
-    // a busy machine: the close is asked again then, a few times at most.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (m_program.state() == QProcess::NotRunning)
-            break;
-        if (!requestClose(m_mainWindow.toUInt()))
-            return false;
-        const QString question = waitForWindow(QStringLiteral("退出程序"));
-        if (question.isEmpty() || !focus(question))
-            return false;
-        keys({"Return"});   // 是
-        if (m_program.waitForFinished(20000))
-            break;
-    }
-    if (m_program.state() != QProcess::NotRunning && !m_program.waitForFinished(40000))
+    // The export's own dialog goes a moment after its message box; until it
+    // has, the main window is blocked and ignores a close request.
+    if (!waitFor([this] { return visibleWindows(QStringLiteral(".")) == QStringList{m_mainWindow}; },
+                 kWindowTimeoutMs, "the main window alone")) {
+        qWarning().noquote() << "windows shown:" << windowsShown();
         return false;
-    if (m_program.exitStatus() != QProcess::NormalExit || m_program.exitCode() != 0)
-        qWarning() << "program ended with status" << m_program.exitStatus() << "code" << m_program.exitCode();
-    return m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
+    }
+    // Sent as the window manager's close button does. Should it still bring
+    // no question, it is sent again, and the test says so.
+    QString question;
+    for (int attempt = 1; attempt <= 3 && question.isEmpty() && m_program.state() == QProcess::Running; ++attempt) {
+        if (!requestClose(m_mainWindow.toUInt())) {
+            qWarning() << "the close request could not be sent";
+            return false;
+        }
+        question = waitForWindow(QStringLiteral("退出程序"), 20000);
+        if (question.isEmpty())
+            qWarning() << "close request" << attempt << "brought no exit question";
+    }
+    if (question.isEmpty()) {
+        qWarning().noquote() << "no exit question; program" << programState() << "\nend of the program's log:\n"
+                                    + programLogTail(20);
+        return false;
+    }
+    // 是 is the default button. A key that reaches the question before it
+    // has the focus is pressed again, and the test says so.
+    for (int attempt = 1; attempt <= 3 && visibleWindows(QStringLiteral(".")).contains(question); ++attempt) {
+        if (attempt > 1)
+            qWarning() << "the exit question is still shown after answer" << attempt - 1 << "; answering again";
+        if (focus(question))
+            keys({"Return"});
+        waitForWindowGone(question, 20000);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = m_program.state() == QProcess::NotRunning || m_program.waitForFinished(kExitTimeoutMs);
+    if (ended && m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0) {
+        qInfo() << "the program ended" << clock.elapsed() << "ms after the exit question";
+        return true;
+    }
+    // The program's error output (a sanitizer's report, say) is above.
+    qWarning().noquote() << "the program did not end cleanly after the exit question:" << programState() << "after"
+                         << clock.elapsed() << "ms\nend of the program's log:\n" + programLogTail(20);
+    if (!ended)
+        qWarning().noquote() << "threads of the program:\n" + programStacks();
+    return false;
+}
+
+QString TestEndToEnd::programState()
+{
+    if (m_program.state() != QProcess::NotRunning)
+        return QStringLiteral("still running, showing: ") + windowsShown();
+    if (m_program.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("killed by signal %1 (%2)")
+            .arg(m_program.exitCode())
+            .arg(QString::fromLocal8Bit(strsignal(m_program.exitCode())));
+    return QStringLiteral("ended with exit code %1").arg(m_program.exitCode());
+}
+
+// The program writes its diagnostics to a daily log file in its folder.
+QString TestEndToEnd::programLogTail(int lines)
+{
+    const QDir dir(m_dir);
+    const QStringList logs = dir.entryList({QStringLiteral("log_*.log")}, QDir::Files, QDir::Name);
+    QFile log(logs.isEmpty() ? QString() : dir.filePath(logs.last()));
+    if (!log.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no log file)");
+    const QStringList all = QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return all.mid(qMax(0, all.size() - lines)).join(QLatin1Char('\n'));
+}
+
+// Where each thread of a program that does not end is waiting, when gdb is
+// there to tell.
+QString TestEndToEnd::programStacks()
+{
+    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (gdb.isEmpty() || m_program.state() == QProcess::NotRunning)
+        return QStringLiteral("(no gdb)");
+    bool ok = false;
+    return runTool(gdb,
+                   {QStringLiteral("-p"), QString::number(m_program.processId()), QStringLiteral("-batch"),
+                    QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")},
+                   120000, &ok);
 }
 
 // ---- the test -----------------------------------------------------------------
+
+// The close request reaches its window also when the X server reads it late,
+// as a busy Xvfb does: the server is stopped while the request goes out and
+// goes on only once the sender has hung up, or waits for its answer.
+void TestEndToEnd::closeRequestSurvivesBusyServer()
+{
+    // The window's owner: a connection of the test whose events are read here.
+    xcb_connection_t *owner = xcb_connect(nullptr, nullptr);
+    const auto disconnect = qScopeGuard([owner] { xcb_disconnect(owner); });
+    QVERIFY(!xcb_connection_has_error(owner));
+    ucred server{};
+    socklen_t size = sizeof server;
+    if (::getsockopt(xcb_get_file_descriptor(owner), SOL_SOCKET, SO_PEERCRED, &server, &size) != 0 || server.pid <= 0)
+        QSKIP("the X server is no local process");
+    const xcb_window_t window = xcb_generate_id(owner);
+    xcb_create_window(owner, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(owner)).data->root,
+                      0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    free(xcb_get_input_focus_reply(owner, xcb_get_input_focus(owner), nullptr));
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto request = std::make_unique<CloseRequest>();
+        QVERIFY(request->isValid());
+        QCOMPARE(::kill(server.pid, SIGSTOP), 0);
+        auto resume = qScopeGuard([&server] { ::kill(server.pid, SIGCONT); });
+        std::atomic_bool done{false};
+        bool sent = false;
+        std::thread sender([&] {
+            sent = request->send(window);
+            request.reset();
+            done = true;
+        });
+        // A sender that does not wait for the answer has hung up at once.
+        QElapsedTimer clock;
+        clock.start();
+        while (!done && clock.elapsed() < 300)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        resume.dismiss();
+        ::kill(server.pid, SIGCONT);
+        sender.join();
+        QVERIFY(sent);
+
+        bool delivered = false;
+        clock.restart();
+        while (!delivered && clock.elapsed() < 5000) {
+            xcb_generic_event_t *event = xcb_poll_for_event(owner);
+            if (!event) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            delivered = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
+                && reinterpret_cast<xcb_client_message_event_t *>(event)->window == window;
+            free(event);
+        }
+        QVERIFY2(delivered, "the close request was lost");
+    }
+}
 
 void TestEndToEnd::calibrationToReports()
 {

@@ -1,8 +1,10 @@
-// No office process or profile outlives the program: when the program is
-// killed (kill -9) its office's whole process group goes and the profile
-// folder is removed; and what a dead program left anyway is removed at the
-// next start, never what a living program is using.
+// No office process or profile outlives the program: when the program ends
+// normally, or is killed (kill -9), its office's whole process group and its
+// guardian go and the profile folder is removed; and what a dead program
+// left anyway is removed at the next start, never what a living program is
+// using.
 
+#include "office/ExcelDocument.h"
 #include "office/OfficeProcess.h"
 
 #include <QCoreApplication>
@@ -38,6 +40,25 @@ int holdOffice(int argc, char *argv[])
     return 0;
 }
 
+const char *const FillArgument = "--fill-and-quit";
+
+// The child program: fills and saves a workbook through the office, says
+// where the office worked, and ends the ordinary way, by leaving main().
+int fillAndQuit(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    OfficeProcess::instance().setStartTimeout(150000);
+    ExcelDocument excel;
+    if (excel.open(QString::fromLocal8Bit(argv[2])) != 0)
+        return 1;
+    excel.setCell(1, 1, QStringLiteral("ends"));
+    if (!excel.saveAndClose(QString::fromLocal8Bit(argv[3])))
+        return 1;
+    std::printf("%s\n", qPrintable(OfficeProcess::instance().profileFolder()));
+    std::fflush(stdout);
+    return 0;
+}
+
 QByteArray statState(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -68,6 +89,24 @@ QList<qint64> processesOf(const QString &profileName)
         if (!ok || !environment.open(QIODevice::ReadOnly))
             continue;
         if (environment.readAll().split('\0').contains(tag) && !statState(pid).isEmpty() && statState(pid) != "Z")
+            found << pid;
+    }
+    return found;
+}
+
+// Living processes whose command line names the text (the guardian is given
+// the profile folder).
+QList<qint64> processesNaming(const QString &text)
+{
+    const QByteArray wanted = QFile::encodeName(text);
+    QList<qint64> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        QFile commandLine("/proc/" + entry + "/cmdline");
+        if (!ok || pid == QCoreApplication::applicationPid() || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        if (commandLine.readAll().contains(wanted) && statState(pid) != "Z")
             found << pid;
     }
     return found;
@@ -117,9 +156,38 @@ class TestOfficeLeftovers : public QObject
     Q_OBJECT
 
 private slots:
+    void endedProgramLeavesNoOffice();
     void killedProgramLeavesNoOffice();
     void leftoversRemovedAtStart();
 };
+
+void TestOfficeLeftovers::endedProgramLeavesNoOffice()
+{
+    const QString workbook = QFINDTESTDATA("small.fods");
+    QVERIFY(!workbook.isEmpty());
+    QTemporaryDir temp;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temp.path());
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(FillArgument), workbook, temp.filePath("filled.xls")});
+    QVERIFY(program.waitForStarted(10000));
+    QVERIFY2(program.waitForFinished(240000), "the program did not end");
+    // A sanitizer's report at exit ends the program with a status of its own.
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QFileInfo(temp.filePath("filled.xls")).size() > 0);
+    const QString profile = QString::fromLocal8Bit(program.readAllStandardOutput().trimmed());
+    QVERIFY(profile.startsWith(temp.path()));
+
+    // The program ends them itself before it ends: checked at once, not
+    // left to the guardian.
+    QVERIFY(processesOf(QFileInfo(profile).fileName()).isEmpty());
+    QVERIFY(processesNaming(profile).isEmpty());
+    QVERIFY(!QFileInfo::exists(profile));
+}
 
 void TestOfficeLeftovers::killedProgramLeavesNoOffice()
 {
@@ -196,6 +264,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 2 && qstrcmp(argv[1], OfficeArgument) == 0)
         return holdOffice(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], FillArgument) == 0)
+        return fillAndQuit(argc, argv);
     QCoreApplication app(argc, argv);
     TestOfficeLeftovers test;
     return QTest::qExec(&test, argc, argv);

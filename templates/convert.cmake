@@ -11,7 +11,9 @@ foreach(job ${jobs})
   set(expected)
   foreach(source ${${variable}})
     get_filename_component(stem ${source} NAME_WE)
-    file(REMOVE ${OUT}/${stem}.${extension})
+    # A conversion cut short (a full disk, a killed build) leaves the
+    # office's lock file behind, and the office then refuses to write there.
+    file(REMOVE ${OUT}/${stem}.${extension} "${OUT}/.~lock.${stem}.${extension}#")
     list(APPEND expected ${OUT}/${stem}.${extension})
   endforeach()
   execute_process(

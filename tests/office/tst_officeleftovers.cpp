@@ -149,6 +149,17 @@ bool startOfficeLike(QProcess &process, const QString &profileName)
     return processesOf(profileName).size() == 2;
 }
 
+// This test program again, as the child that uses the office, with its
+// temporary files (the office's profile among them) in `temp`.
+void startThisProgram(QProcess &program, const QTemporaryDir &temp, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temp.path());
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), arguments);
+}
+
 } // namespace
 
 class TestOfficeLeftovers : public QObject
@@ -167,12 +178,7 @@ void TestOfficeLeftovers::endedProgramLeavesNoOffice()
     QVERIFY(!workbook.isEmpty());
     QTemporaryDir temp;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TMPDIR", temp.path());
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QLatin1String(FillArgument), workbook, temp.filePath("filled.xls")});
+    startThisProgram(program, temp, {QLatin1String(FillArgument), workbook, temp.filePath("filled.xls")});
     QVERIFY(program.waitForStarted(10000));
     QVERIFY2(program.waitForFinished(240000), "the program did not end");
     // A sanitizer's report at exit ends the program with a status of its own.
@@ -193,11 +199,7 @@ void TestOfficeLeftovers::killedProgramLeavesNoOffice()
 {
     QTemporaryDir temp;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TMPDIR", temp.path());
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QCoreApplication::applicationFilePath(), {QLatin1String(OfficeArgument)});
+    startThisProgram(program, temp, {QLatin1String(OfficeArgument)});
     QVERIFY(program.waitForStarted(10000));
     while (!program.canReadLine())
         QVERIFY2(program.waitForReadyRead(180000), "the office did not start");

@@ -73,7 +73,7 @@ int OfficeCall::loadTemplate(const QString &path, Reference<lang::XComponent> &d
         args[1] = property("AsTemplate", uno::Any(true));
         args[2] = property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE));
         args[3] = property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE));
-        args[4] = property("ReadOnly", uno::Any(false));
+        args[4] = property("ReadOnly", uno::Any(true));
         document = loader->loadComponentFromURL(fileUrl(path), "_blank", 0, args);
     } catch (const uno::Exception &e) {
         warn("template not opened", path + QStringLiteral(": ") + qstr(e.Message));

@@ -13,7 +13,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +88,7 @@ private slots:
     void savesGenuineDocAndPdf();
 
     void missingTemplate();
+    void templateHeldByAnotherOffice();
     void deadOfficeIsReplaced();
     void missingOrBrokenOffice_data();
     void missingOrBrokenOffice();
@@ -451,6 +454,38 @@ void TestOfficeLayer::missingTemplate()
     QCOMPARE(excel.open(m_docTemplate), 3);
     word.typeText("x");
     QVERIFY(word.failed());
+}
+
+// An office that has a file open for editing holds a write lock on it: a
+// template being edited, or opened at that moment by another program's office,
+// still makes a document.
+void TestOfficeLayer::templateHeldByAnotherOffice()
+{
+    for (const QString &source : {m_xlsTemplate, m_docTemplate}) {
+        const QString held = m_out.filePath(QFileInfo(source).fileName());
+        QFile::remove(held);
+        QVERIFY(QFile::copy(source, held));
+        QFile::setPermissions(held, QFile::ReadOwner | QFile::WriteOwner);
+        const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR);
+        QVERIFY(fd >= 0);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(fd, F_SETLK, &lock), 0);
+
+        int opened = -1;
+        if (source == m_xlsTemplate) {
+            ExcelDocument excel;
+            opened = excel.open(held);
+            excel.close();
+        } else {
+            WordDocument word;
+            opened = word.open(held);
+            word.close();
+        }
+        ::close(fd);
+        QCOMPARE(opened, 0);
+    }
 }
 
 void TestOfficeLayer::deadOfficeIsReplaced()

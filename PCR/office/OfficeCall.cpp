@@ -73,6 +73,9 @@ int OfficeCall::loadTemplate(const QString &path, Reference<lang::XComponent> &d
         args[1] = property("AsTemplate", uno::Any(true));
         args[2] = property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE));
         args[3] = property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE));
+        // Read-only: the template is only read, and an office that holds it
+        // open for editing (a user's, another program's) has it locked for
+        // writing, which would make the type detection fail.
         args[4] = property("ReadOnly", uno::Any(true));
         document = loader->loadComponentFromURL(fileUrl(path), "_blank", 0, args);
     } catch (const uno::Exception &e) {

@@ -2,16 +2,26 @@
 
 #include "protocols/FieldTankProtocol.h"
 
+#include <QMutex>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
-constexpr int ReadFirstWaitMs = 300;
-constexpr int ReadRounds = 60;
-constexpr int ReadRoundMs = 100;
-constexpr int WritePauseMs = 200;
+// How long an answer is waited for, whatever the polling interval.
+constexpr int ReadWindowMs = 6000;
+constexpr int OpenWindowMs = 12000;
 constexpr int Attempts = 3;
+
+QMutex g_pacingLock;
+FieldTank::Pacing g_pacing;
+
+FieldTank::Pacing currentPacing()
+{
+    QMutexLocker lock(&g_pacingLock);
+    return g_pacing;
+}
 
 struct Coefficient {
     const char *command;
@@ -32,18 +42,26 @@ bool fail(const QString &what)
 }
 }
 
-FieldTank::FieldTank()
+FieldTank::FieldTank() : m_pacing(currentPacing())
 {
     for (const auto &model : FieldTankProtocol::models())
         m_models << QString::fromUtf8(model.name);
     m_link.setFramer(FieldTankProtocol::frameReplies);
     DeviceLink::Settings settings;
     settings.tcp = false;   // the bath has a serial line only, whatever the mode says
-    settings.writePauseMs = WritePauseMs;
+    settings.writePauseMs = m_pacing.writePauseMs;
+    settings.openIntervalMs = std::max(1, m_pacing.pollMs);
+    settings.openChecks = OpenWindowMs / settings.openIntervalMs;
     m_link.attach(this, settings);
 }
 
 FieldTank::~FieldTank() = default;
+
+void FieldTank::setPacingForTests(const Pacing &pacing)
+{
+    QMutexLocker lock(&g_pacingLock);
+    g_pacing = pacing;
+}
 
 bool FieldTank::Open(QString Mode, QString IP, QString Port)
 {
@@ -71,9 +89,11 @@ bool FieldTank::Read(QString &Data)
     if (!m_link.isOpen() || !m_link.waitSent(&sinceSent))
         return false;
     // The first wait counts from when the command went out, not from this call.
-    Device::Sleep(int(std::max<qint64>(0, ReadFirstWaitMs - sinceSent)));
-    for (int round = 0; round < ReadRounds && m_link.isOpen(); ++round) {
-        Device::Sleep(ReadRoundMs);
+    Device::Sleep(int(std::max<qint64>(0, m_pacing.firstReadWaitMs - sinceSent)));
+    const int pollMs = std::max(1, m_pacing.pollMs);
+    const int rounds = ReadWindowMs / pollMs;
+    for (int round = 0; round < rounds && m_link.isOpen(); ++round) {
+        Device::Sleep(pollMs);
         Data += FieldTankProtocol::joinReplies(m_link.takeAllReplies());
         if (!Data.isEmpty())
             return true;

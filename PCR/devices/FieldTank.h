@@ -13,6 +13,20 @@ public:
     FieldTank();
     ~FieldTank() override;   // closes an open port
 
+    // The bath's pacing: the pause it needs after each line, how long after
+    // a request went out its answer is first looked for, and how often the
+    // driver looks after that (for the answer, and for the port to be open)
+    // within the same windows.
+    struct Pacing {
+        int writePauseMs = 200;
+        int firstReadWaitMs = 300;
+        int pollMs = 100;
+    };
+    // Test seam for drivers made afterwards: the simulator answers at once,
+    // so the fast tests need not wait out the bath's pauses. Pacing() is the
+    // bath's own.
+    static void setPacingForTests(const Pacing &pacing);
+
     bool Open(QString Mode, QString IP, QString Port) override;
     bool Close() override;
     bool IsOpen() override;
@@ -46,6 +60,7 @@ private:
     // commands are dropped first so they cannot be joined into this answer.
     bool request(const QString &line);
 
+    const Pacing m_pacing;
     const QStringList m_modes{modeSerial()};
     QStringList m_models;
     DeviceLink m_link;

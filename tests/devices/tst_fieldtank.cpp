@@ -66,6 +66,9 @@ private:
 
 void TestFieldTank::init()
 {
+    // The simulator answers at once; what the bath's own pauses are for is
+    // checked where it shows (initThenReadNeedsOneAttempt).
+    FieldTank::setPacingForTests({50, 50, 10});
     m_sim = std::make_unique<SimBath>();
     QVERIFY(m_sim->openPty());
 }
@@ -73,6 +76,7 @@ void TestFieldTank::init()
 void TestFieldTank::cleanup()
 {
     m_sim.reset();
+    FieldTank::setPacingForTests(FieldTank::Pacing());
 }
 
 void TestFieldTank::openIdentifyReadClose()
@@ -105,6 +109,8 @@ void TestFieldTank::openIdentifyReadClose()
 
 void TestFieldTank::initThenReadNeedsOneAttempt()
 {
+    // The bath's own pauses keep the set-up answers apart from the request.
+    FieldTank::setPacingForTests(FieldTank::Pacing());
     FieldTank bath;
     QVERIFY(open(bath));
     m_sim->clearReceived();
@@ -143,7 +149,7 @@ void TestFieldTank::bathSettlesOnItsSetPoint()
 {
     m_sim->setTemperature(25.0);
     m_sim->setTimeConstant(20.0);
-    m_sim->setSpeed(100.0);   // 20 s of bath time per 0.2 s
+    m_sim->setSpeed(400.0);   // 20 s of bath time per 50 ms
     m_sim->setNoise(0.004);
     FieldTank bath;
     QVERIFY(open(bath));
@@ -151,7 +157,7 @@ void TestFieldTank::bathSettlesOnItsSetPoint()
     double value = 0.0;
     QVERIFY(onWorker([&] { return bath.ReadTemperature(value); }));
     QVERIFY2(value > 25.5, qPrintable(QString::number(value)));
-    // Ten time constants are 200 s of bath time, 2 s here.
+    // Ten time constants are 200 s of bath time, 0.5 s here.
     QTRY_VERIFY2_WITH_TIMEOUT(onWorker([&] { return bath.ReadTemperature(value); }) && qAbs(value - 60.0) <= 0.011,
                               qPrintable(QString::number(value)), 20000);
 }
@@ -196,8 +202,9 @@ void TestFieldTank::setChannelRefused()
     QVERIFY(open(bath));
     m_sim->clearReceived();
     QVERIFY(!onWorker([&] { return bath.SetChannel(channel); }));
-    QTest::qWait(50);
-    QCOMPARE(m_sim->receivedLines(), QStringList());
+    // A line sent after it arrives first of all: nothing went out before.
+    QVERIFY(onWorker([&] { return bath.Write("sn\r\n"); }));
+    QTRY_COMPARE(m_sim->receivedLines(), QStringList{"sn"});
 }
 
 void TestFieldTank::staleLineIsNotJoinedIntoTheAnswer()

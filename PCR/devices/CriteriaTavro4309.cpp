@@ -5,13 +5,30 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DiscoveryTimeoutMs = 500;
 // Open calls of one attempt that may still fail; the next one gives up.
 constexpr int OpenCallsPerAttempt = 10;
-constexpr int WritePauseMs = 200;
-constexpr int StartPollMs = 100;
+// Made on first use: test programs set it while statics are initialised.
+struct PacingStore {
+    QMutex lock;
+    CriteriaTavro4309::Pacing pacing;
+};
+
+PacingStore &pacingStore()
+{
+    static PacingStore store;
+    return store;
+}
+
+CriteriaTavro4309::Pacing currentPacing()
+{
+    QMutexLocker lock(&pacingStore().lock);
+    return pacingStore().pacing;
+}
 
 const QByteArray EnableNotifications = QByteArray::fromHex("0100");
 
@@ -35,7 +52,7 @@ bool fail(const QString &what)
 } // namespace
 
 CriteriaTavro4309::CriteriaTavro4309(BleBackend *backend)
-    : m_backend(backend ? backend : BleBackends::create())
+    : m_backend(backend ? backend : BleBackends::create()), m_pacing(currentPacing())
 {
     m_backend->setParent(nullptr);
     connect(this, &CriteriaTavro4309::Open_signals, this, &CriteriaTavro4309::Open_slots);
@@ -78,6 +95,12 @@ CriteriaTavro4309::~CriteriaTavro4309()
         m_backend->writeCharacteristic(writeServiceUuid(), writeCharacteristicUuid(),
                                        QByteArray::fromHex(Tavro4309::stopCommand().toLatin1()));
     m_backend->disconnectFromDevice(0);
+}
+
+void CriteriaTavro4309::setPacingForTests(const Pacing &pacing)
+{
+    QMutexLocker lock(&pacingStore().lock);
+    pacingStore().pacing = pacing;
 }
 
 QBluetoothUuid CriteriaTavro4309::notifyServiceUuid()
@@ -203,7 +226,7 @@ bool CriteriaTavro4309::Write(QString Data)
     if (phase() != Phase::Linked)
         return fail(QStringLiteral("write: not linked"));
     emit Write_signals(Data);
-    Device::Sleep(WritePauseMs);
+    Device::Sleep(m_pacing.writePauseMs);
     return true;
 }
 
@@ -239,7 +262,7 @@ bool CriteriaTavro4309::SetChannel(Struct_Channel)
         }
         if (waited.elapsed() >= waitMs)
             return fail(QStringLiteral("start: no measurement within %1 ms").arg(waitMs));
-        Device::Sleep(StartPollMs);
+        Device::Sleep(std::max(1, m_pacing.startPollMs));
     }
 }
 
@@ -396,7 +419,7 @@ void CriteriaTavro4309::Close_slots()
     m_subscribed = false;
     m_writable = false;
     // A stop command queued just before gets a moment to leave.
-    m_backend->disconnectFromDevice(WritePauseMs);
+    m_backend->disconnectFromDevice(m_pacing.writePauseMs);
     QMutexLocker lock(&m_lock);
     m_assembler.clear();
 }

@@ -52,6 +52,17 @@ public:
 
     static QString checksum(QString command);
 
+    // The thermometer's pacing: the pause it needs after each command, and
+    // how often the start of the measurement is looked for.
+    struct Pacing {
+        int writePauseMs = 200;
+        int startPollMs = 100;
+    };
+    // Test seam for drivers made afterwards: the fake thermometer takes
+    // commands back to back and measures at once, so the fast tests need not
+    // wait out a real one's pace. Pacing() is the thermometer's own.
+    static void setPacingForTests(const Pacing &pacing);
+
     static QBluetoothUuid notifyServiceUuid();
     static QBluetoothUuid notifyCharacteristicUuid();
     static QBluetoothUuid writeServiceUuid();
@@ -97,6 +108,7 @@ private:
     bool freshReading(double *value) const;   // lock held by the caller
 
     std::unique_ptr<BleBackend> m_backend;
+    const Pacing m_pacing;
 
     // Guarded by m_lock.
     mutable QMutex m_lock;

@@ -14,13 +14,22 @@ constexpr int ReadWindowMs = 6000;
 constexpr int OpenWindowMs = 12000;
 constexpr int Attempts = 3;
 
-QMutex g_pacingLock;
-FieldTank::Pacing g_pacing;
+// Made on first use: test programs set it while statics are initialised.
+struct PacingStore {
+    QMutex lock;
+    FieldTank::Pacing pacing;
+};
+
+PacingStore &pacingStore()
+{
+    static PacingStore store;
+    return store;
+}
 
 FieldTank::Pacing currentPacing()
 {
-    QMutexLocker lock(&g_pacingLock);
-    return g_pacing;
+    QMutexLocker lock(&pacingStore().lock);
+    return pacingStore().pacing;
 }
 
 struct Coefficient {
@@ -59,8 +68,8 @@ FieldTank::~FieldTank() = default;
 
 void FieldTank::setPacingForTests(const Pacing &pacing)
 {
-    QMutexLocker lock(&g_pacingLock);
-    g_pacing = pacing;
+    QMutexLocker lock(&pacingStore().lock);
+    pacingStore().pacing = pacing;
 }
 
 bool FieldTank::Open(QString Mode, QString IP, QString Port)

@@ -7,8 +7,10 @@
 #include "WorkerCall.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -23,7 +25,18 @@ struct TavroRig {
     bool settle()
     {
         QCoreApplication::sendPostedEvents();
-        return fake.isNull() || QTest::qWaitFor([this] { return fake->pendingSteps() == 0; }, 10000);
+        // Each step of the fake is a timer of its own: looked for every
+        // millisecond rather than at QTest's pace of ten, which adds up
+        // over the many steps of a link.
+        QElapsedTimer waited;
+        waited.start();
+        while (!fake.isNull() && fake->pendingSteps() > 0) {
+            if (waited.hasExpired(10000))
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        return true;
     }
 
     bool open(const QString &name = QStringLiteral("TAVRO 4309A"))

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
 namespace ProbePageFixture {
@@ -50,16 +51,18 @@ inline Tool::Struct_Standardizer probeFile(const QString &number, const QString 
 
 // The bench's instruments in the place of the real ones; the bath's
 // reference stays the adapter on the bath, and the Bluetooth LE thermometer
-// the real driver (on whatever backend the test chooses).
-inline void useBench(const std::shared_ptr<FakeBench> &bench)
+// the real driver (on whatever backend the test chooses), made by `standard`
+// where the test gives one.
+inline void useBench(const std::shared_ptr<FakeBench> &bench,
+                     const std::function<Criteria *(const QString &name)> &standard = {})
 {
     Instruments::DriverFactory f;
     f.bath = [bench](const QString &) { return new FakeField(bench); };
     f.acquisitionUnit = [bench](const QString &) { return new FakeCollection(bench); };
-    f.standard = [bench](const QString &name, Field *) -> Criteria * {
+    f.standard = [bench, standard](const QString &name, Field *) -> Criteria * {
         if (name == QLatin1String(Instruments::Fluke1586A))
             return new FakeCriteria(bench);
-        return nullptr;
+        return standard ? standard(name) : nullptr;
     };
     Instruments::setDriverFactory(f);
 }

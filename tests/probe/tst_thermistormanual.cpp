@@ -3,6 +3,7 @@
 // per-point verdict, the fit, one exchange at a time, no way out during a
 // reading, and the Bluetooth LE thermometer as standard.
 
+#include "devices/CriteriaTavro4309.h"
 #include "devices/FakeBleBackend.h"
 #include "probe/ThermistorManual.h"
 #include "probe/ThermistorSettings.h"
@@ -372,6 +373,15 @@ void tst_ThermistorManual::bluetoothStartFailureCanBeRepeated()
         script.startAnswered = false;
         *made = new FakeBleBackend(script);
         return *made;
+    });
+    // The start is given up on after a few of the fake's frame periods
+    // rather than the seconds a real thermometer gets.
+    useBench(m_bench, [](const QString &name) -> Criteria * {
+        if (name != QLatin1String(Instruments::Tavro4309A))
+            return nullptr;
+        auto *driver = new CriteriaTavro4309;
+        driver->setMaxReadingAge(300);
+        return driver;
     });
     // Linking takes real time, one Open call per (scaled) second: half a
     // second here leaves a busy machine time to play the fake's steps.

@@ -8,7 +8,6 @@
 
 #include <QtTest>
 
-#include <atomic>
 #include <cmath>
 
 using namespace Protocol4306A;
@@ -89,7 +88,6 @@ private slots:
     void learnedAddress();
     void openTwiceSendsNoHandshake();
     void closedDriverRefuses();
-    void busyGuiThreadDelaysReading();
     void readingArrivalIsWhenTheReplyCame();
     void refusedChannelLists_data();
     void refusedChannelLists();
@@ -267,40 +265,6 @@ void TestCollection4306A::closedDriverRefuses()
     QCOMPARE(closes.count(), 0);
 }
 
-// The GUI thread carries the request; held up for longer than all four
-// attempts of a reading would wait, it delays the reading but fails nothing.
-void TestCollection4306A::busyGuiThreadDelaysReading()
-{
-    Sim4306A sim(plateauConfig());
-    Collection4306A driver;
-    QVERIFY(openIn(driver, endpoint(sim, "tcp")));
-    bool setOk = false;
-    onWorker([&] { setOk = driver.SetChannels(repeated(16, channel(blockFor(0)))); });
-    QVERIFY(setOk);
-
-    std::atomic_bool asked{false};
-    connect(&driver, &Collection4306A::Write_signals, &driver, [&asked] { asked = true; },
-            Qt::DirectConnection);
-    bool readOk = false;
-    QStringList values;
-    QThread *worker = QThread::create([&] { readOk = driver.ReadValues(values); });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    while (!asked)
-        QThread::msleep(1);
-    QThread::msleep(3000);   // serves no event meanwhile
-    const qint64 resumed = DeviceLink::arrivalNow();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    QVERIFY(readOk);
-    QCOMPARE(values.size(), 16);
-    // The request went out only now, so this is when the reading was made.
-    QVERIFY(driver.lastReadingArrival() >= resumed);
-    QVERIFY(driver.lastReadingArrival() <= DeviceLink::arrivalNow());
-}
-
 // A reading is of the moment its reply came, however long it took.
 void TestCollection4306A::readingArrivalIsWhenTheReplyCame()
 {
@@ -460,7 +424,9 @@ void TestCollection4306A::splitRepliesAreJoined_data()
 void TestCollection4306A::splitRepliesAreJoined()
 {
     QFETCH(QString, link);
-    Sim4306A sim(plateauConfig());
+    Sim4306A::Config config = plateauConfig();
+    config.splitGapMs = 12;   // still more than one look of the driver apart
+    Sim4306A sim(config);
     Collection4306A driver;
     QVERIFY(openIn(driver, endpoint(sim, link)));
     sim.setFault(Sim4306A::Fault::Split);

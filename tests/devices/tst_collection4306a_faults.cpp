@@ -1,6 +1,7 @@
 // The acquisition-unit driver against a misbehaving unit: every fault gives
 // a false result (never a wrong value, never a crash), and the driver works
-// again once the unit behaves. These tests wait out the read time-outs.
+// again once the unit behaves. These tests wait out the read time-outs, or
+// hold the link up for longer than they last.
 
 #include "devices/Collection4306A.h"
 #include "Sim4306A.h"
@@ -14,6 +15,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 
 using namespace Protocol4306A;
@@ -95,6 +97,7 @@ private slots:
     void openProbeNamed();
     void handshakeUnanswered();
     void readTimeoutDropsPartialFrame();
+    void busyGuiThreadDelaysReading();
 };
 
 void TestCollection4306AFaults::misbehaviour_data()
@@ -469,6 +472,40 @@ void TestCollection4306AFaults::readTimeoutDropsPartialFrame()
     onWorker([&] { second = driver.Read(reply); });
     QVERIFY(second);
     QCOMPARE(reply, QString::fromLatin1(block.toHex()));
+}
+
+// The GUI thread carries the request; held up for longer than all four
+// attempts of a reading would wait, it delays the reading but fails nothing.
+void TestCollection4306AFaults::busyGuiThreadDelaysReading()
+{
+    Sim4306A sim(plateauConfig());
+    Collection4306A driver;
+    QVERIFY(openTcp(driver, sim));
+    bool setOk = false;
+    onWorker([&] { setOk = driver.SetChannels(QVector<Struct_Channel>(16, channel()).toList()); });
+    QVERIFY(setOk);
+
+    std::atomic_bool asked{false};
+    connect(&driver, &Collection4306A::Write_signals, &driver, [&asked] { asked = true; },
+            Qt::DirectConnection);
+    bool readOk = false;
+    QStringList values;
+    QThread *worker = QThread::create([&] { readOk = driver.ReadValues(values); });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    while (!asked)
+        QThread::msleep(1);
+    QThread::msleep(3000);   // serves no event meanwhile
+    const qint64 resumed = DeviceLink::arrivalNow();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    QVERIFY(readOk);
+    QCOMPARE(values.size(), 16);
+    // The request went out only now, so this is when the reading was made.
+    QVERIFY(driver.lastReadingArrival() >= resumed);
+    QVERIFY(driver.lastReadingArrival() <= DeviceLink::arrivalNow());
 }
 
 QTEST_GUILESS_MAIN(TestCollection4306AFaults)

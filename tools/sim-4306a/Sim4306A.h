@@ -58,6 +58,7 @@ public:
         double noise = 0.02;                   // ℃, standard deviation
         quint32 seed = 1;
         int lateMs = 800;                      // longer than the driver's read window
+        int splitGapMs = 30;                   // between the pieces of a split reply
     };
 
     explicit Sim4306A(const Config &config, QObject *parent = nullptr);

@@ -112,12 +112,12 @@ void tst_CalibrationSampler::readingsFollowTheSchedule_data()
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("readDelayMs");
     QTest::addColumn<int>("count");
-    QTest::newRow("1 min at 5 s") << QTime(0, 1, 0) << 5.0 << 0.01 << 0 << 13;
+    QTest::newRow("1 min at 5 s") << QTime(0, 1, 0) << 5.0 << 0.005 << 0 << 13;
     QTest::newRow("zero duration") << QTime(0, 0, 0) << 1.0 << 1.0 << 0 << 1;
     QTest::newRow("1 s at 0.3 s, real time") << QTime(0, 0, 1) << 0.3 << 1.0 << 0 << 4;
-    QTest::newRow("10 min at 7.5 s") << QTime(0, 10, 0) << 7.5 << 0.005 << 0 << 81;
+    QTest::newRow("10 min at 7.5 s") << QTime(0, 10, 0) << 7.5 << 0.0025 << 0 << 81;
     // Reads that take 40 % of the interval must not push the schedule on.
-    QTest::newRow("slow reads do not drift") << QTime(0, 0, 3) << 0.3 << 1.0 << 120 << 11;
+    QTest::newRow("slow reads do not drift") << QTime(0, 0, 1) << 0.1 << 1.0 << 40 << 11;
 }
 
 void tst_CalibrationSampler::readingsFollowTheSchedule()
@@ -165,7 +165,7 @@ void tst_CalibrationSampler::readingsFollowTheSchedule()
 
 void tst_CalibrationSampler::waitsForTheStartTime()
 {
-    Tool::setWaitScale(0.01);
+    Tool::setWaitScale(0.005);
     FakeCollection unit;
     Recorder events;
     std::atomic_bool running{true};
@@ -202,7 +202,7 @@ void tst_CalibrationSampler::stopDuringSampling()
     FakeCollection unit;
     Recorder events;
     std::atomic_bool running{true};
-    std::thread worker([&] { CalibrationSampler(unit, job(QTime(1, 0, 0), 0.3), running, events).run(); });
+    std::thread worker([&] { CalibrationSampler(unit, job(QTime(1, 0, 0), 0.1), running, events).run(); });
     QTRY_VERIFY(events.readingCount() >= 3);
     running = false;
     worker.join();
@@ -222,16 +222,16 @@ void tst_CalibrationSampler::heldReadingKeepsItsOwnTime()
     Recorder events;
     std::atomic_bool running{true};
     const double interval = 0.1;
-    std::thread worker([&] { CalibrationSampler(unit, job(QTime(0, 0, 2), interval), running, events).run(); });
+    std::thread worker([&] { CalibrationSampler(unit, job(QTime(0, 0, 1), interval), running, events).run(); });
     QTRY_VERIFY(unit.holding.load());
-    QTest::qWait(1000);
+    QTest::qWait(500);   // the readings after it fall due meanwhile
     const QDateTime released = QDateTime::currentDateTime();
     unit.release();
     QTRY_VERIFY_WITH_TIMEOUT(events.hasEnded(), 10000);
     worker.join();
 
     QCOMPARE(int(events.end), int(SamplingEnd::Covered));
-    QCOMPARE(events.readings.size(), 21);
+    QCOMPARE(events.readings.size(), 11);
     for (int i = 2; i < events.readings.size(); ++i) {
         const Reading &r = events.readings.at(i);
         QVERIFY2(r.time >= released.addMSecs(-5),
@@ -240,8 +240,8 @@ void tst_CalibrationSampler::heldReadingKeepsItsOwnTime()
                                 .arg(r.time.msecsTo(released))));
         QVERIFY(r.time >= events.readings.at(i - 1).time);
     }
-    // Reading 2 was due 0.2 s after the start; it answered about a second later.
-    QVERIFY(events.started.msecsTo(events.readings.at(2).time) >= 1000);
+    // Reading 2 was due 0.2 s after the start; it answered half a second later.
+    QVERIFY(events.started.msecsTo(events.readings.at(2).time) >= 500);
 }
 
 // The real driver and a unit ramping at 1 ℃/s: whatever holds up the GUI
@@ -256,18 +256,18 @@ void tst_CalibrationSampler::guiThreadStallMovesNoReading()
     Sim4306A sim(config);
     QVERIFY(sim.listenTcp(0));
     Collection4306A unit;
-    SamplingJob j = job(QTime(0, 0, 4), 0.3);
+    SamplingJob j = job(QTime(0, 0, 2), 0.3);
     j.meter.Port_BaudRate = QString::number(sim.tcpPort());
     Recorder events;
     std::atomic_bool running{true};
     std::thread worker([&] { CalibrationSampler(unit, j, running, events).run(); });
     QTRY_VERIFY_WITH_TIMEOUT(events.readingCount() >= 3, 20000);
-    QThread::msleep(2000);
+    QThread::msleep(1000);   // twice the driver's read window, serving no event
     QTRY_VERIFY_WITH_TIMEOUT(events.hasEnded(), 30000);
     worker.join();
 
     QCOMPARE(int(events.end), int(SamplingEnd::Covered));
-    QCOMPARE(events.readings.size(), 14);
+    QCOMPARE(events.readings.size(), 7);
     const Reading &first = events.readings.first();
     const double firstValue = first.values.first().toDouble();
     for (const Reading &r : qAsConst(events.readings)) {

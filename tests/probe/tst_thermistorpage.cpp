@@ -22,6 +22,9 @@ using namespace ProbePageFixture;
 namespace {
 
 constexpr int Timeout = 30000;
+// A set point takes 15 readings of 20 one-second pauses before the bath is
+// stable: 300 s, here 6 ms. No check depends on how long a pause lasts.
+constexpr double WaitScale = 0.00002;
 const QStringList FourPoints = {"20", "30", "40", "50"};
 
 QList<Tool::Struct_Standardizer> stored(const QString &number)
@@ -86,7 +89,7 @@ void tst_ThermistorPage::init()
     m_bench = std::make_shared<FakeBench>();
     useBench(m_bench);
     BleBackends::setAdapterCheck([] { return false; });
-    Tool::setWaitScale(0.0002);
+    Tool::setWaitScale(WaitScale);
     QVERIFY(Tool::addStandardizer(probeFile("P1", "探头A")));
     QVERIFY(Tool::addStandardizer(probeFile("P2", "探头B")));
 }
@@ -441,7 +444,7 @@ void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
     Tool::setWaitScale(0.5);
     calibrationButton(m_page.get())->click();
     QTRY_VERIFY_WITH_TIMEOUT(fake && fake->measuring(), Timeout);
-    Tool::setWaitScale(0.0002);
+    Tool::setWaitScale(WaitScale);
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
     QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
     QVERIFY(!fake || !fake->hasController());   // closed after the run
@@ -460,7 +463,7 @@ int runKillChild()
     auto bench = std::make_shared<FakeBench>();
     useBench(bench);
     BleBackends::setAdapterCheck([] { return false; });
-    Tool::setWaitScale(0.0002);
+    Tool::setWaitScale(WaitScale);
     Tool::addStandardizer(probeFile("P1", "探头A"));
     Gate gate;
     gate.install(*bench, 33);

@@ -35,6 +35,9 @@ const QString CommQuestion = QStringLiteral("通讯异常，是否保存数据?"
 const QString Started = QStringLiteral("设备校准-校准|开始校准。");
 const QString StoppedSaved = QStringLiteral("设备校准-校准|停止校准，保存数据。");
 const QString StoppedDropped = QStringLiteral("设备校准-校准|停止校准，不保存数据。");
+// A run second lasts a real millisecond: the minute of a one-phase run at
+// 5 s passes in 60 ms. What the checks count is readings, not time.
+constexpr double WaitScale = 0.001;
 
 int answerOf(const QString &name)
 {
@@ -111,7 +114,7 @@ void tst_CalibrationPage::init()
     m_dialogs.reset(new HookedDialogs);
     logIn();
     Tool::TemperatureUnit = QStringLiteral("℃");
-    Tool::setWaitScale(0.01);
+    Tool::setWaitScale(WaitScale);
     Calibration::setCollectionFactory([this] { return m_unit = new FakeCollection; });
 }
 
@@ -589,7 +592,9 @@ void tst_CalibrationPage::fahrenheitSettingStoresCelsius()
 void tst_CalibrationPage::samplingWaitsForTheStartTime()
 {
     makePage();
-    const QDateTime start = QDateTime::currentDateTime().addSecs(60);
+    // Ten minutes ahead: 0.6 s real, time enough to see the unit set up
+    // before the first reading however busy the machine is.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(600);
     setStart(*m_page, start);
     m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 10));
     press(*m_page);
@@ -759,8 +764,8 @@ void tst_CalibrationPage::secondPhaseEnds()
 void tst_CalibrationPage::storedTimeIsTheReadingTime()
 {
     makePage();
-    // 120 ms real = 12 s of run time at the test's wait scale; interval 5 s.
-    m_unit->readDelayMs = 120;
+    // 12 ms real = 12 s of run time at the test's wait scale; interval 5 s.
+    m_unit->readDelayMs = 12;
     press(*m_page);
     waitForIdle();
     const auto rows = samples(Project);

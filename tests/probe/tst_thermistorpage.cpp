@@ -444,7 +444,10 @@ void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
     Tool::setWaitScale(0.5);
     calibrationButton(m_page.get())->click();
     QTRY_VERIFY_WITH_TIMEOUT(fake && fake->measuring(), Timeout);
-    Tool::setWaitScale(WaitScale);
+    // The thermometer sends a frame every 10 ms real time: the 300 s a set
+    // point takes to be stable must span several frames (60 ms here), or
+    // the bath would look stable at the last point's temperature.
+    Tool::setWaitScale(0.0002);
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
     QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
     QVERIFY(!fake || !fake->hasController());   // closed after the run

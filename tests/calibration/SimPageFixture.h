@@ -58,7 +58,10 @@ struct SimPage {
         QCOMPARE(buttonText(*page), QStringLiteral("停止"));
     }
 
-    void waitForIdle() { QTRY_VERIFY_WITH_TIMEOUT(!page->workerAlive(), 30000); }
+    void waitForIdle()
+    {
+        QVERIFY2(waitUntil([this] { return !page->workerAlive(); }, 30000), "the worker still runs");
+    }
 };
 
 } // namespace CalibrationFixture

@@ -1,7 +1,8 @@
 // The office layer on a real headless LibreOffice: the Word-like selection,
 // literal cells, rich text runs, numbered bookmarks, genuine .xls/.doc/PDF
-// files read back, and an office that is missing, broken or dead. All cases
-// share one office process where they can.
+// files read back, templates locked by another office. All cases share one
+// office process; an office that is missing, broken or dead is the subject of
+// tst_officeprocess.
 #include "office/ExcelDocument.h"
 #include "office/OfficeProcess.h"
 #include "office/WordDocument.h"
@@ -27,17 +28,6 @@ QByteArray head(const QString &path, int size)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.read(size);
-}
-
-QString writeScript(const QString &path, const QByteArray &body)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write("#!/bin/sh\n" + body + "\n");
-    file.close();
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-    return path;
 }
 
 // The document life both writers share, reached through either.
@@ -89,9 +79,6 @@ private slots:
 
     void missingTemplate();
     void templateHeldByAnotherOffice();
-    void deadOfficeIsReplaced();
-    void missingOrBrokenOffice_data();
-    void missingOrBrokenOffice();
 
 private:
     QString m_xlsTemplate;
@@ -486,55 +473,6 @@ void TestOfficeLayer::templateHeldByAnotherOffice()
         ::close(fd);
         QCOMPARE(opened, 0);
     }
-}
-
-void TestOfficeLayer::deadOfficeIsReplaced()
-{
-    OfficeProcess &office = OfficeProcess::instance();
-    QVERIFY(office.ensureRunning());
-    const qint64 first = office.processId();
-    const int starts = office.starts();
-    {
-        // Reused while it lives.
-        ExcelDocument excel;
-        QCOMPARE(excel.open(m_xlsTemplate), 0);
-        QCOMPARE(office.processId(), first);
-        QCOMPARE(office.starts(), starts);
-        ::kill(-pid_t(first), SIGKILL);
-        QTRY_VERIFY(::kill(-pid_t(first), 0) != 0);
-        // The open document went with it: requests fail, nothing hangs.
-        excel.setCell(1, 1, "x");
-        QVERIFY(excel.failed());
-        QVERIFY(!excel.saveAndClose(m_out.filePath("dead.xls")));
-        QVERIFY(!QFileInfo::exists(m_out.filePath("dead.xls")));
-    }
-    WordDocument word;
-    QCOMPARE(word.open(m_docTemplate), 0);
-    QVERIFY(office.processId() != first);
-    QCOMPARE(office.starts(), starts + 1);
-}
-
-void TestOfficeLayer::missingOrBrokenOffice_data()
-{
-    QTest::addColumn<QString>("program");
-    QTest::newRow("not installed") << m_out.filePath("nowhere/soffice");
-    QTest::newRow("ends at once") << writeScript(m_out.filePath("broken-soffice"), "exit 3");
-}
-
-void TestOfficeLayer::missingOrBrokenOffice()
-{
-    QFETCH(QString, program);
-    OfficeProcess &office = OfficeProcess::instance();
-    const QString working = office.program();
-    office.setProgram(program);
-    ExcelDocument excel;
-    QCOMPARE(excel.open(m_xlsTemplate), 1);
-    WordDocument word;
-    QCOMPARE(word.open(m_docTemplate), 1);
-    QVERIFY(!office.lastError().isEmpty());
-    QVERIFY(!office.isRunning());
-    office.setProgram(working);
-    QCOMPARE(word.open(m_docTemplate), 0);
 }
 
 QTEST_GUILESS_MAIN(TestOfficeLayer)

@@ -167,10 +167,24 @@ class TestOfficeLeftovers : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void endedProgramLeavesNoOffice();
     void killedProgramLeavesNoOffice();
     void leftoversRemovedAtStart();
+
+private:
+    // The program that is killed, started at once: its office starts while
+    // the other program's office works.
+    QTemporaryDir m_heldTemp;
+    QProcess m_held;
 };
+
+void TestOfficeLeftovers::initTestCase()
+{
+    QVERIFY(m_heldTemp.isValid());
+    startThisProgram(m_held, m_heldTemp, {QLatin1String(OfficeArgument)});
+    QVERIFY(m_held.waitForStarted(10000));
+}
 
 void TestOfficeLeftovers::endedProgramLeavesNoOffice()
 {
@@ -197,15 +211,12 @@ void TestOfficeLeftovers::endedProgramLeavesNoOffice()
 
 void TestOfficeLeftovers::killedProgramLeavesNoOffice()
 {
-    QTemporaryDir temp;
-    QProcess program;
-    startThisProgram(program, temp, {QLatin1String(OfficeArgument)});
-    QVERIFY(program.waitForStarted(10000));
+    QProcess &program = m_held;
     while (!program.canReadLine())
         QVERIFY2(program.waitForReadyRead(180000), "the office did not start");
     const QString profile = QString::fromLocal8Bit(program.readLine().trimmed());
     QVERIFY(QFileInfo(profile).isDir());
-    QVERIFY(profile.startsWith(temp.path()));
+    QVERIFY(profile.startsWith(m_heldTemp.path()));
     const QString name = QFileInfo(profile).fileName();
 
     QStringList commands;
@@ -251,6 +262,7 @@ void TestOfficeLeftovers::leftoversRemovedAtStart()
     QVERIFY(processesOf("pcr-office-reused").isEmpty());
     QVERIFY(deadOffice.waitForFinished(5000));
     QCOMPARE(deadOffice.exitStatus(), QProcess::CrashExit);
+    QVERIFY(reusedOffice.waitForFinished(5000));
     QCOMPARE(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList({"other-folder", "pcr-office-alive", "pcr-office-unmarked"}));
     // A living program's office is left alone.

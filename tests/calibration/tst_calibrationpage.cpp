@@ -35,6 +35,12 @@ const QString CommQuestion = QStringLiteral("通讯异常，是否保存数据?"
 const QString Started = QStringLiteral("设备校准-校准|开始校准。");
 const QString StoppedSaved = QStringLiteral("设备校准-校准|停止校准，保存数据。");
 const QString StoppedDropped = QStringLiteral("设备校准-校准|停止校准，不保存数据。");
+// A run second lasts a real millisecond: the minute of a one-phase run at
+// 5 s passes in 60 ms. What the checks count is readings, not time.
+constexpr double WaitScale = 0.001;
+// Runs that go on until the test stops them read every 50 ms real time, no
+// faster than a busy machine stores and plots the readings.
+constexpr double LongRunScale = 0.01;
 
 int answerOf(const QString &name)
 {
@@ -96,6 +102,7 @@ private slots:
 
 private:
     void makePage(const Registers &r = Registers());
+    void runUntilStopped();
     void waitForIdle();
 
     std::unique_ptr<ScratchDatabase> m_db;
@@ -111,7 +118,7 @@ void tst_CalibrationPage::init()
     m_dialogs.reset(new HookedDialogs);
     logIn();
     Tool::TemperatureUnit = QStringLiteral("℃");
-    Tool::setWaitScale(0.01);
+    Tool::setWaitScale(WaitScale);
     Calibration::setCollectionFactory([this] { return m_unit = new FakeCollection; });
 }
 
@@ -133,9 +140,15 @@ void tst_CalibrationPage::makePage(const Registers &r)
     fillForm(*m_page, Project, QTime(0, 1, 0), QStringLiteral("5"));
 }
 
+void tst_CalibrationPage::runUntilStopped()
+{
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    Tool::setWaitScale(LongRunScale);
+}
+
 void tst_CalibrationPage::waitForIdle()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), 20000);
+    QVERIFY2(waitUntil([this] { return !m_page->workerAlive(); }, 20000), "the worker still runs");
 }
 
 void tst_CalibrationPage::formIsFilledFromTheRegisters()
@@ -317,7 +330,7 @@ void tst_CalibrationPage::stopQuestion()
 {
     QFETCH(QString, answer);
     makePage();
-    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    runUntilStopped();
     press(*m_page);
     QTRY_VERIFY(samples(Project).size() >= 3);
     m_dialogs->pushButton(QMessageBox::StandardButton(answerOf(answer)));
@@ -354,7 +367,7 @@ void tst_CalibrationPage::stopEndsTheUniformityPhaseOnly()
 {
     makePage();
     setChecked(*m_page, QStringLiteral("checkBox_Rate"), true);
-    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    runUntilStopped();
     press(*m_page);
     QTRY_VERIFY(samples(Project).size() >= 2);
     press(*m_page);
@@ -379,7 +392,7 @@ void tst_CalibrationPage::stopBeforeTheFirstReadingOfTwoPhases()
     setChecked(*m_page, QStringLiteral("checkBox_Rate"), true);
     setStart(*m_page, QDateTime::currentDateTime().addSecs(3600 * 5));
     press(*m_page);
-    QTRY_COMPARE(m_unit->channels().size(), 4);
+    QVERIFY(waitUntil([this] { return m_unit->channels().size() == 4; }, 5000));
     press(*m_page);
     waitForIdle();
     QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
@@ -487,12 +500,12 @@ void tst_CalibrationPage::runEndsWhileStopQuestionIsOpen()
                     ended = true;
             }, Qt::DirectConnection);
     press(*m_page);
-    QTRY_VERIFY(m_unit->holding);
+    QVERIFY(waitUntil([this] { return m_unit->holding.load(); }, 5000));
     m_dialogs->beforeQuestion = [this, &ended](const Dialogs::Request &) {
         // The worker ends and its last events arrive while the box is open,
         // served by the box's event loop as a real one would.
         m_unit->release();
-        QTRY_VERIFY(ended);
+        QVERIFY(waitUntil([&ended] { return ended.load(); }, 5000));
         QCoreApplication::sendPostedEvents();
     };
     m_dialogs->pushButton(QMessageBox::StandardButton(answerOf(answer)));
@@ -517,7 +530,7 @@ void tst_CalibrationPage::lateSampleAfterNoIsDropped()
     m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
     m_unit->holdAtRead = 2;
     press(*m_page);
-    QTRY_VERIFY(m_unit->holding);
+    QVERIFY(waitUntil([this] { return m_unit->holding.load(); }, 5000));
     m_dialogs->pushButton(QMessageBox::No);
     press(*m_page);
     QVERIFY(samples(Project).isEmpty());
@@ -589,12 +602,14 @@ void tst_CalibrationPage::fahrenheitSettingStoresCelsius()
 void tst_CalibrationPage::samplingWaitsForTheStartTime()
 {
     makePage();
-    const QDateTime start = QDateTime::currentDateTime().addSecs(60);
+    // Ten minutes ahead: 0.6 s real, time enough to see the unit set up
+    // before the first reading however busy the machine is.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(600);
     setStart(*m_page, start);
     m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 10));
     press(*m_page);
     // Opened and configured at once, sampling only from the start time.
-    QTRY_COMPARE(m_unit->channels().size(), 4);
+    QVERIFY(waitUntil([this] { return m_unit->channels().size() == 4; }, 5000));
     QCOMPARE(m_unit->reads.load(), 0);
     waitForIdle();
     const auto rows = samples(Project);
@@ -605,7 +620,7 @@ void tst_CalibrationPage::samplingWaitsForTheStartTime()
 void tst_CalibrationPage::pageClosesUnderARunningWorker()
 {
     makePage();
-    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    runUntilStopped();
     press(*m_page);
     QTRY_VERIFY(samples(Project).size() >= 2);
     m_page.reset();   // waits for the worker; nothing is left running
@@ -726,7 +741,7 @@ void tst_CalibrationPage::secondPhaseEnds()
     QCOMPARE(buttonText(*m_page), QStringLiteral("继续"));
     m_dialogs->seen.clear();
 
-    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(23, 0, 0));
+    runUntilStopped();
     if (failure)
         m_unit->failAtRead = 13 + 2;
     m_dialogs->pushButton(QMessageBox::StandardButton(answerOf(answer)));
@@ -759,8 +774,8 @@ void tst_CalibrationPage::secondPhaseEnds()
 void tst_CalibrationPage::storedTimeIsTheReadingTime()
 {
     makePage();
-    // 120 ms real = 12 s of run time at the test's wait scale; interval 5 s.
-    m_unit->readDelayMs = 120;
+    // 12 ms real = 12 s of run time at the test's wait scale; interval 5 s.
+    m_unit->readDelayMs = 12;
     press(*m_page);
     waitForIdle();
     const auto rows = samples(Project);
@@ -788,10 +803,9 @@ void tst_CalibrationPage::lateSampleIsPlottedAtItsTime()
     connect(m_page.get(), &Calibration::SampleOut_signals, m_page.get(),
             [&run](qulonglong r, QString, QString, QDateTime, QStringList) { run = r; });
     press(*m_page);
-    QTRY_VERIFY(m_unit->holding);
-    QTRY_COMPARE(samples(Project).size(), 3);
+    QVERIFY(waitUntil([this] { return m_unit->holding.load(); }, 5000));
     ChartView *chart = m_page->findChild<ChartView *>();
-    QTRY_COMPARE(chart->curvePoints(0).size(), 3);
+    QVERIFY(waitUntil([chart] { return samples(Project).size() == 3 && chart->curvePoints(0).size() == 3; }, 5000));
     const QVector<QPointF> before = chart->curvePoints(0);
     const QDateTime late = QDateTime::fromMSecsSinceEpoch(qint64(before.at(0).x()) + 1);
     emit m_page->SampleOut_signals(run, Project, QString::fromUtf8(Tool::ModelUniformity), late,

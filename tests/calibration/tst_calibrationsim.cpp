@@ -1,14 +1,11 @@
 // The calibration page and its worker against the simulated acquisition
-// unit over TCP, with the real driver: reading counts and times, values,
-// stop with its three answers and communication failures.
+// unit over TCP, with the real driver: reading counts and times, values, and
+// stop with its three answers. Communication failures, which wait out the
+// driver's read windows, are in tst_calibrationsim_faults.
 
-#include "calibration/Calibration.h"
-#include "CalibrationFixture.h"
+#include "SimPageFixture.h"
 #include "calibration/SamplingSchedule.h"
-#include "Sim4306A.h"
-#include "TestDatabase.h"
 
-#include <QTimeEdit>
 #include <QtTest>
 
 #include <algorithm>
@@ -17,9 +14,8 @@ using namespace CalibrationFixture;
 
 namespace {
 
-const QString Project = QStringLiteral("项目一");
+const QString Project = SimProject;
 const QString StopQuestion = QStringLiteral("是否保存数据?");
-const QString CommQuestion = QStringLiteral("通讯异常，是否保存数据?");
 
 QDateTime sampleTime(const Tool::Struct_CalibrationData &row)
 {
@@ -32,64 +28,16 @@ class tst_CalibrationSim : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
+    void init() { m_bench.setUp(); }
+    void cleanup() { m_bench.tearDown(); }
     void readingsAndTimes_data();
     void readingsAndTimes();
     void stopQuestion_data();
     void stopQuestion();
-    void communicationFailure_data();
-    void communicationFailure();
 
 private:
-    void startPage(const QTime &duration, const QString &interval);
-    void waitForIdle();
-
-    std::unique_ptr<ScratchDatabase> m_db;
-    std::unique_ptr<HookedDialogs> m_dialogs;
-    std::unique_ptr<Sim4306A> m_sim;
-    std::unique_ptr<Calibration> m_page;
+    SimPage m_bench;
 };
-
-void tst_CalibrationSim::init()
-{
-    m_db.reset(new ScratchDatabase);
-    QVERIFY(m_db->isOpen());
-    m_dialogs.reset(new HookedDialogs);
-    logIn();
-    Tool::TemperatureUnit = QStringLiteral("℃");
-    Sim4306A::Config config;
-    config.noise = 0;
-    config.offsetSpread = 0.1;
-    config.profile = SimProfile(60, {{60, 1e9}}, 0, 1);   // 60 ℃ throughout
-    m_sim.reset(new Sim4306A(config));
-    QVERIFY(m_sim->listenTcp(0));
-    Registers r;
-    r.port = QString::number(m_sim->tcpPort());
-    QVERIFY(addRegisters(r));
-}
-
-void tst_CalibrationSim::cleanup()
-{
-    m_page.reset();
-    m_sim.reset();
-    Tool::setWaitScale(1.0);
-    m_dialogs.reset();
-    m_db.reset();
-}
-
-void tst_CalibrationSim::startPage(const QTime &duration, const QString &interval)
-{
-    m_page.reset(new Calibration);
-    fillForm(*m_page, Project, duration, interval);
-    press(*m_page);
-    QCOMPARE(buttonText(*m_page), QStringLiteral("停止"));
-}
-
-void tst_CalibrationSim::waitForIdle()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), 30000);
-}
 
 void tst_CalibrationSim::readingsAndTimes_data()
 {
@@ -115,10 +63,10 @@ void tst_CalibrationSim::readingsAndTimes()
     QFETCH(int, count);
     Tool::setWaitScale(scale);
     const QDateTime pressed = QDateTime::currentDateTime();
-    startPage(duration, interval);
-    waitForIdle();
+    m_bench.start(duration, interval);
+    m_bench.waitForIdle();
 
-    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
+    QCOMPARE(buttonText(*m_bench.page), QStringLiteral("开始"));
     QCOMPARE(runs(Project).size(), 1);
     const auto rows = samples(Project);
     QCOMPARE(rows.size(), count);
@@ -160,55 +108,22 @@ void tst_CalibrationSim::stopQuestion()
     QFETCH(int, answer);
     QFETCH(int, storedRuns);
     Tool::setWaitScale(0.05);
-    startPage(QTime(23, 0, 0), QStringLiteral("1"));
+    m_bench.start(QTime(23, 0, 0), QStringLiteral("1"));
     QTRY_VERIFY(samples(Project).size() >= 3);
-    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
-    press(*m_page);
-    QCOMPARE(m_dialogs->texts(), QStringList{StopQuestion});
+    m_bench.dialogs->pushButton(QMessageBox::StandardButton(answer));
+    press(*m_bench.page);
+    QCOMPARE(m_bench.dialogs->texts(), QStringList{StopQuestion});
     if (answer == QMessageBox::Cancel) {
-        QVERIFY(m_page->Running);
+        QVERIFY(m_bench.page->Running);
         const int before = samples(Project).size();
         QTRY_VERIFY(samples(Project).size() > before + 2);
-        m_dialogs->pushButton(QMessageBox::Save);
-        press(*m_page);
+        m_bench.dialogs->pushButton(QMessageBox::Save);
+        press(*m_bench.page);
     }
-    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
-    waitForIdle();
+    QCOMPARE(buttonText(*m_bench.page), QStringLiteral("开始"));
+    m_bench.waitForIdle();
     QCOMPARE(runs(Project).size(), storedRuns);
     QCOMPARE(samples(Project).isEmpty(), storedRuns == 0);
-}
-
-void tst_CalibrationSim::communicationFailure_data()
-{
-    QTest::addColumn<int>("fault");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("question");
-    QTest::newRow("no reply, Save") << int(Sim4306A::Fault::NoReply) << int(QMessageBox::Save) << CommQuestion;
-    QTest::newRow("no reply, No") << int(Sim4306A::Fault::NoReply) << int(QMessageBox::No) << CommQuestion;
-    QTest::newRow("disconnect, Save") << int(Sim4306A::Fault::Disconnect) << int(QMessageBox::Save)
-                                      << CommQuestion;
-    QTest::newRow("garbage, No") << int(Sim4306A::Fault::Garbage) << int(QMessageBox::No) << CommQuestion;
-    // The unit answers, but with no number: the probe is named, not the link.
-    QTest::newRow("open probe, Save") << int(Sim4306A::Fault::NotANumber) << int(QMessageBox::Save)
-                                      << QStringLiteral("通道CH101没有有效的测量值，是否保存数据?");
-}
-
-void tst_CalibrationSim::communicationFailure()
-{
-    QFETCH(int, fault);
-    QFETCH(int, answer);
-    QFETCH(QString, question);
-    Tool::setWaitScale(0.05);
-    startPage(QTime(23, 0, 0), QStringLiteral("1"));
-    QTRY_VERIFY(samples(Project).size() >= 3);
-    m_sim->setFault(Sim4306A::Fault(fault));
-    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
-    waitForIdle();
-    QCOMPARE(m_dialogs->texts(), QStringList{question});
-    QCOMPARE(buttonText(*m_page), QStringLiteral("开始"));
-    const bool saved = answer == QMessageBox::Save;
-    QCOMPARE(runs(Project).size(), saved ? 1 : 0);
-    QCOMPARE(samples(Project).size() >= 3, saved);
 }
 
 QTEST_MAIN(tst_CalibrationSim)

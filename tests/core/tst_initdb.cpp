@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <sodium.h>
+
 #include <sys/stat.h>
 
 namespace {
@@ -26,12 +28,20 @@ QString toolPath()
     return qEnvironmentVariable("PCR_BUILD_DIR") + "/tools/pcr-initdb/pcr-initdb";
 }
 
-int runTool(const QStringList &arguments, const QString &password = "Adm1n-pw", const QString &answer = "蓝色")
+// Cheap: the cheapest Argon2id parameters, which the tool takes only from a
+// variable meant for tests; Shipped: what it stores everywhere else.
+enum class Hashing { Cheap, Shipped };
+
+int runTool(const QStringList &arguments, const QString &password = "Adm1n-pw", const QString &answer = "蓝色",
+            Hashing hashing = Hashing::Cheap)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("PCR_ADMIN_PASSWORD");
     env.remove("PCR_ADMIN_ANSWER");
+    env.remove("PCR_TESTS_CHEAP_HASHING");
+    if (hashing == Hashing::Cheap)
+        env.insert("PCR_TESTS_CHEAP_HASHING", "1");
     if (!password.isNull())
         env.insert("PCR_ADMIN_PASSWORD", password);
     if (!answer.isNull())
@@ -42,6 +52,13 @@ int runTool(const QStringList &arguments, const QString &password = "Adm1n-pw", 
     if (!process.waitForFinished(60000))
         return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// A hash made with the interactive Argon2id parameters, those the program uses.
+bool fullCost(const QString &hash)
+{
+    return crypto_pwhash_str_needs_rehash(hash.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
 }
 
 } // namespace
@@ -151,20 +168,25 @@ void TestInitDb::indexesAndJournal()
     QCOMPARE(query.value(0).toString().toLower(), QString("delete"));
 }
 
+// Made as the tool makes it outside the tests: full-cost hashes.
 void TestInitDb::firstAdministrator()
 {
-    openCreated(m_created->file("PCR.db3"));
+    ScratchDir dir;
+    QCOMPARE(runTool({}, "Adm1n-pw", "蓝色", Hashing::Shipped), 0);
+    openCreated(dir.file("PCR.db3"));
     QSqlQuery query(QSqlDatabase::database(Connection));
     QVERIFY(query.exec("SELECT * FROM UesrManagement"));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QString("admin"));
     QVERIFY(Tool::isHashedPassword(query.value(1).toString()));
+    QVERIFY(fullCost(query.value(1).toString()));
     QVERIFY(Tool::checkPassword("Adm1n-pw", query.value(1).toString()));
     QCOMPARE(query.value(2).toString(), QString("管理员"));
     QCOMPARE(query.value(3).toString(), QString("正常"));
     QVERIFY(query.value(5).toString() >= QString("2099"));
     QCOMPARE(query.value(6).toString(), QString("0"));
     QVERIFY(!query.value(7).toString().isEmpty());
+    QVERIFY(fullCost(query.value(8).toString()));
     QVERIFY(Tool::checkPassword("蓝色", query.value(8).toString()));
     for (int i = 10; i < 35; ++i)
         QCOMPARE(query.value(i).toInt(), 1);

@@ -22,6 +22,9 @@ using namespace ProbePageFixture;
 namespace {
 
 constexpr int Timeout = 30000;
+// A set point takes 15 readings of 20 one-second pauses before the bath is
+// stable: 300 s, here 6 ms. No check depends on how long a pause lasts.
+constexpr double WaitScale = 0.00002;
 const QStringList FourPoints = {"20", "30", "40", "50"};
 
 QList<Tool::Struct_Standardizer> stored(const QString &number)
@@ -86,7 +89,7 @@ void tst_ThermistorPage::init()
     m_bench = std::make_shared<FakeBench>();
     useBench(m_bench);
     BleBackends::setAdapterCheck([] { return false; });
-    Tool::setWaitScale(0.0002);
+    Tool::setWaitScale(WaitScale);
     QVERIFY(Tool::addStandardizer(probeFile("P1", "探头A")));
     QVERIFY(Tool::addStandardizer(probeFile("P2", "探头B")));
 }
@@ -441,6 +444,9 @@ void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
     Tool::setWaitScale(0.5);
     calibrationButton(m_page.get())->click();
     QTRY_VERIFY_WITH_TIMEOUT(fake && fake->measuring(), Timeout);
+    // The thermometer sends a frame every 10 ms real time: the 300 s a set
+    // point takes to be stable must span several frames (60 ms here), or
+    // the bath would look stable at the last point's temperature.
     Tool::setWaitScale(0.0002);
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
     QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
@@ -460,7 +466,7 @@ int runKillChild()
     auto bench = std::make_shared<FakeBench>();
     useBench(bench);
     BleBackends::setAdapterCheck([] { return false; });
-    Tool::setWaitScale(0.0002);
+    Tool::setWaitScale(WaitScale);
     Tool::addStandardizer(probeFile("P1", "探头A"));
     Gate gate;
     gate.install(*bench, 33);

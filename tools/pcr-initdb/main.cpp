@@ -280,6 +280,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
+    // The test suite runs this tool dozens of times and would spend most of
+    // its time hashing. Hashes made so are cheap to attack: said aloud.
+    if (qEnvironmentVariable("PCR_TESTS_CHEAP_HASHING") == QLatin1String("1")) {
+        printError(QStringLiteral("PCR_TESTS_CHEAP_HASHING is set: passwords get the cheapest hashes, for tests only"));
+        Tool::setFastPasswordHashingForTests(true);
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ninja-build mold
+  build-essential cmake pkg-config ninja-build lld
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5sql5-sqlite
   libqt5serialport5-dev qtconnectivity5-dev libqt5charts5-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-highgui-dev

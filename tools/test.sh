@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 build=${PCR_TEST_BUILD:-build-test}
 # Line tables only: enough for the sanitizers' reports, and a much quicker build.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DPCR_SANITIZE=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DPCR_SANITIZE=ON -DPCR_TEST_SHORTCUTS=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
 # The tests that wait out instrument timeouts barely compute: two of them at

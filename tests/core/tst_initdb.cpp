@@ -28,8 +28,9 @@ QString toolPath()
     return qEnvironmentVariable("PCR_BUILD_DIR") + "/tools/pcr-initdb/pcr-initdb";
 }
 
-// Cheap: the cheapest Argon2id parameters, which the tool takes only from a
-// variable meant for tests; Shipped: what it stores everywhere else.
+// Cheap: the cheapest Argon2id parameters, which the tool takes from a
+// variable meant for tests, and only when built for them (otherwise the run
+// is merely slower); Shipped: what it stores everywhere else.
 enum class Hashing { Cheap, Shipped };
 
 int runTool(const QStringList &arguments, const QString &password = "Adm1n-pw", const QString &answer = "蓝色",

@@ -86,6 +86,9 @@ inline bool initDatabase(const QString &folder, const QString &password, const Q
     Child init(folder);
     init.setVariable(QStringLiteral("PCR_ADMIN_PASSWORD"), password);
     init.setVariable(QStringLiteral("PCR_ADMIN_ANSWER"), answer);
+    // Hashes as cheap as a build for the tests allows: the program checks
+    // them the same way, only sooner.
+    init.setVariable(QStringLiteral("PCR_TESTS_CHEAP_HASHING"), QStringLiteral("1"));
     if (init.run(buildFile(QStringLiteral("tools/pcr-initdb/pcr-initdb")),
                  {QStringLiteral("--config"), QStringLiteral("PCR.db3")}, 60000))
         return true;

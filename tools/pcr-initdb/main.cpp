@@ -280,12 +280,15 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
+#ifdef PCR_TEST_SHORTCUTS
     // The test suite runs this tool dozens of times and would spend most of
-    // its time hashing. Hashes made so are cheap to attack: said aloud.
+    // its time hashing. Hashes made so are cheap to attack: only a build made
+    // for the tests obeys, and says so aloud.
     if (qEnvironmentVariable("PCR_TESTS_CHEAP_HASHING") == QLatin1String("1")) {
         printError(QStringLiteral("PCR_TESTS_CHEAP_HASHING is set: passwords get the cheapest hashes, for tests only"));
         Tool::setFastPasswordHashingForTests(true);
     }
+#endif
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "devices/BleBackend.h"
 #include "devices/BleBackends.h"
+#include "devices/PacingForTests.h"
 
 #include <QMutexLocker>
 
@@ -12,24 +13,6 @@ namespace {
 constexpr int DiscoveryTimeoutMs = 500;
 // Open calls of one attempt that may still fail; the next one gives up.
 constexpr int OpenCallsPerAttempt = 10;
-// Made on first use: test programs set it while statics are initialised.
-struct PacingStore {
-    QMutex lock;
-    CriteriaTavro4309::Pacing pacing;
-};
-
-PacingStore &pacingStore()
-{
-    static PacingStore store;
-    return store;
-}
-
-CriteriaTavro4309::Pacing currentPacing()
-{
-    QMutexLocker lock(&pacingStore().lock);
-    return pacingStore().pacing;
-}
-
 const QByteArray EnableNotifications = QByteArray::fromHex("0100");
 
 const char *phaseName(CriteriaTavro4309::Phase phase)
@@ -52,7 +35,8 @@ bool fail(const QString &what)
 } // namespace
 
 CriteriaTavro4309::CriteriaTavro4309(BleBackend *backend)
-    : m_backend(backend ? backend : BleBackends::create()), m_pacing(currentPacing())
+    : m_backend(backend ? backend : BleBackends::create()),
+      m_pacing(PacingForTests<CriteriaTavro4309::Pacing>::current())
 {
     m_backend->setParent(nullptr);
     connect(this, &CriteriaTavro4309::Open_signals, this, &CriteriaTavro4309::Open_slots);
@@ -99,8 +83,7 @@ CriteriaTavro4309::~CriteriaTavro4309()
 
 void CriteriaTavro4309::setPacingForTests(const Pacing &pacing)
 {
-    QMutexLocker lock(&pacingStore().lock);
-    pacingStore().pacing = pacing;
+    PacingForTests<CriteriaTavro4309::Pacing>::set(pacing);
 }
 
 QBluetoothUuid CriteriaTavro4309::notifyServiceUuid()

@@ -1,8 +1,8 @@
 #include "devices/FieldTank.h"
 
+#include "devices/PacingForTests.h"
 #include "protocols/FieldTankProtocol.h"
 
-#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
@@ -14,24 +14,6 @@ const QString LineEnd = QStringLiteral("\r\n");
 constexpr int ReadWindowMs = 6000;
 constexpr int OpenWindowMs = 12000;
 constexpr int Attempts = 3;
-
-// Made on first use: test programs set it while statics are initialised.
-struct PacingStore {
-    QMutex lock;
-    FieldTank::Pacing pacing;
-};
-
-PacingStore &pacingStore()
-{
-    static PacingStore store;
-    return store;
-}
-
-FieldTank::Pacing currentPacing()
-{
-    QMutexLocker lock(&pacingStore().lock);
-    return pacingStore().pacing;
-}
 
 struct Coefficient {
     const char *command;
@@ -52,7 +34,7 @@ bool fail(const QString &what)
 }
 }
 
-FieldTank::FieldTank() : m_pacing(currentPacing())
+FieldTank::FieldTank() : m_pacing(PacingForTests<FieldTank::Pacing>::current())
 {
     for (const auto &model : FieldTankProtocol::models())
         m_models << QString::fromUtf8(model.name);
@@ -69,8 +51,7 @@ FieldTank::~FieldTank() = default;
 
 void FieldTank::setPacingForTests(const Pacing &pacing)
 {
-    QMutexLocker lock(&pacingStore().lock);
-    pacingStore().pacing = pacing;
+    PacingForTests<FieldTank::Pacing>::set(pacing);
 }
 
 bool FieldTank::Open(QString Mode, QString IP, QString Port)

@@ -112,10 +112,12 @@ void tst_CalibrationSampler::readingsFollowTheSchedule_data()
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("readDelayMs");
     QTest::addColumn<int>("count");
-    QTest::newRow("1 min at 5 s") << QTime(0, 1, 0) << 5.0 << 0.005 << 0 << 13;
+    // The median may be late by 0.3 of an interval: at these scales 15 and
+    // 11 ms of real time, which a busy two-core machine needs.
+    QTest::newRow("1 min at 5 s") << QTime(0, 1, 0) << 5.0 << 0.01 << 0 << 13;
     QTest::newRow("zero duration") << QTime(0, 0, 0) << 1.0 << 1.0 << 0 << 1;
     QTest::newRow("1 s at 0.3 s, real time") << QTime(0, 0, 1) << 0.3 << 1.0 << 0 << 4;
-    QTest::newRow("10 min at 7.5 s") << QTime(0, 10, 0) << 7.5 << 0.0025 << 0 << 81;
+    QTest::newRow("10 min at 7.5 s") << QTime(0, 10, 0) << 7.5 << 0.005 << 0 << 81;
     // Reads that take 40 % of the interval must not push the schedule on.
     QTest::newRow("slow reads do not drift") << QTime(0, 0, 1) << 0.1 << 1.0 << 40 << 11;
 }

@@ -12,6 +12,6 @@ cd "$build"
 # a time per core. The others one per core, the end-to-end run first: it
 # drives the program's windows with timeouts of its own.
 status=0
-ctest --output-on-failure -j "$((2 * $(nproc)))" -L slow "$@" || status=$?
-ctest --output-on-failure -j "$(nproc)" -LE slow "$@" || status=$?
+ctest --output-on-failure -j "$((2 * $(nproc)))" -L waits "$@" || status=$?
+ctest --output-on-failure -j "$(nproc)" -LE waits "$@" || status=$?
 exit "$status"

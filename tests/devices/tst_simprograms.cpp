@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -106,8 +107,12 @@ void TestSimPrograms::fluke()
 
 void TestSimPrograms::bath()
 {
+    // The simulator answers at once: the driver need not keep a real bath's
+    // pauses, and bath time runs fast.
+    FieldTank::setPacingForTests({50, 50, 10});
+    const auto restorePacing = qScopeGuard([] { FieldTank::setPacingForTests(FieldTank::Pacing()); });
     QProcess sim;
-    sim.start(program("sim-bath"), {"--pty", "--temperature", "20", "--tau", "10", "--speed", "100",
+    sim.start(program("sim-bath"), {"--pty", "--temperature", "20", "--tau", "10", "--speed", "400",
                                     "--serial", "RKB-DEMO"});
     QVERIFY(sim.waitForStarted());
     const auto found = links(sim, {"pty"});

@@ -4,12 +4,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QtTest>
 
 namespace CalibrationFixture {
 
@@ -161,17 +159,6 @@ bool buttonEnabled(Calibration &page)
 void press(Calibration &page)
 {
     page.pt_StartUp_clicked();
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
 }
 
 QList<Tool::Struct_CalibrationData> samples(const QString &name)

@@ -55,11 +55,6 @@ QString buttonText(Calibration &page);
 bool buttonEnabled(Calibration &page);
 void press(Calibration &page);
 
-// Serves events until done() holds (true) or timeoutMs have passed (false),
-// looking every 2 ms: QTRY_VERIFY looks every 50 ms, which a test that
-// waits for many short runs pays each time.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs);
-
 QList<Tool::Struct_CalibrationData> samples(const QString &name);
 QList<Tool::Struct_Calibration> runs(const QString &name);
 QStringList auditDetails();

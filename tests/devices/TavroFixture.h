@@ -4,13 +4,12 @@
 
 #include "devices/CriteriaTavro4309.h"
 #include "devices/FakeBleBackend.h"
+#include "TestSupport.h"
 #include "WorkerCall.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
 
@@ -25,18 +24,9 @@ struct TavroRig {
     bool settle()
     {
         QCoreApplication::sendPostedEvents();
-        // Each step of the fake is a timer of its own: looked for every
-        // millisecond rather than at QTest's pace of ten, which adds up
-        // over the many steps of a link.
-        QElapsedTimer waited;
-        waited.start();
-        while (!fake.isNull() && fake->pendingSteps() > 0) {
-            if (waited.hasExpired(10000))
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
-        return true;
+        // Each step of the fake is a timer of its own: looked for closely,
+        // which adds up over the many steps of a link.
+        return waitUntil([this] { return fake.isNull() || fake->pendingSteps() == 0; }, 10000);
     }
 
     bool open(const QString &name = QStringLiteral("TAVRO 4309A"))

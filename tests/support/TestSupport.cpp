@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QTest>
 
 ScriptedDialogs::ScriptedDialogs()
 {
@@ -62,4 +64,15 @@ ScratchDir::ScratchDir() : m_previous(QDir::currentPath())
 ScratchDir::~ScratchDir()
 {
     QDir::setCurrent(m_previous);
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(1);
+    }
+    return true;
 }

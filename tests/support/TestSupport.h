@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Answers dialogs from a queue and remembers every request. With an empty
 // queue a message box gets Ok and an input or file dialog is cancelled.
 class ScriptedDialogs : public Dialogs::Backend
@@ -43,3 +45,8 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
 };
+
+// Serves events until done() holds (true) or timeoutMs have passed (false),
+// looking every millisecond: QTRY_VERIFY looks every 50 ms and qWaitFor every
+// 10, which a test that waits for many short steps pays each time.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);

@@ -5,6 +5,7 @@
 
 #include <QBrush>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPen>
 #include <QWheelEvent>
@@ -30,6 +31,7 @@ QColor randomColour()
 }
 
 const char *const AxisTimeFormat = "yyyy-MM-dd HH:mm:ss";
+const int MaxTimeTicks = 15;
 
 } // namespace
 
@@ -50,7 +52,7 @@ ChartView::ChartView(QWidget *parent)
     m_timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
     m_timeAxis->setRange(m_home.start, m_home.end);
     m_timeAxis->setLabelsAngle(90);
-    m_timeAxis->setTickCount(15);
+    m_timeAxis->setTickCount(MaxTimeTicks);
     m_timeAxis->setTitleText(tr("采集时间"));
     c->addAxis(m_timeAxis, Qt::AlignBottom);
 
@@ -63,7 +65,10 @@ ChartView::ChartView(QWidget *parent)
 
     // The envelopes follow the visible time range and the plot width.
     connect(m_timeAxis, &QDateTimeAxis::rangeChanged, this, [this] { refreshCurves(); });
-    connect(c, &QChart::plotAreaChanged, this, [this] { refreshCurves(); });
+    connect(c, &QChart::plotAreaChanged, this, [this] {
+        fitTimeLabels();
+        refreshCurves();
+    });
 }
 
 ChartView::~ChartView()
@@ -74,6 +79,21 @@ ChartView::~ChartView()
     disconnect(chart(), nullptr, this, nullptr);
     qDeleteAll(m_valueLines);
     qDeleteAll(m_timeTags);
+}
+
+// The time labels stand upright, each one line of text wide. The chart cuts
+// a label to "..." when the plot's width shared among the ticks leaves less
+// than that, which on a laptop screen hides every time: the axis keeps as
+// many ticks, up to its 15, as the plot has room for.
+void ChartView::fitTimeLabels()
+{
+    if (chart()->plotArea().isEmpty())
+        return;
+    const int labelPadding = 4;   // the chart's own, on each side of a label
+    const int perLabel = QFontMetrics(m_timeAxis->labelsFont()).height() + 2 * labelPadding + 2;
+    const int ticks = qBound(2, int(chart()->plotArea().width()) / perLabel, MaxTimeTicks);
+    if (ticks != m_timeAxis->tickCount())
+        m_timeAxis->setTickCount(ticks);
 }
 
 // ---------------------------------------------------------------------------

@@ -74,6 +74,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void fitTimeLabels();
     void setHomeTemperatures(const QString &unit);
     void removeCurves();
     void addCurves(const QString &names);

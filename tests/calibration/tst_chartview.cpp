@@ -5,6 +5,8 @@
 #include "calibration/MyGraphicsLineItem.h"
 
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
@@ -68,6 +70,8 @@ class TestChartView : public QObject
 private slots:
     void construction();
     void englishTexts();
+    void timeLabelsWholeAtAnyWidth_data();
+    void timeLabelsWholeAtAnyWidth();
     void setSeries_data();
     void setSeries();
     void moreThan300Curves();
@@ -96,6 +100,38 @@ private slots:
     void emptyRanges();
     void dayOfSamplesStaysBounded();
 };
+
+void TestChartView::timeLabelsWholeAtAnyWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("allTicks");
+    QTest::newRow("laptop page column") << 360 << false;
+    QTest::newRow("half a laptop screen") << 520 << false;
+    QTest::newRow("wide window") << 1000 << true;
+}
+
+// Upright time labels cut to "..." when the ticks share too little width:
+// a narrow chart keeps fewer ticks, a wide one all 15.
+void TestChartView::timeLabelsWholeAtAnyWidth()
+{
+    QFETCH(int, width);
+    QFETCH(bool, allTicks);
+    ChartView view;
+    view.resize(width, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+
+    QStringList labels;
+    for (QGraphicsItem *item : view.scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+            labels << text->toPlainText();
+    const QStringList times = labels.filter(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$"));
+    QVERIFY2(labels.filter("...").isEmpty(), qPrintable(labels.join(" | ")));
+    QCOMPARE(times.size(), view.timeAxis()->tickCount());
+    QVERIFY(times.size() >= 2);
+    QCOMPARE(view.timeAxis()->tickCount() == 15, allTicks);
+}
 
 void TestChartView::construction()
 {

@@ -6,6 +6,8 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -238,6 +240,22 @@ void checkTable(const QTableView *table, QStringList &out)
     }
 }
 
+// A chart cuts an axis label, its title or a marker's text to "..." when its
+// share of the plot is too small for it.
+void checkChart(const QGraphicsView *view, QStringList &out)
+{
+    if (!view->scene())
+        return;
+    for (const QGraphicsItem *item : view->scene()->items()) {
+        const auto *text = dynamic_cast<const QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible())
+            continue;
+        const QString shown = text->toPlainText();
+        if (shown.endsWith(QLatin1String("...")) || shown.endsWith(QChar(0x2026)))
+            out << describe(view, shown) + ": chart text cut short";
+    }
+}
+
 } // namespace
 
 QStringList problems(QWidget *window)
@@ -291,6 +309,8 @@ QStringList problems(QWidget *window)
             checkSpinBox(spin, out);
         else if (auto *table = qobject_cast<QTableView *>(w))
             checkTable(table, out);
+        else if (auto *view = qobject_cast<QGraphicsView *>(w))
+            checkChart(view, out);
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
             checkLineEdit(edit, out);
     }

@@ -2,8 +2,9 @@
 // What a user cannot read or reach on a window: a window larger than its
 // screen, a control outside the visible part of its window (and not inside a
 // scroll area), a layout squeezed below its minimum, and labels, buttons,
-// check boxes, combo boxes, date fields, table headers and cells that show
-// less than their whole text, and entries too narrow for a short value.
+// check boxes, combo boxes, date fields, table headers and cells and chart
+// texts that show less than their whole text, and entries too narrow for a
+// short value.
 
 #include <QStringList>
 

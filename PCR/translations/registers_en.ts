@@ -116,7 +116,7 @@
     </message>
     <message>
         <source>设定点温度</source>
-        <translation>Set-point temperature</translation>
+        <translation>Set point</translation>
     </message>
     <message>
         <source>设定温度持续时间</source>
@@ -183,7 +183,7 @@
     </message>
     <message>
         <source>设定点温度</source>
-        <translation>Set-point temperature</translation>
+        <translation>Set point</translation>
     </message>
     <message>
         <source>设定温度持续时间</source>
@@ -424,7 +424,7 @@
     </message>
     <message>
         <source>加热模块孔数：  长</source>
-        <translation>Wells of the block:  length</translation>
+        <translation>Block wells: length</translation>
     </message>
     <message>
         <source>个</source>
@@ -432,7 +432,7 @@
     </message>
     <message>
         <source>宽</source>
-        <translation>Width</translation>
+        <translation>width</translation>
     </message>
     <message>
         <source>确定</source>
@@ -674,7 +674,7 @@
     </message>
     <message>
         <source>配置文件名称</source>
-        <translation>Probe file name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>通道个数</source>

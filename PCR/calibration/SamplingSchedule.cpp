@@ -5,6 +5,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -12,6 +13,15 @@
 namespace {
 // A day of run time in under nine seconds: the fastest a schedule runs.
 constexpr double MinScale = 1e-4;
+
+// The latest time a compressed clock has handed out, in ms since the epoch.
+std::atomic<qint64> g_compressedReachedMs{0};
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 }
 
 namespace SamplingSchedule {
@@ -36,24 +46,46 @@ qint64 dueMs(int index, double intervalSeconds)
 RunClock::RunClock() : RunClock(Tool::waitScale()) {}
 
 RunClock::RunClock(double scale)
-    : m_origin(QDateTime::currentDateTime()), m_scale(std::max(scale, MinScale)), m_virtual(scale <= 0)
+    : m_origin(QDateTime::currentDateTime()), m_steadyOriginNs(steadyNowNs()), m_scale(std::max(scale, MinScale)),
+      m_virtual(scale <= 0)
 {
-    m_timer.start();
-    m_steadyOriginNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+    // Compressed run time runs ahead of the wall clock. A later compressed
+    // clock (the second phase of a run, the next run) starts where run time
+    // last stood, not among the earlier phase's times.
+    if (compressed()) {
+        const qint64 reached = g_compressedReachedMs.load();
+        if (reached > m_origin.toMSecsSinceEpoch())
+            m_origin = QDateTime::fromMSecsSinceEpoch(reached);
+    }
+}
+
+bool RunClock::compressed() const
+{
+    return !m_virtual && m_scale < 1.0;
+}
+
+QDateTime RunClock::handOut(qint64 runMs) const
+{
+    const QDateTime time = m_origin.addMSecs(runMs);
+    if (compressed()) {
+        const qint64 ms = time.toMSecsSinceEpoch();
+        qint64 reached = g_compressedReachedMs.load();
+        while (reached < ms && !g_compressedReachedMs.compare_exchange_weak(reached, ms)) {
+        }
+    }
+    return time;
 }
 
 double RunClock::runMs() const
 {
     if (m_virtual)
         return m_virtualMs;
-    return double(m_timer.nsecsElapsed()) / 1e6 / m_scale;
+    return double(steadyNowNs() - m_steadyOriginNs) / 1e6 / m_scale;
 }
 
 QDateTime RunClock::now() const
 {
-    return m_origin.addMSecs(qint64(runMs()));
+    return handOut(qint64(runMs()));
 }
 
 QDateTime RunClock::at(qint64 steadyNs) const
@@ -61,7 +93,7 @@ QDateTime RunClock::at(qint64 steadyNs) const
     if (m_virtual)
         return now();
     const double realMs = double(steadyNs - m_steadyOriginNs) / 1e6;
-    return m_origin.addMSecs(qint64(std::floor(realMs / m_scale)));
+    return handOut(qint64(std::floor(realMs / m_scale)));
 }
 
 bool RunClock::sleepUntil(const QDateTime &until, const std::atomic_bool &running) const

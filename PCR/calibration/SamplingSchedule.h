@@ -3,7 +3,6 @@
 // one is due, and the clock that keeps the schedule.
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTime>
 
 #include <atomic>
@@ -21,11 +20,13 @@ qint64 dueMs(int index, double intervalSeconds);
 } // namespace SamplingSchedule
 
 // Run time: the wall clock at construction advanced by a monotonic timer, so
-// that a clock adjustment during a run moves no reading. The test seam
+// that a clock adjustment during a run moves no reading. The training seam
 // Tool::waitScale() compresses run time: one run millisecond lasts `scale`
-// real milliseconds. A scale of 0 makes run time stand still except in
-// sleepUntil, which moves it on at once: a test then sees every reading at
-// exactly its due time, however busy the machine is.
+// real milliseconds, and a compressed clock starts no earlier than the last
+// time an earlier one handed out, so that phases and runs never overlap.
+// A scale of 0 makes run time stand still except in sleepUntil, which moves
+// it on at once: a test then sees every reading at exactly its due time,
+// however busy the machine is.
 class RunClock
 {
 public:
@@ -45,10 +46,11 @@ public:
 
 private:
     double runMs() const;
+    bool compressed() const;
+    QDateTime handOut(qint64 runMs) const;
 
     QDateTime m_origin;
-    QElapsedTimer m_timer;
-    qint64 m_steadyOriginNs = 0;   // the steady clock when m_timer started
+    qint64 m_steadyOriginNs = 0;   // the steady clock at m_origin
     double m_scale;
     bool m_virtual;
     mutable double m_virtualMs = 0;   // run time of a virtual clock

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <thread>
 
 class tst_SamplingSchedule : public QObject
@@ -18,6 +19,7 @@ private slots:
     void clockSleepsUntilTime();
     void clockStopsWithinASlice();
     void clockScaleCompressesRunTime();
+    void nextCompressedClockGoesOn();
 };
 
 void tst_SamplingSchedule::readingCount_data()
@@ -92,6 +94,34 @@ void tst_SamplingSchedule::clockScaleCompressesRunTime()
     QVERIFY(clock.now() >= start.addSecs(10));
     // Ten run seconds take a hundredth of that.
     QVERIFY2(timer.elapsed() >= 100 && timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// Compressed run time runs ahead of the wall clock: the next phase's clock
+// must go on from there, or its samples would be stored among the earlier
+// phase's and the run's curves would zigzag between the two.
+void tst_SamplingSchedule::nextCompressedClockGoesOn()
+{
+    std::atomic_bool running{true};
+    QDateTime lastOfFirst;
+    {
+        const RunClock first(0.01);
+        QVERIFY(first.sleepUntil(first.now().addSecs(20), running));
+        lastOfFirst = first.now();
+    }
+    QVERIFY(lastOfFirst > QDateTime::currentDateTime().addSecs(10));
+    const RunClock second(0.01);
+    const QDateTime firstOfSecond = second.now();
+    QVERIFY2(firstOfSecond >= lastOfFirst, qPrintable(firstOfSecond.toString(Qt::ISODateWithMs) + " before "
+                                                      + lastOfFirst.toString(Qt::ISODateWithMs)));
+    QVERIFY(firstOfSecond < lastOfFirst.addSecs(10));
+    QVERIFY(second.at(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count())
+            >= lastOfFirst);
+
+    // Real time is never moved: a clock at full pace reads the wall clock.
+    const RunClock real(1.0);
+    QVERIFY(qAbs(real.now().msecsTo(QDateTime::currentDateTime())) < 1000);
 }
 
 QTEST_GUILESS_MAIN(tst_SamplingSchedule)

@@ -32,6 +32,10 @@ QColor randomColour()
 
 const char *const AxisTimeFormat = "yyyy-MM-dd HH:mm:ss";
 const int MaxTimeTicks = 15;
+// Legend entries the chart's height is made for (a probe set), and the
+// space the legend puts around each entry's text.
+const int LegendRowsAsked = 20;
+const int LegendRowPadding = 8;
 
 } // namespace
 
@@ -39,6 +43,7 @@ ChartView::ChartView(QWidget *parent)
     : QChartView(parent)
 {
     m_tagColour = randomColour();
+    m_baseMinimumHeight = minimumHeight();
 
     QChart *c = chart();
     c->setTitle(tr("设备校准"));
@@ -94,6 +99,25 @@ void ChartView::fitTimeLabels()
     const int ticks = qBound(2, int(chart()->plotArea().width()) / perLabel, MaxTimeTicks);
     if (ticks != m_timeAxis->tickCount())
         m_timeAxis->setTickCount(ticks);
+}
+
+// The legend lists the curves one under another and cuts the list at its
+// own height: a page too short for a probe set's legend would hide which
+// curve is which probe. The chart takes the height that shows every entry of
+// a probe set (a page scrolls rather than squeeze it); beyond LegendRowsAsked
+// entries the legend scrolls by drag.
+void ChartView::fitLegendHeight()
+{
+    const int rows = qMin(m_curveCount, LegendRowsAsked);
+    int height = m_baseMinimumHeight;
+    if (rows > 0 && chart()->legend()->isVisible()) {
+        const int rowHeight = QFontMetrics(chart()->legend()->font()).height() + LegendRowPadding;
+        const QMargins margins = chart()->margins();
+        const int above = margins.top() + QFontMetrics(chart()->titleFont()).height() + LegendRowPadding;
+        const int below = margins.bottom() + LegendRowPadding;
+        height = qMax(height, 2 * frameWidth() + above + (rows + 1) * rowHeight + below);
+    }
+    setMinimumHeight(height);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,6 +184,7 @@ void ChartView::removeCurves()
     m_curves.fill(nullptr);
     m_curveCount = 0;
     m_envelopes.clear();
+    fitLegendHeight();
 }
 
 void ChartView::addCurves(const QString &names)
@@ -187,6 +212,7 @@ void ChartView::addCurve(const QString &name)
                      double(m_timeAxis->max().toMSecsSinceEpoch()), plotColumns());
     m_envelopes.push_back(envelope);
     m_curves[m_curveCount++] = series;
+    fitLegendHeight();
 }
 
 QLineSeries *ChartView::curve(int index) const

@@ -75,6 +75,7 @@ protected:
 
 private:
     void fitTimeLabels();
+    void fitLegendHeight();
     void setHomeTemperatures(const QString &unit);
     void removeCurves();
     void addCurves(const QString &names);
@@ -96,6 +97,7 @@ private:
     QtCharts::QDateTimeAxis *m_timeAxis = nullptr;
     std::array<QtCharts::QLineSeries *, ChartData::MaxCurves> m_curves {};
     int m_curveCount = 0;
+    int m_baseMinimumHeight = 0;   // the view's own, before any legend
     std::vector<ChartData::CurveEnvelope> m_envelopes;   // one per curve
     ChartData::HomeRange m_home;
 };

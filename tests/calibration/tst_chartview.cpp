@@ -8,6 +8,7 @@
 #include <QGraphicsTextItem>
 #include <QRegularExpression>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegend>
@@ -70,6 +71,8 @@ class TestChartView : public QObject
 private slots:
     void construction();
     void englishTexts();
+    void legendShowsEveryProbe_data();
+    void legendShowsEveryProbe();
     void timeLabelsWholeAtAnyWidth_data();
     void timeLabelsWholeAtAnyWidth();
     void setSeries_data();
@@ -131,6 +134,51 @@ void TestChartView::timeLabelsWholeAtAnyWidth()
     QCOMPARE(times.size(), view.timeAxis()->tickCount());
     QVERIFY(times.size() >= 2);
     QCOMPARE(view.timeAxis()->tickCount() == 15, allTicks);
+}
+
+// Which curve is which probe: at the height the chart asks for, its legend
+// shows every entry of a probe set, whatever the font.
+void TestChartView::legendShowsEveryProbe_data()
+{
+    QTest::addColumn<int>("curves");
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("15 probes") << 15 << 0;
+    QTest::newRow("15 probes, large legend font") << 15 << 16;
+    QTest::newRow("20 probes") << 20 << 0;
+    QTest::newRow("2 probes") << 2 << 0;
+}
+
+void TestChartView::legendShowsEveryProbe()
+{
+    QFETCH(int, curves);
+    QFETCH(int, pointSize);
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    auto *view = new ChartView;
+    layout->addWidget(view);
+    if (pointSize > 0) {
+        QFont font = view->chart()->legend()->font();
+        font.setPointSize(pointSize);
+        view->chart()->legend()->setFont(font);
+    }
+    QStringList names;
+    for (int i = 0; i < curves; ++i)
+        names << QString::number(101 + i);
+    view->setSeries(QStringLiteral("Run"), names.join(','), QStringLiteral("℃"));
+    // As short as the layout lets it be.
+    page.resize(700, 10);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents();
+
+    const QRectF legend = view->chart()->legend()->geometry();
+    QStringList shown;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible()
+            && legend.contains(text->mapRectToScene(text->boundingRect())))
+            shown << text->toPlainText();
+    shown.sort();
+    QCOMPARE(shown, names);
 }
 
 void TestChartView::construction()

@@ -24,6 +24,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtMath>
 
 namespace LayoutCheck {
@@ -241,11 +244,16 @@ void checkTable(const QTableView *table, QStringList &out)
 }
 
 // A chart cuts an axis label, its title or a marker's text to "..." when its
-// share of the plot is too small for it.
+// share of the plot is too small for it, and its legend drops the entries
+// below its own height.
 void checkChart(const QGraphicsView *view, QStringList &out)
 {
     if (!view->scene())
         return;
+    const auto *chartView = qobject_cast<const QtCharts::QChartView *>(view);
+    const QtCharts::QLegend *legend = chartView ? chartView->chart()->legend() : nullptr;
+    const QRectF legendArea = legend && legend->isVisible() ? legend->geometry() : QRectF();
+    QStringList inLegend;
     for (const QGraphicsItem *item : view->scene()->items()) {
         const auto *text = dynamic_cast<const QGraphicsTextItem *>(item);
         if (!text || !text->isVisible())
@@ -253,7 +261,14 @@ void checkChart(const QGraphicsView *view, QStringList &out)
         const QString shown = text->toPlainText();
         if (shown.endsWith(QLatin1String("...")) || shown.endsWith(QChar(0x2026)))
             out << describe(view, shown) + ": chart text cut short";
+        if (legendArea.contains(text->mapRectToScene(text->boundingRect())))
+            inLegend << shown;
     }
+    if (legendArea.isEmpty())
+        return;
+    for (const QtCharts::QLegendMarker *marker : legend->markers())
+        if (marker->isVisible() && !inLegend.contains(marker->label()))
+            out << describe(view, marker->label()) + ": legend entry out of sight";
 }
 
 } // namespace

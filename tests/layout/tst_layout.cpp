@@ -4,6 +4,7 @@
 // whole. The catalogues are the built ones, loaded by the main window as the
 // program loads them.
 
+#include "DataExportFixture.h"
 #include "LayoutCheck.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -32,6 +33,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <functional>
@@ -177,6 +180,8 @@ private slots:
     void pages();
     void dialogs_data();
     void dialogs();
+    void runOpened_data();
+    void runOpened();
 
 private:
     void openWindow(const QString &language);
@@ -203,6 +208,10 @@ void TestLayout::initTestCase()
     QVERIFY(Tool::addElectrometer(electrometer()));
     QVERIFY(Tool::addStandardizer(probeFile()));
     QVERIFY(Tool::addCyclicFile(cycleFile()));
+    // A stored run of a full probe set, for the data browser.
+    DataExportFixture::addRun(DataExportFixture::run(QStringLiteral("RUN-15"), 15, QStringLiteral("1")));
+    DataExportFixture::addSamples(QStringLiteral("RUN-15"), QStringLiteral("均匀度校准"),
+                                  DataExportFixture::twoPlateaus(15));
     QVERIFY(copyTranslations());
     m_dialogs = std::make_unique<ScriptedDialogs>();
 }
@@ -247,6 +256,41 @@ void TestLayout::pages()
     QApplication::processEvents();
     QTest::qWait(1);
     saveShot(m_window.get(), QTest::currentDataTag());
+    const QStringList problems = LayoutCheck::problems(m_window.get());
+    QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
+}
+
+void TestLayout::runOpened_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : kLanguages)
+        QTest::addRow("%s", language) << QString::fromUtf8(language);
+}
+
+// The data browser with a run of 15 probes on its chart: every curve's
+// legend entry, every axis label.
+void TestLayout::runOpened()
+{
+    QFETCH(QString, language);
+    openWindow(language);
+    QVERIFY(m_window);
+    const int dataPage = 4;
+    m_window->ChangeWidget(dataPage);
+    QCOMPARE(m_window->currentIndex(), dataPage);
+    auto *list = m_window->currentPage()->findChild<QTableWidget *>(QStringLiteral("tableWidget_Data"));
+    QVERIFY(list);
+    const QList<QTableWidgetItem *> found = list->findItems(QStringLiteral("RUN-15"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    list->selectRow(found.first()->row());
+    emit list->cellDoubleClicked(found.first()->row(), 0);
+    QApplication::processEvents();
+    QTest::qWait(1);
+    // The page grows with the legend; the scroll bar that brings takes its
+    // width from the page a moment later.
+    auto *area = m_window->findChild<QScrollArea *>(QStringLiteral("scrollArea_Page"));
+    QVERIFY(area);
+    QTest::qWaitFor([area] { return area->widget()->width() <= area->viewport()->width(); }, 2000);
+    saveShot(m_window.get(), QTest::currentDataTag() + QStringLiteral(" run opened"));
     const QStringList problems = LayoutCheck::problems(m_window.get());
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
 }

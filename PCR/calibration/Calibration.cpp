@@ -4,6 +4,7 @@
 #include "calibration/CalibrationForm.h"
 #include "calibration/CalibrationLinear.h"
 #include "calibration/ChartView.h"
+#include "calibration/SamplingSchedule.h"
 #include "devices/Collection4306A.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/Dialogs.h"
@@ -459,7 +460,9 @@ void Calibration::startPhase()
 {
     m_StartTime = ui->dateTimeEdit_Time->dateTime();
     m_TimeLong = ui->timeEdit_Long->time();
-    const QDateTime now = QDateTime::currentDateTime();
+    // Run time: the wall clock, or in simulator training the compressed
+    // time, which runs ahead of it.
+    const QDateTime now = RunClock().now();
     if (m_StartTime < now)
         m_StartTime = now;
     m_Chart->setTimedSeries(m_TimeLong, m_StartTime, m_Standardizer.ChannelNames,

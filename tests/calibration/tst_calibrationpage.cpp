@@ -316,6 +316,21 @@ void tst_CalibrationPage::twoPhaseRun()
     QCOMPARE(tags.mid(13), QStringList(QVector<QString>(7, QString::fromUtf8(Tool::ModelRate)).toList()));
     QCOMPARE(auditDetails(), (QStringList{Started, Started}));
     QCOMPARE(m_unit->opens.load(), 2);
+
+    // Run time here is compressed and runs ahead of the wall clock: the
+    // second phase still follows the first on one time line, and its chart
+    // starts where its samples do.
+    const QList<Tool::Struct_CalibrationData> rows = samples(Project);
+    const auto timeOf = [](const Tool::Struct_CalibrationData &row) {
+        return QDateTime::fromString(row.Time, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    };
+    QVERIFY(timeOf(rows.at(12)).isValid());
+    QVERIFY2(timeOf(rows.at(13)) > timeOf(rows.at(12)), qPrintable(rows.at(13).Time + " after " + rows.at(12).Time));
+    const ChartView *chart = m_page->findChild<ChartView *>();
+    QVERIFY(chart);
+    QVERIFY(chart->homeRange().start <= timeOf(rows.at(13)));
+    QVERIFY2(chart->homeRange().start.msecsTo(timeOf(rows.at(13))) < 5000,
+             qPrintable(chart->homeRange().start.toString(Qt::ISODateWithMs) + " to " + rows.at(13).Time));
 }
 
 void tst_CalibrationPage::stopQuestion_data()

@@ -32,9 +32,10 @@ QColor randomColour()
 
 const char *const AxisTimeFormat = "yyyy-MM-dd HH:mm:ss";
 const int MaxTimeTicks = 15;
-// Legend entries the chart's height is made for (a probe set), and the
-// space the legend puts around each entry's text.
-const int LegendRowsAsked = 20;
+// Legend entries the chart's height is made for (a probe set of up to 15, the
+// most the original record takes, still fits a laptop screen), and the space
+// the legend puts around each entry's text.
+const int LegendRowsAsked = 15;
 const int LegendRowPadding = 8;
 
 } // namespace

@@ -155,6 +155,16 @@ const DialogEntry kDialogs[] = {
     {"ThermistorManual", [] { return new ThermistorManual; }},
     {"CalibrationLinear", [] { return new CalibrationLinear; }},
     {"DataExportConfirm", [] { return new DataExportConfirm; }},
+    {"DataExportConfirm with 15 probes", [] {
+         auto *d = new DataExportConfirm;
+         QList<Export::SampleRow> rows;
+         const QList<QVector<double>> values = DataExportFixture::twoPlateaus(15);
+         for (int i = 0; i < values.size(); ++i)
+             rows << Export::SampleRow{DataExportFixture::runStart().addSecs(i), values.at(i)};
+         d->SetData(DataExportFixture::run(QStringLiteral("RUN-15"), 15), QStringLiteral("℃"), rows,
+                    {{95, 1}, {60, 1}});
+         return d;
+     }},
     {"QWaiting", [] { return new QWaiting; }},
 };
 

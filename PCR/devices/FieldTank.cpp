@@ -3,7 +3,6 @@
 #include "devices/PacingForTests.h"
 #include "protocols/FieldTankProtocol.h"
 
-
 #include <algorithm>
 #include <cmath>
 

@@ -32,6 +32,20 @@ void showView(ChartView &view)
     QCoreApplication::processEvents();
 }
 
+// The texts the chart draws (axis labels, titles, legend entries), those
+// wholly inside `within` when it is given.
+QStringList chartTexts(const ChartView &view, const QRectF &within = QRectF())
+{
+    QStringList texts;
+    for (QGraphicsItem *item : view.scene()->items()) {
+        const auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (text && text->isVisible()
+            && (within.isNull() || within.contains(text->mapRectToScene(text->boundingRect()))))
+            texts << text->toPlainText();
+    }
+    return texts;
+}
+
 QStringList seriesNames(const QList<QAbstractSeries *> &series)
 {
     QStringList out;
@@ -125,10 +139,7 @@ void TestChartView::timeLabelsWholeAtAnyWidth()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCoreApplication::processEvents();
 
-    QStringList labels;
-    for (QGraphicsItem *item : view.scene()->items())
-        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
-            labels << text->toPlainText();
+    const QStringList labels = chartTexts(view);
     const QStringList times = labels.filter(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$"));
     QVERIFY2(labels.filter("...").isEmpty(), qPrintable(labels.join(" | ")));
     QCOMPARE(times.size(), view.timeAxis()->tickCount());
@@ -171,12 +182,7 @@ void TestChartView::legendShowsEveryProbe()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCoreApplication::processEvents();
 
-    const QRectF legend = view->chart()->legend()->geometry();
-    QStringList shown;
-    for (QGraphicsItem *item : view->scene()->items())
-        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible()
-            && legend.contains(text->mapRectToScene(text->boundingRect())))
-            shown << text->toPlainText();
+    const QStringList shown = chartTexts(*view, view->chart()->legend()->geometry());
     for (const QString &name : names.mid(0, 15))
         QVERIFY2(shown.contains(name), qPrintable(name + " not in " + shown.join(',')));
 }

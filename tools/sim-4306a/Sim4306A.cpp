@@ -421,7 +421,7 @@ void Sim4306A::deliver(SimSession *session, QByteArray reply)
         QTimer::singleShot(m_config.lateMs, session, [this, session, reply] { sendOut(session, reply); });
         return;
     case Fault::Split: {
-        // Pieces apart by the gap, well inside the driver's read window.
+        // Pieces splitGapMs apart, well inside the driver's read window.
         std::uniform_int_distribution<int> cut(1, std::max(1, int(reply.size()) - 1));
         int a = cut(m_random);
         int b = cut(m_random);

@@ -181,6 +181,7 @@ PCR::~PCR()
     // Pages may still touch the database while they go.
     delete m_page;
     m_page = nullptr;
+    Tool::setDatabaseHeldNotice(nullptr);
     Backup::cancelAll();
     SampleStore::instance().flush();
     m_db.close();
@@ -296,6 +297,21 @@ void PCR::InitStatusBar()
     m_backupTroubleLabel->setStyleSheet("color: rgb(200, 0, 0);");
     statusBar()->addWidget(m_backupTroubleLabel);
     showBackupTrouble();
+
+    m_databaseHeldLabel = new QLabel(this);
+    m_databaseHeldLabel->setObjectName("label_DatabaseHeld");
+    m_databaseHeldLabel->setStyleSheet("color: rgb(200, 0, 0);");
+    m_databaseHeldLabel->hide();
+    statusBar()->addWidget(m_databaseHeldLabel);
+    auto *hideHeld = new QTimer(this);
+    hideHeld->setSingleShot(true);
+    connect(hideHeld, &QTimer::timeout, m_databaseHeldLabel, &QLabel::hide);
+    // A read met another program's lock: what a page shows may be out of date.
+    Tool::setDatabaseHeldNotice([this, hideHeld] {
+        m_databaseHeldLabel->setText(tr("数据库被占用，请稍后再试！"));
+        m_databaseHeldLabel->show();
+        hideHeld->start(10000);
+    });
 }
 
 void PCR::TimeUpdate_slots()
@@ -574,6 +590,7 @@ bool PCR::openDatabase()
     } else {
         m_db = QSqlDatabase::addDatabase("QSQLITE");
         m_db.setDatabaseName("PCR.db3");
+        m_db.setConnectOptions(Tool::lockWaitOptions());
         if (!m_db.open())
             why = m_db.lastError().text();
         else

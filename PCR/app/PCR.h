@@ -104,6 +104,7 @@ private:
     QLabel *m_clock = nullptr;
     QLabel *m_user = nullptr;
     QLabel *m_backupTroubleLabel = nullptr;
+    QLabel *m_databaseHeldLabel = nullptr;   // shown for a while after a read met another program's lock
     BackupTrouble m_backupTrouble = BackupTrouble::None;
     QTimer *m_clockTimer = nullptr;
     QTimer *m_backupTimer = nullptr;

@@ -11,7 +11,6 @@
 #include "core/SampleStore.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QRegExpValidator>
@@ -163,25 +162,16 @@ Calibration::~Calibration()
         m_Linear = false;   // no window out of a page that is going
         keepFirstPhase();
     }
-    // Let a Close the worker asked for reach the link before the driver goes.
-    QCoreApplication::sendPostedEvents(m_Collection, QEvent::MetaCall);
     delete m_Collection;
     delete ui;
 }
 
-// The driver lives in this (GUI) thread: while waiting for the worker, keep
-// delivering the driver's own queued calls so that an Open or Close it waits
-// for can complete.
 void Calibration::stopWorker()
 {
     Running = false;
-    if (!m_Worker)
-        return;
-    disconnect(m_Worker, nullptr, this, nullptr);
-    while (!m_Worker->wait(10))
-        QCoreApplication::sendPostedEvents(m_Collection, QEvent::MetaCall);
-    delete m_Worker;
-    m_Worker = nullptr;
+    if (m_Worker)
+        disconnect(m_Worker, nullptr, this, nullptr);
+    joinWorker(m_Worker);
 }
 
 bool Calibration::workerAlive() const
@@ -497,9 +487,7 @@ void Calibration::workerFinished()
 {
     if (!m_Worker)
         return;
-    m_Worker->wait();
-    delete m_Worker;
-    m_Worker = nullptr;
+    joinWorker(m_Worker);
     syncPage();
 }
 

@@ -102,8 +102,8 @@ void CalibrationSampler::run()
             return;
         }
         // A reading is of the moment its reply arrived. The request may have
-        // waited long for the GUI thread, or have been repeated after bad
-        // frames; its due time says nothing about when the unit measured.
+        // been repeated after bad frames; its due time says nothing about
+        // when the unit measured.
         const qint64 arrived = m_unit.lastReadingArrival();
         const QDateTime taken = arrived >= 0 ? clock.at(arrived) : clock.now();
         m_events.sample(readings, taken, values);

@@ -127,7 +127,8 @@ void DataExport::fillTable(const QList<Tool::Struct_Calibration> &runs, const QS
 void DataExport::UpdateTable()
 {
     QList<Tool::Struct_Calibration> runs;
-    Tool::getCalibration(runs, QString());
+    if (!Tool::getCalibration(runs, QString()))
+        return;   // the table keeps what it showed; the main window says why
     fillTable(runs, QString());
 }
 

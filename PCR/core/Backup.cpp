@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/LoginRules.h"
 #include "core/Schema.h"
+#include "core/Tool.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -70,8 +71,10 @@ auto withConnection(const QString &file, bool readOnly, Work work) -> decltype(w
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
+        QStringList options{Tool::lockWaitOptions()};
         if (readOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            options << QStringLiteral("QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options.join(QLatin1Char(';')));
         result = work(db);
         db.close();
     }

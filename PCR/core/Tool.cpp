@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 namespace Tool {
 
 namespace {
@@ -187,6 +189,27 @@ bool lastChangeFoundNoRow()
     return detail::isNoRowChanged(g_lastFailure);
 }
 
+QString lockWaitOptions()
+{
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitMs);
+}
+
+bool lastFailureWasLock()
+{
+    bool ok = false;
+    const int code = g_lastFailure.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
+namespace {
+std::function<void()> g_databaseHeld;
+}
+
+void setDatabaseHeldNotice(std::function<void()> notice)
+{
+    g_databaseHeld = std::move(notice);
+}
+
 namespace {
 
 using detail::execute;
@@ -285,6 +308,15 @@ Struct_UesrManagement userFromRow(const QSqlQuery &query)
     return user;
 }
 
+// A read that failed: logged with the reason, and told to the user when
+// another program holds the database.
+void readFailed(const char *failureText)
+{
+    qWarning().noquote() << QString::fromUtf8(failureText) << g_lastFailure.text();
+    if (lastFailureWasLock() && g_databaseHeld)
+        g_databaseHeld();
+}
+
 // Runs a selection and, only on success, replaces the list with its rows.
 template <typename T, typename RowReader>
 bool selectInto(QList<T> &list, const QString &statement, const QVariantList &values,
@@ -293,7 +325,7 @@ bool selectInto(QList<T> &list, const QString &statement, const QVariantList &va
     QSqlQuery query;
     query.setForwardOnly(true);
     if (!run(query, statement, values)) {
-        qDebug().noquote() << QString::fromUtf8(failureText);
+        readFailed(failureText);
         return false;
     }
     QList<T> rows;
@@ -600,7 +632,7 @@ bool getAuditLogPage(QVector<Struct_AuditLog> &list, QString From, QString To, Q
     QSqlQuery query;
     query.setForwardOnly(true);
     if (!run(query, statement, values)) {
-        qDebug().noquote() << QStringLiteral("查询AuditLog失败！");
+        readFailed("查询AuditLog失败！");
         return false;
     }
     // A vector, not a list: a page of a long log is read many times over,

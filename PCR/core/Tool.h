@@ -201,6 +201,20 @@ bool deleteUesrManagement(QString Name);
 // but found no row.
 bool lastChangeFoundNoRow();
 
+// The program's own connection (the GUI thread's) waits at most this long for
+// a database that another program holds; then the statement fails, so that
+// no window freezes behind someone else's lock.
+inline constexpr int LockWaitMs = 250;
+// The connect options that set that wait, for QSqlDatabase::setConnectOptions.
+QString lockWaitOptions();
+// True when the last statement that failed did so because another program
+// held the database.
+bool lastFailureWasLock();
+// Called (GUI thread) whenever a read fails because another program holds
+// the database: the main window says so, so that an empty list is never
+// taken for an empty table. The pages keep what they showed.
+void setDatabaseHeldNotice(std::function<void()> notice);
+
 bool getAuditLog(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type);
 // Where a page of the audit log ended: the Time and row id of its last entry.
 struct AuditLogCursor {

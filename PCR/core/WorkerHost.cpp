@@ -3,9 +3,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
+
+void joinWorker(QThread *&worker)
+{
+    if (!worker)
+        return;
+    worker->wait();
+    delete worker;
+    worker = nullptr;
+}
 
 namespace DetachedWorkers {
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
 // The Bluetooth LE central role as the thermometer driver and the connection
 // dialog use it: device discovery, one controller, GATT services by UUID.
-// Everything here runs in the GUI thread. Results come back as signals, in
-// the order a controller reports them.
+// Everything here runs in the link thread (LinkThread), where a backend is
+// moved once made. Results come back as signals, in the order a controller
+// reports them.
 //
 // Two implementations: QtBleBackend on Qt Bluetooth, and FakeBleBackend, a
 // scripted thermometer for the tests and the demo. Which one the program

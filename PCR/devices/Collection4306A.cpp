@@ -61,50 +61,22 @@ bool fail(const QString &what, bool open)
 
 Collection4306A::Collection4306A()
 {
-    m_link.setFramer([this](QByteArray &buffer, QList<QByteArray> &replies) {
-        takeReplies(buffer, m_address.load(), replies);
-    });
     DeviceLink::Settings settings;
     settings.hexFrames = true;
-    m_link.attach(this, settings);
+    m_link = DeviceLink::create(settings, [this](QByteArray &buffer, QList<QByteArray> &replies) {
+        takeReplies(buffer, m_address.load(), replies);
+    });
 }
 
 Collection4306A::~Collection4306A() = default;
-
-// --- GUI thread -------------------------------------------------------------
-
-void Collection4306A::Open_slots(QString Mode, QString IP, int Port)
-{
-    m_link.openFor(Mode, IP, Port);
-}
-
-void Collection4306A::Write_slots(QString Data)
-{
-    m_link.writeText(Data);
-}
-
-void Collection4306A::Close_slots()
-{
-    m_link.close();
-}
-
-void Collection4306A::SerialReadData_slots()
-{
-    m_link.receive();
-}
-
-void Collection4306A::NetReadData_slots()
-{
-    m_link.receive();
-}
 
 // --- worker side ------------------------------------------------------------
 
 bool Collection4306A::Open(QString Mode, QString IP, QString Port)
 {
-    if (m_link.isOpen())
+    if (m_link->isOpen())
         return false;
-    if (!m_link.requestOpen(Mode, IP, Port))
+    if (!m_link->requestOpen(Mode, IP, Port))
         return fail(QStringLiteral("%1 %2 %3 did not open").arg(Mode, IP, Port));
 
     // The handshake goes to address 1 and is answered whatever address the
@@ -121,25 +93,25 @@ bool Collection4306A::Open(QString Mode, QString IP, QString Port)
         return fail(QStringLiteral("no handshake reply on %1 %2").arg(IP, Port));
     }
     m_address = address;
-    return m_link.isOpen();
+    return m_link->isOpen();
 }
 
 bool Collection4306A::Close()
 {
-    return m_link.requestClose();
+    return m_link->requestClose();
 }
 
 bool Collection4306A::IsOpen()
 {
-    return m_link.isOpen();
+    return m_link->isOpen();
 }
 
 bool Collection4306A::waitReply(QByteArray &frame, qint64 *arrivedAt)
 {
-    if (m_link.waitReply(frame, ReadChecks * ReadIntervalMs, ReadIntervalMs, arrivedAt))
+    if (m_link->waitReply(frame, ReadChecks * ReadIntervalMs, ReadIntervalMs, arrivedAt))
         return true;
     // A partial frame must not join the next reply.
-    m_link.clearBuffer();
+    m_link->clearBuffer();
     return false;
 }
 
@@ -154,7 +126,7 @@ bool Collection4306A::Read(QString &Data)
 
 bool Collection4306A::Write(QString Data)
 {
-    return isHexFrame(Data) && m_link.requestWrite(Data);
+    return isHexFrame(Data) && m_link->requestWrite(Data);
 }
 
 void Collection4306A::awaitQuiet()
@@ -163,15 +135,15 @@ void Collection4306A::awaitQuiet()
     total.start();
     QElapsedTimer quiet;
     quiet.start();
-    m_link.clearReplies();
-    while (quiet.elapsed() < GuardQuietMs && total.elapsed() < GuardMaxMs && m_link.isOpen()) {
+    m_link->clearReplies();
+    while (quiet.elapsed() < GuardQuietMs && total.elapsed() < GuardMaxMs && m_link->isOpen()) {
         Device::Sleep(ReadIntervalMs);
-        if (m_link.pendingReplies() > 0) {
-            m_link.clearReplies();
+        if (m_link->pendingReplies() > 0) {
+            m_link->clearReplies();
             quiet.restart();
         }
     }
-    m_link.clearReplies();
+    m_link->clearReplies();
 }
 
 // One request and the one frame that answers it. Replies left over from an
@@ -186,7 +158,7 @@ Collection4306A::Exchange Collection4306A::exchange(const QByteArray &request, c
     if (m_guardNeeded.exchange(false))
         awaitQuiet();
     else
-        m_link.clearReplies();
+        m_link->clearReplies();
     if (!Write(hexText(request)))
         return Exchange::WriteFailed;
     QByteArray frame;
@@ -195,7 +167,7 @@ Collection4306A::Exchange Collection4306A::exchange(const QByteArray &request, c
         QList<QByteArray> arrived{frame};
         QList<qint64> arrivals{frameArrived};
         QList<qint64> laterArrivals;
-        arrived += m_link.takeAllReplies(&laterArrivals);
+        arrived += m_link->takeAllReplies(&laterArrivals);
         arrivals += laterArrivals;
         for (int i = 0; i < arrived.size(); ++i) {
             if (accepts(arrived.at(i))) {
@@ -222,7 +194,7 @@ bool Collection4306A::GetSerialNumber(QString &SerialNumber)
     };
     if (exchange(readRequest(quint8(address), IdentityRegister, IdentityRegisters), accepts, reply)
         != Exchange::Answered)
-        return fail(QStringLiteral("no identity reply"), m_link.isOpen());
+        return fail(QStringLiteral("no identity reply"), m_link->isOpen());
     SerialNumber = QString::fromUtf8(data);
     return true;
 }
@@ -316,7 +288,7 @@ bool Collection4306A::SetChannels(QList<Struct_Channel> Channels)
         m_resistanceMode = Channels.last().Unit == QLatin1String("Ohm");
     for (int i = 0; i < blocks.size(); ++i) {
         if (!writeChannel(i, blocks.at(i)))
-            return fail(QStringLiteral("channel %1: coefficients not acknowledged").arg(i), m_link.isOpen());
+            return fail(QStringLiteral("channel %1: coefficients not acknowledged").arg(i), m_link->isOpen());
     }
     return true;
 }
@@ -365,7 +337,7 @@ bool Collection4306A::GetChannel(int Channel, QString &C1, QString &C2, QString 
 {
     Coefficients values;
     if (!readChannel(Channel, values))
-        return fail(QStringLiteral("coefficients of channel %1 not read").arg(Channel), m_link.isOpen());
+        return fail(QStringLiteral("coefficients of channel %1 not read").arg(Channel), m_link->isOpen());
     C1 = QString::number(double(values[0]), 'f', 8);
     C2 = QString::number(double(values[1]), 'f', 8);
     C3 = QString::number(double(values[2]), 'f', 8);

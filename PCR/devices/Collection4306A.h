@@ -37,17 +37,8 @@ public:
     static QString floatToHex(float value);
     static float hexToFloat(QString hex);   // 0 for text that is not 8 hex digits
 
-signals:
-    void Open_signals(QString Mode, QString IP, int Port);
-    void Write_signals(QString Data);
-    void Close_signals();
-
-public slots:
-    void Open_slots(QString Mode, QString IP, int Port);
-    void Write_slots(QString Data);
-    void Close_slots();
-    void SerialReadData_slots();
-    void NetReadData_slots();
+    // The link, for tests.
+    DeviceLink &link() const { return *m_link; }
 
 private:
     enum class Exchange { WriteFailed, NoReply, Answered };
@@ -63,7 +54,6 @@ private:
     bool readChannel(int channel, Protocol4306A::Coefficients &values);
     bool writeChannel(int channel, const Protocol4306A::Coefficients &values);
 
-    DeviceLink m_link;
     // The unit's address learned by the handshake, -1 before; the receive
     // side drops frames from any other address.
     std::atomic_int m_address{-1};
@@ -76,4 +66,6 @@ private:
     std::atomic_int m_refusedChannel{-1};
     int m_channelCount = 0;
     bool m_resistanceMode = false;
+    // Last, so that it goes first: its framer may read the members above.
+    DeviceLink::Owned m_link;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The connection test of the measuring-instrument register and of the
 // connection dialog: open the link, read the instrument's serial number,
-// close. Called on a worker thread (the driver itself lives in the GUI
-// thread); the caller turns the outcome into its own message.
+// close. Called on a worker thread, since it waits for the instrument; the
+// caller turns the outcome into its own message.
 
 #include <QString>
 

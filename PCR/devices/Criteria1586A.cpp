@@ -21,10 +21,9 @@ bool fail(const QString &what)
 
 Criteria1586A::Criteria1586A()
 {
-    m_link.setFramer(Fluke1586A::frameLines);
     DeviceLink::Settings settings;
     settings.writePauseMs = g_writePauseMs.load();
-    m_link.attach(this, settings);
+    m_link = DeviceLink::create(settings, Fluke1586A::frameLines);
 }
 
 Criteria1586A::~Criteria1586A() = default;
@@ -36,30 +35,30 @@ void Criteria1586A::setWritePauseForTests(int ms)
 
 bool Criteria1586A::Open(QString Mode, QString IP, QString Port)
 {
-    if (m_link.isOpen())
+    if (m_link->isOpen())
         return false;
     // "手动" and unknown modes have no link to wait for.
     if (Mode != m_modes.at(0) && Mode != m_modes.at(1))
         return fail(QStringLiteral("mode %1 opens no link").arg(Mode));
-    if (!m_link.requestOpen(Mode, IP, Port))
+    if (!m_link->requestOpen(Mode, IP, Port))
         return fail(QStringLiteral("%1 %2 %3 did not open").arg(Mode, IP, Port));
     return true;
 }
 
 bool Criteria1586A::Close()
 {
-    return m_link.requestClose();
+    return m_link->requestClose();
 }
 
 bool Criteria1586A::IsOpen()
 {
-    return m_link.isOpen();
+    return m_link->isOpen();
 }
 
 bool Criteria1586A::Read(QString &Data)
 {
     QByteArray reply;
-    if (!m_link.waitReply(reply, ReadChecks * ReadIntervalMs, ReadIntervalMs))
+    if (!m_link->waitReply(reply, ReadChecks * ReadIntervalMs, ReadIntervalMs))
         return false;
     Data = Fluke1586A::replyText(reply);
     return true;
@@ -67,12 +66,12 @@ bool Criteria1586A::Read(QString &Data)
 
 bool Criteria1586A::Write(QString Data)
 {
-    return m_link.requestWrite(Data);
+    return m_link->requestWrite(Data);
 }
 
 bool Criteria1586A::request(const QString &line)
 {
-    m_link.clearReplies();
+    m_link->clearReplies();
     return Write(line + LineEnd);
 }
 
@@ -92,7 +91,7 @@ bool Criteria1586A::ReadTemperature(double &Value)
     if (!request(QStringLiteral("READ?")))
         return fail(QStringLiteral("reading: not open"));
     QString reply;
-    for (int i = 0; i < TemperatureReads && m_link.isOpen(); ++i) {
+    for (int i = 0; i < TemperatureReads && m_link->isOpen(); ++i) {
         if (!Read(reply))
             continue;
         if (!Fluke1586A::parseReading(reply, Value))
@@ -130,27 +129,3 @@ bool Criteria1586A::configChannel(Struct_Channel Channel)
     return true;
 }
 
-void Criteria1586A::Open_slots(QString Mode, QString IP, int Port)
-{
-    m_link.openFor(Mode, IP, Port);
-}
-
-void Criteria1586A::Write_slots(QString Data)
-{
-    m_link.writeText(Data);
-}
-
-void Criteria1586A::Close_slots()
-{
-    m_link.close();
-}
-
-void Criteria1586A::SerialReadData_slots()
-{
-    m_link.receive();
-}
-
-void Criteria1586A::NetReadData_slots()
-{
-    m_link.receive();
-}

@@ -26,18 +26,6 @@ public:
     bool SetChannel(Struct_Channel Channel) override;
     bool ReadTemperature(double &Value) override;
 
-signals:
-    void Open_signals(QString Mode, QString IP, int Port);
-    void Write_signals(QString Data);
-    void Close_signals();
-
-public slots:
-    void Open_slots(QString Mode, QString IP, int Port);
-    void Write_slots(QString Data);
-    void Close_slots();
-    void SerialReadData_slots();
-    void NetReadData_slots();
-
 private:
     bool setRate(QString Speed);
     bool configChannel(Struct_Channel Channel);
@@ -48,5 +36,6 @@ private:
 
     const QStringList m_modes{modeSerial(), modeNetwork(), QString::fromUtf8(LinkMode::Manual)};
     const QStringList m_speeds{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
-    DeviceLink m_link;
+    // Last, so that it goes first: its framer may read the members above.
+    DeviceLink::Owned m_link;
 };

@@ -2,6 +2,7 @@
 
 #include "devices/BleBackend.h"
 #include "devices/BleBackends.h"
+#include "devices/LinkThread.h"
 #include "devices/PacingForTests.h"
 
 #include <QMutexLocker>
@@ -38,7 +39,11 @@ CriteriaTavro4309::CriteriaTavro4309(BleBackend *backend)
     : m_backend(backend ? backend : BleBackends::create()),
       m_pacing(PacingForTests<CriteriaTavro4309::Pacing>::current())
 {
+    // The driver and its Bluetooth LE objects live in the link thread: its
+    // slots and the backend's reports run there, whatever the window does.
     m_backend->setParent(nullptr);
+    m_backend->moveToThread(LinkThread::thread());
+    moveToThread(LinkThread::thread());
     connect(this, &CriteriaTavro4309::Open_signals, this, &CriteriaTavro4309::Open_slots);
     connect(this, &CriteriaTavro4309::Write_signals, this, &CriteriaTavro4309::Write_slots);
     connect(this, &CriteriaTavro4309::Close_signals, this, &CriteriaTavro4309::Close_slots);
@@ -67,18 +72,22 @@ CriteriaTavro4309::CriteriaTavro4309(BleBackend *backend)
 
 CriteriaTavro4309::~CriteriaTavro4309()
 {
-    // GUI thread, no worker left: the backend is reached directly.
-    m_backend->disconnect(this);
-    bool linked;
-    {
-        QMutexLocker lock(&m_lock);
-        linked = m_phase == Phase::Linked;
-        m_phase = Phase::Idle;
-    }
-    if (linked)
-        m_backend->writeCharacteristic(writeServiceUuid(), writeCharacteristicUuid(),
-                                       QByteArray::fromHex(Tavro4309::stopCommand().toLatin1()));
-    m_backend->disconnectFromDevice(0);
+    // No worker left; the backend is reached in its own thread, after the
+    // requests already queued there, and goes there too.
+    LinkThread::run([this] {
+        m_backend->disconnect(this);
+        bool linked;
+        {
+            QMutexLocker lock(&m_lock);
+            linked = m_phase == Phase::Linked;
+            m_phase = Phase::Idle;
+        }
+        if (linked)
+            m_backend->writeCharacteristic(writeServiceUuid(), writeCharacteristicUuid(),
+                                           QByteArray::fromHex(Tavro4309::stopCommand().toLatin1()));
+        m_backend->disconnectFromDevice(0);
+        m_backend.reset();
+    });
 }
 
 void CriteriaTavro4309::setPacingForTests(const Pacing &pacing)
@@ -274,7 +283,7 @@ bool CriteriaTavro4309::freshReading(double *value) const
     return true;
 }
 
-// --- GUI thread ------------------------------------------------------------
+// --- link thread -----------------------------------------------------------
 
 void CriteriaTavro4309::Open_slots()
 {

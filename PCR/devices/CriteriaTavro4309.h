@@ -5,7 +5,7 @@
 // notifications, starts the measurement and keeps the last temperature.
 //
 // Open makes one step per call and is polled by the callers (about one call
-// a second): the first call starts discovery and connection in the GUI
+// a second): the first call starts discovery and connection in the link
 // thread, later calls count, and the call after the link has become ready
 // returns true; after 10 calls without success the next one gives up and the
 // one after that starts over.
@@ -91,7 +91,7 @@ private slots:
     void ReadData_slots(QBluetoothUuid characteristic, QByteArray value);
 
 private:
-    // GUI-thread handlers of the backend's reports.
+    // Link-thread handlers of the backend's reports.
     void connectDevice(QStringList names);
     void controllerConnected();
     void controllerDisconnected();
@@ -122,7 +122,7 @@ private:
     qint64 m_maxAgeMs = DefaultMaxReadingAgeMs;
     Tavro4309::FrameAssembler m_assembler;
 
-    // GUI thread only.
+    // Link thread only.
     bool m_subscribed = false;
     bool m_writable = false;
     QStringList m_discovered;

@@ -3,12 +3,13 @@
 // families Collection (acquisition units), Criteria (temperature standards,
 // and the bath adapter) and Field (temperature baths).
 //
-// Calling pattern: a driver lives in the GUI thread together with its link
-// objects. Worker threads call the public operations; an operation that
-// needs the link emits a signal (queued into the GUI thread) and then polls
-// the driver's guarded state with Device::Sleep. Operations that wait must
-// never be called from the GUI thread: they would block the event loop that
-// has to deliver the reply. Every failure is a false result.
+// Calling pattern: a driver's link objects live in the link thread
+// (LinkThread), whatever thread made the driver. Worker threads call the
+// public operations; an operation that needs the link emits a signal (queued
+// into the link thread) and then polls the driver's guarded state with
+// Device::Sleep. The link thread serves nothing else, so an operation may
+// also be called from the GUI thread, but one that waits blocks that thread
+// for as long. Every failure is a false result.
 
 #include "protocols/Channel.h"
 

@@ -15,10 +15,10 @@
 namespace {
 // A framer that never finds a reply must not let the buffer grow without end.
 constexpr int MaxBuffer = 64 * 1024;
-// How long a worker waits for a GUI thread that does not come round to
+// How long a worker waits for a link thread that does not come round to
 // sending its request or taking in its reply. Only a hung program reaches it.
-constexpr qint64 GuiThreadLimitMs = 300000;
-constexpr int GuiPollMs = 5;
+constexpr qint64 LinkThreadLimitMs = 300000;
+constexpr int LinkPollMs = 5;
 }
 
 DeviceLink::DeviceLink(QObject *parent)
@@ -27,6 +27,9 @@ DeviceLink::DeviceLink(QObject *parent)
     m_connectTimer = new QTimer(this);
     m_connectTimer->setSingleShot(true);
     connect(m_connectTimer, &QTimer::timeout, this, &DeviceLink::onTcpFailed);
+    connect(this, &DeviceLink::Open_signals, this, &DeviceLink::Open_slots);
+    connect(this, &DeviceLink::Write_signals, this, &DeviceLink::Write_slots);
+    connect(this, &DeviceLink::Close_signals, this, &DeviceLink::Close_slots);
     m_clock.start();
 }
 
@@ -45,13 +48,53 @@ DeviceLink::~DeviceLink()
     // The link objects are children and go with this object.
 }
 
+DeviceLink::Owned DeviceLink::create(const Settings &settings, Framer framer)
+{
+    Owned link(new DeviceLink);
+    link->setSettings(settings);
+    link->setFramer(std::move(framer));
+    LinkThread::adopt(link.get());
+    return link;
+}
+
+void DeviceLink::setSettings(const Settings &settings)
+{
+    QMutexLocker lock(&m_lock);
+    m_settings = settings;
+}
+
 void DeviceLink::setFramer(Framer framer)
 {
     QMutexLocker lock(&m_lock);
     m_framer = std::move(framer);
 }
 
-// --- GUI thread -------------------------------------------------------------
+// --- the link's own thread ---------------------------------------------------
+
+void DeviceLink::Open_slots(QString Mode, QString IP, int Port)
+{
+    openFor(Mode, IP, Port);
+}
+
+void DeviceLink::Write_slots(QString Data)
+{
+    writeText(Data);
+}
+
+void DeviceLink::Close_slots()
+{
+    close();
+}
+
+void DeviceLink::SerialReadData_slots()
+{
+    receive();
+}
+
+void DeviceLink::NetReadData_slots()
+{
+    receive();
+}
 
 void DeviceLink::openFor(const QString &mode, const QString &address, int port)
 {
@@ -87,7 +130,7 @@ void DeviceLink::openSerial(const QString &name, int baudRate)
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     m_serial = port;
-    connect(port, &QSerialPort::readyRead, this, &DeviceLink::serialDataArrived);
+    connect(port, &QSerialPort::readyRead, this, &DeviceLink::SerialReadData_slots);
     connect(port, &QSerialPort::errorOccurred, this, &DeviceLink::onSerialError);
     finishOpen(true, Serial);
 }
@@ -109,7 +152,7 @@ void DeviceLink::openTcp(const QString &host, int port)
             onLinkLost();
     });
     connect(socket, &QTcpSocket::disconnected, this, &DeviceLink::onLinkLost);
-    connect(socket, &QTcpSocket::readyRead, this, &DeviceLink::netDataArrived);
+    connect(socket, &QTcpSocket::readyRead, this, &DeviceLink::NetReadData_slots);
     m_connectTimer->start(m_connectTimeoutMs);
     socket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
@@ -269,7 +312,7 @@ bool DeviceLink::requestOpen(const QString &mode, const QString &address, const 
     if (isOpen())
         return false;
     beginOpen();
-    m_emitOpen(mode, address, Device::portNumber(port));
+    emit Open_signals(mode, address, Device::portNumber(port));
     return waitOpen(m_settings.openChecks, m_settings.openIntervalMs);
 }
 
@@ -278,7 +321,7 @@ bool DeviceLink::requestClose()
     if (!isOpen())
         return false;
     markClosed();
-    m_emitClose();
+    emit Close_signals();
     return true;
 }
 
@@ -290,7 +333,7 @@ bool DeviceLink::requestWrite(const QString &text)
         QMutexLocker lock(&m_lock);
         ++m_requested;
     }
-    m_emitWrite(text);
+    emit Write_signals(text);
     Device::Sleep(m_settings.writePauseMs);
     return true;
 }
@@ -307,7 +350,7 @@ bool DeviceLink::waitSent(qint64 *sinceMs)
     for (;;) {
         {
             QMutexLocker lock(&m_lock);
-            // On the GUI thread the request went out with its emission.
+            // In the link's own thread the request went out with its emission.
             if (m_sent >= m_requested || onOwnThread()) {
                 if (sinceMs)
                     *sinceMs = m_clock.elapsed() - m_sentAtMs;
@@ -316,9 +359,9 @@ bool DeviceLink::waitSent(qint64 *sinceMs)
             if (!m_open)
                 return false;
         }
-        if (waited.hasExpired(GuiThreadLimitMs))
+        if (waited.hasExpired(LinkThreadLimitMs))
             return false;
-        Device::Sleep(GuiPollMs);
+        Device::Sleep(LinkPollMs);
     }
 }
 
@@ -333,11 +376,7 @@ void DeviceLink::drain()
         QMutexLocker lock(&m_lock);
         ticket = ++m_drainAsked;
     }
-    // Posted to the driver, like its own queued calls, so that whoever serves
-    // those (the event loop, or an owner pumping the driver's events while it
-    // waits for a worker) serves this too.
-    QObject *target = m_driver ? m_driver : this;
-    QMetaObject::invokeMethod(target, [this, ticket] { drainNow(ticket); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, ticket] { drainNow(ticket); }, Qt::QueuedConnection);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -346,9 +385,9 @@ void DeviceLink::drain()
             if (m_drained >= ticket || !m_open)
                 return;
         }
-        if (waited.hasExpired(GuiThreadLimitMs))
+        if (waited.hasExpired(LinkThreadLimitMs))
             return;
-        Device::Sleep(GuiPollMs);
+        Device::Sleep(LinkPollMs);
     }
 }
 

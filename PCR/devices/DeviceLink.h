@@ -3,37 +3,37 @@
 // worker side polls: open flag, receive buffer and reply queue.
 //
 // Two sides:
-//  - GUI thread (the driver's slots): openSerial/openTcp, write, close and
-//    the receive handlers. Only these touch the port or socket.
-//  - worker thread (the driver's operations): isOpen, beginOpen/waitOpen,
-//    takeReply, clearReplies, clearBuffer, markClosed. They only take the
-//    lock, never touch a link object and never emit.
+//  - the link's own thread (its slots): open, write, close and the receive
+//    handlers. Only these touch the port or socket. A driver's link lives in
+//    the link thread (DeviceLink::create), never in the GUI thread, so that a
+//    busy window neither holds a request back nor moves a reply's time.
+//  - worker side (the driver's operations): requestOpen/Write/Close,
+//    waitReply, isOpen, takeReply, clearReplies, clearBuffer. They only take
+//    the lock and emit the link's own signals; they never touch a port.
 //
 // Incoming bytes are appended to the receive buffer and handed to the
 // driver's framer, which cuts complete replies off the front. The lock is
 // held only for one such step; no wait, emission or port call happens under it.
 //
-// A driver owns one DeviceLink member and hands it everything its link
-// operations share: in the constructor
-//   m_link.setFramer(...); m_link.attach(this, settings);
-// wires the driver's own Open/Write/Close signal and slot pairs and its
-// receive slots, and then each of those is one line:
-//   Open:  m_link.requestOpen(Mode, IP, Port)     Open_slots:  m_link.openFor(...)
-//   Write: m_link.requestWrite(Data)              Write_slots: m_link.writeText(Data)
-//   Close: m_link.requestClose()                  Close_slots: m_link.close()
-//   SerialReadData_slots / NetReadData_slots:     m_link.receive()
-//   Read:  m_link.waitReply(...)
+// The plumbing every driver with a serial or TCP link shares is here, once:
+//   Open:  requestOpen(Mode, IP, Port)  -> Open_signals  -> Open_slots
+//   Write: requestWrite(Data)           -> Write_signals -> Write_slots
+//   Close: requestClose()               -> Close_signals -> Close_slots
+//   data arrival -> SerialReadData_slots / NetReadData_slots
+//   Read:  waitReply(...)
+// Each signal is connected to the slot of the same object with automatic
+// connection: queued from a worker, direct in the link's own thread.
 //
 // Reply waits count from the moment the request actually went out on the
-// link, not from when the worker asked: a GUI thread that is busy for a while
-// (a slow disk, a database lock) delays the exchange but never turns it into
-// a missing reply. Before a wait gives up, whatever the link already holds is
-// taken in by the GUI thread, so a reply that arrived while that thread was
-// busy is never counted as absent.
+// link, not from when the worker asked. Before a wait gives up, whatever the
+// port or socket already holds is taken in, so a reply that arrived just then
+// is never counted as absent.
 //
-// Each reply carries the moment it was received complete (see arrivalNow): a
-// reading is of that moment, not of when it was asked for or taken from the
-// queue.
+// Each reply carries the moment it was received complete (see arrivalNow),
+// stamped in the link's thread as its last byte is read: a reading is of that
+// moment, not of when it was asked for or taken from the queue.
+
+#include "devices/LinkThread.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -43,7 +43,7 @@
 #include <QPointer>
 
 #include <functional>
-#include <type_traits>
+#include <memory>
 
 class QSerialPort;
 class QTcpSocket;
@@ -72,18 +72,16 @@ public:
     explicit DeviceLink(QObject *parent = nullptr);
     ~DeviceLink() override;   // closes an open link
 
-    // Connects the driver's Open_signals, Write_signals and Close_signals to
-    // its Open_slots, Write_slots and Close_slots (automatic connection: queued
-    // from a worker, direct on the GUI thread), and the link's data arrival to
-    // its SerialReadData_slots and, where it has one, NetReadData_slots.
-    template <class Driver>
-    void attach(Driver *driver, const Settings &settings);
+    using Owned = LinkThread::Owned<DeviceLink>;
+    // A driver's link: made with the driver's settings and framer and moved
+    // into the link thread; disposed of there, after the calls already queued
+    // for it, when the owner lets go. The framer runs in the link thread.
+    static Owned create(const Settings &settings, Framer framer);
 
+    void setSettings(const Settings &settings);
     void setFramer(Framer framer);
-    // Time a TCP connection may take before the open fails (GUI side).
-    void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
 
-    // --- GUI thread -------------------------------------------------------
+    // --- the link's own thread ---------------------------------------------
     // Both start with an empty buffer and queue. A serial open completes at
     // once; a TCP open completes when the connection is made or has failed.
     // The link counts as open only if a worker still waits for it
@@ -92,25 +90,24 @@ public:
     void openTcp(const QString &host, int port);
     void write(const QByteArray &bytes);   // nothing happens without a link
     void close();
-    // Reads what the port or socket holds and frames it. The driver calls it
-    // from its receive slots, connected to serialDataArrived/netDataArrived.
+    // Reads what the port or socket holds and frames it.
     void receive();
 
-    // The driver's Open_slots: serial for "串口" (or any mode on a serial-only
-    // driver), TCP for "网络"; any other mode opens nothing.
+    // Serial for "串口" (or any mode on a serial-only link), TCP for "网络";
+    // any other mode opens nothing.
     void openFor(const QString &mode, const QString &address, int port);
-    // The driver's Write_slots: sends the text and notes when it went out.
+    // Sends the text and notes when it went out.
     void writeText(const QString &text);
 
     // --- worker side: the driver's operations ------------------------------
     // Open of a serial or TCP driver: false at once when already open, else
-    // asks the GUI thread to open and waits for the flag.
+    // asks the link's thread to open and waits for the flag.
     bool requestOpen(const QString &mode, const QString &address, const QString &port);
     // Close: false when not open; else the flag is cleared at once and the
-    // GUI thread asked to close.
+    // link's thread asked to close.
     bool requestClose();
-    // Write: false when not open; else the text is handed to the GUI thread,
-    // followed by the driver's write pause.
+    // Write: false when not open; else the text is handed to the link's
+    // thread, followed by the driver's write pause.
     bool requestWrite(const QString &text);
 
     // The oldest reply, waiting up to timeoutMs after the later of this call
@@ -122,8 +119,8 @@ public:
     // Waits until the last request handed over has gone out on the link;
     // false when the link closed first. Milliseconds since then in *sinceMs.
     bool waitSent(qint64 *sinceMs = nullptr);
-    // Has the GUI thread take in what the port or socket holds now, and waits
-    // for it; called before a wait gives up.
+    // Has the link's thread take in what the port or socket holds now, and
+    // waits for it; called before a wait gives up.
     void drain();
 
     // --- any thread -------------------------------------------------------
@@ -156,19 +153,21 @@ public:
     int pendingReplies() const;
 
 signals:
-    // Data waits on the serial port or the socket (GUI thread).
-    void serialDataArrived();
-    void netDataArrived();
-    // Emitted in the GUI thread when the link was closed by the peer or by
+    void Open_signals(QString Mode, QString IP, int Port);
+    void Write_signals(QString Data);
+    void Close_signals();
+    // Emitted in the link's thread when the link was closed by the peer or by
     // an error (not by close()).
     void lost();
 
-private:
-    template <class Driver, class = void>
-    struct HasNetSlot : std::false_type {};
-    template <class Driver>
-    struct HasNetSlot<Driver, std::void_t<decltype(&Driver::NetReadData_slots)>> : std::true_type {};
+public slots:
+    void Open_slots(QString Mode, QString IP, int Port);
+    void Write_slots(QString Data);
+    void Close_slots();
+    void SerialReadData_slots();
+    void NetReadData_slots();
 
+private:
     void drainNow(quint64 ticket);
     bool onOwnThread() const;
     void finishOpen(bool ok, Kind kind);
@@ -197,32 +196,10 @@ private:
     QElapsedTimer m_clock;
 
     Settings m_settings;
-    QObject *m_driver = nullptr;   // receives the drain requests, like the driver's own calls
-    std::function<void(const QString &, const QString &, int)> m_emitOpen;
-    std::function<void(const QString &)> m_emitWrite;
-    std::function<void()> m_emitClose;
 
-    // GUI thread only.
+    // The link's own thread only.
     QPointer<QSerialPort> m_serial;
     QPointer<QTcpSocket> m_socket;
     QTimer *m_connectTimer = nullptr;
     int m_connectTimeoutMs = 30000;
 };
-
-template <class Driver>
-void DeviceLink::attach(Driver *driver, const Settings &settings)
-{
-    m_settings = settings;
-    m_driver = driver;
-    m_emitOpen = [driver](const QString &mode, const QString &address, int port) {
-        emit driver->Open_signals(mode, address, port);
-    };
-    m_emitWrite = [driver](const QString &text) { emit driver->Write_signals(text); };
-    m_emitClose = [driver] { emit driver->Close_signals(); };
-    connect(driver, &Driver::Open_signals, driver, &Driver::Open_slots);
-    connect(driver, &Driver::Write_signals, driver, &Driver::Write_slots);
-    connect(driver, &Driver::Close_signals, driver, &Driver::Close_slots);
-    connect(this, &DeviceLink::serialDataArrived, driver, &Driver::SerialReadData_slots);
-    if constexpr (HasNetSlot<Driver>::value)
-        connect(this, &DeviceLink::netDataArrived, driver, &Driver::NetReadData_slots);
-}

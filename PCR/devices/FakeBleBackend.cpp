@@ -194,13 +194,35 @@ void FakeBleBackend::disconnectFromDevice(int)
     m_frames.stop();
 }
 
+FakeBleScript FakeBleBackend::script() const
+{
+    return inOwnThread([this] { return m_script; });
+}
+
+void FakeBleBackend::changeScript(const std::function<void(FakeBleScript &)> &change)
+{
+    inOwnThread([this, &change] { change(m_script); });
+}
+
+void FakeBleBackend::setSilent(bool silent)
+{
+    inOwnThread([this, silent] { m_silent = silent; });
+}
+
 void FakeBleBackend::notify(const QByteArray &piece)
 {
-    if (m_linked && m_subscribed)
-        emit characteristicChanged(CriteriaTavro4309::notifyCharacteristicUuid(), piece);
+    inOwnThread([this, piece] {
+        if (m_linked && m_subscribed)
+            emit characteristicChanged(CriteriaTavro4309::notifyCharacteristicUuid(), piece);
+    });
 }
 
 void FakeBleBackend::dropLink()
+{
+    inOwnThread([this] { dropLinkNow(); });
+}
+
+void FakeBleBackend::dropLinkNow()
 {
     if (!m_linked)
         return;
@@ -214,7 +236,7 @@ void FakeBleBackend::sendFrame()
     if (!m_linked || !m_measuring || m_silent)
         return;
     if (m_script.framesBeforeDisconnect >= 0 && m_framesSent >= m_script.framesBeforeDisconnect) {
-        dropLink();
+        dropLinkNow();
         return;
     }
     if (m_script.framesBeforeSilence >= 0 && m_framesSent >= m_script.framesBeforeSilence)

@@ -8,9 +8,11 @@
 #include "devices/BleBackend.h"
 
 #include <QList>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
+#include <type_traits>
 
 struct FakeBleScript {
     struct Peer {
@@ -64,32 +66,51 @@ public:
                              const QByteArray &value) override;
     void disconnectFromDevice(int graceMs = 0) override;
 
-    // Test controls, GUI thread.
-    FakeBleScript &script() { return m_script; }
+    // Test controls and what happened: callable from any thread, each is
+    // carried out in the backend's own thread (the link thread, once a
+    // driver has taken the backend).
+    FakeBleScript script() const;
+    void changeScript(const std::function<void(FakeBleScript &)> &change);
     void notify(const QByteArray &piece);   // one notification now, if subscribed
     void dropLink();                        // the thermometer goes out of reach
-    void setSilent(bool silent) { m_silent = silent; }
+    void setSilent(bool silent);
 
-    // What happened.
-    int discoveries() const { return m_discoveries; }
-    int connections() const { return m_connections; }
-    bool hasController() const { return m_controller; }
-    bool linked() const { return m_linked; }
-    bool subscribed() const { return m_subscribed; }
-    bool measuring() const { return m_measuring; }
-    int framesSent() const { return m_framesSent; }
-    QStringList written() const { return m_written; }   // hex text of every write, in order
+    int discoveries() const { return inOwnThread([this] { return m_discoveries; }); }
+    int connections() const { return inOwnThread([this] { return m_connections; }); }
+    bool hasController() const { return inOwnThread([this] { return m_controller; }); }
+    bool linked() const { return inOwnThread([this] { return m_linked; }); }
+    bool subscribed() const { return inOwnThread([this] { return m_subscribed; }); }
+    bool measuring() const { return inOwnThread([this] { return m_measuring; }); }
+    int framesSent() const { return inOwnThread([this] { return m_framesSent; }); }
+    // Hex text of every write, in order.
+    QStringList written() const { return inOwnThread([this] { return m_written; }); }
     // Steps scheduled and not yet played (frames not counted): zero when the
     // fake has nothing more to say until it is asked again.
-    int pendingSteps() const { return m_pending + (m_discovering ? 1 : 0); }
+    int pendingSteps() const { return inOwnThread([this] { return m_pending + (m_discovering ? 1 : 0); }); }
 
 private:
+    template <class F>
+    auto inOwnThread(F f) const -> decltype(f())
+    {
+        auto *self = const_cast<FakeBleBackend *>(this);
+        if (QThread::currentThread() == thread())
+            return f();
+        if constexpr (std::is_void_v<decltype(f())>) {
+            QMetaObject::invokeMethod(self, f, Qt::BlockingQueuedConnection);
+        } else {
+            decltype(f()) result{};
+            QMetaObject::invokeMethod(self, [&result, &f] { result = f(); }, Qt::BlockingQueuedConnection);
+            return result;
+        }
+    }
+
+    void dropLinkNow();
     bool hasService(const QBluetoothUuid &service) const;
     void sendFrame();
     void later(int ms, std::function<void()> step);
 
     FakeBleScript m_script;
-    QTimer m_frames;
+    QTimer m_frames{this};   // a child: it moves with the backend
     int m_discoveries = 0;
     int m_connections = 0;
     int m_attempt = 0;   // steps of an earlier controller are dropped

@@ -37,13 +37,12 @@ FieldTank::FieldTank() : m_pacing(PacingForTests<FieldTank::Pacing>::current())
 {
     for (const auto &model : FieldTankProtocol::models())
         m_models << QString::fromUtf8(model.name);
-    m_link.setFramer(FieldTankProtocol::frameReplies);
     DeviceLink::Settings settings;
     settings.tcp = false;   // the bath has a serial line only, whatever the mode says
     settings.writePauseMs = m_pacing.writePauseMs;
     settings.openIntervalMs = std::max(1, m_pacing.pollMs);
     settings.openChecks = OpenWindowMs / settings.openIntervalMs;
-    m_link.attach(this, settings);
+    m_link = DeviceLink::create(settings, FieldTankProtocol::frameReplies);
 }
 
 FieldTank::~FieldTank() = default;
@@ -55,52 +54,52 @@ void FieldTank::setPacingForTests(const Pacing &pacing)
 
 bool FieldTank::Open(QString Mode, QString IP, QString Port)
 {
-    if (m_link.isOpen())
+    if (m_link->isOpen())
         return false;
-    if (!m_link.requestOpen(Mode, IP, Port))
+    if (!m_link->requestOpen(Mode, IP, Port))
         return fail(QStringLiteral("%1 %2 did not open").arg(IP, Port));
     return true;
 }
 
 bool FieldTank::Close()
 {
-    return m_link.requestClose();
+    return m_link->requestClose();
 }
 
 bool FieldTank::IsOpen()
 {
-    return m_link.isOpen();
+    return m_link->isOpen();
 }
 
 bool FieldTank::Read(QString &Data)
 {
     Data.clear();
     qint64 sinceSent = 0;
-    if (!m_link.isOpen() || !m_link.waitSent(&sinceSent))
+    if (!m_link->isOpen() || !m_link->waitSent(&sinceSent))
         return false;
     // The first wait counts from when the command went out, not from this call.
     Device::Sleep(int(std::max<qint64>(0, m_pacing.firstReadWaitMs - sinceSent)));
     const int pollMs = std::max(1, m_pacing.pollMs);
     const int rounds = ReadWindowMs / pollMs;
-    for (int round = 0; round < rounds && m_link.isOpen(); ++round) {
+    for (int round = 0; round < rounds && m_link->isOpen(); ++round) {
         Device::Sleep(pollMs);
-        Data += FieldTankProtocol::joinReplies(m_link.takeAllReplies());
+        Data += FieldTankProtocol::joinReplies(m_link->takeAllReplies());
         if (!Data.isEmpty())
             return true;
     }
-    m_link.drain();
-    Data += FieldTankProtocol::joinReplies(m_link.takeAllReplies());
+    m_link->drain();
+    Data += FieldTankProtocol::joinReplies(m_link->takeAllReplies());
     return !Data.isEmpty();
 }
 
 bool FieldTank::Write(QString Data)
 {
-    return m_link.requestWrite(Data);
+    return m_link->requestWrite(Data);
 }
 
 bool FieldTank::request(const QString &line)
 {
-    m_link.clearReplies();
+    m_link->clearReplies();
     return Write(line + LineEnd);
 }
 
@@ -219,22 +218,3 @@ bool FieldTank::SetChannel(Struct_Channel Channel)
     return true;
 }
 
-void FieldTank::Open_slots(QString Mode, QString IP, int Port)
-{
-    m_link.openFor(Mode, IP, Port);
-}
-
-void FieldTank::Write_slots(QString Data)
-{
-    m_link.writeText(Data);
-}
-
-void FieldTank::Close_slots()
-{
-    m_link.close();
-}
-
-void FieldTank::SerialReadData_slots()
-{
-    m_link.receive();
-}

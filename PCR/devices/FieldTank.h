@@ -43,17 +43,6 @@ public:
     bool SetTemperature(double Value) override;
     bool SetChannel(Struct_Channel Channel) override;
 
-signals:
-    void Open_signals(QString Mode, QString IP, int Port);
-    void Write_signals(QString Data);
-    void Close_signals();
-
-public slots:
-    void Open_slots(QString Mode, QString IP, int Port);
-    void Write_slots(QString Data);
-    void Close_slots();
-    void SerialReadData_slots();
-
 private:
     bool setPoint(double Value);
     // Sends a command that is answered; replies still queued from earlier
@@ -63,5 +52,6 @@ private:
     const Pacing m_pacing;
     const QStringList m_modes{modeSerial()};
     QStringList m_models;
-    DeviceLink m_link;
+    // Last, so that it goes first: its framer may read the members above.
+    DeviceLink::Owned m_link;
 };

@@ -152,6 +152,19 @@ Device *makeForRecord(const QString &name)
     return nullptr;
 }
 
+void releaseBench(Criteria *&standard, Collection *&unit, Field *&bath)
+{
+    for (Device *driver : {static_cast<Device *>(standard), static_cast<Device *>(bath), static_cast<Device *>(unit)}) {
+        if (driver) {
+            driver->Close();
+            delete driver;
+        }
+    }
+    standard = nullptr;
+    unit = nullptr;
+    bath = nullptr;
+}
+
 void setDriverFactory(const DriverFactory &factory)
 {
     driverFactory() = factory;

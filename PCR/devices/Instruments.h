@@ -62,6 +62,13 @@ Criteria *makeStandard(const QString &name, Field *bath);
 // The driver of the instrument a connection record describes.
 Device *makeForRecord(const QString &name);
 
+// Closes the drivers of a bench, whatever their IsOpen says (for the
+// Bluetooth LE thermometer that only means "fresh frames arrive"), and
+// deletes them, the standard first (it may stand in for the bath's own
+// thermometer); each link goes after the calls already queued for it. Null
+// afterwards. No worker may use them any more.
+void releaseBench(Criteria *&standard, Collection *&unit, Field *&bath);
+
 // Tests put drivers of their own in the place of the instruments'. An empty
 // function, or one that returns null, leaves the table's own driver.
 struct DriverFactory {

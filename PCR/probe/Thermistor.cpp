@@ -11,7 +11,6 @@
 #include "widgets/Dialogs.h"
 #include "widgets/ScrollColumn.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QRegularExpressionValidator>
 #include <QThread>
@@ -205,18 +204,7 @@ void Thermistor::WriteSettings()
 
 void Thermistor::deleteDevices()
 {
-    // Let a Close that a worker asked for reach its link before the driver goes.
-    for (QObject *device : {static_cast<QObject *>(m_Criteria), static_cast<QObject *>(m_Collection),
-                            static_cast<QObject *>(m_Field)}) {
-        if (device)
-            QCoreApplication::sendPostedEvents(device, QEvent::MetaCall);
-    }
-    delete m_Criteria;
-    delete m_Collection;
-    delete m_Field;
-    m_Criteria = nullptr;
-    m_Collection = nullptr;
-    m_Field = nullptr;
+    Instruments::releaseBench(m_Criteria, m_Collection, m_Field);
 }
 
 bool Thermistor::GetDevice()
@@ -447,9 +435,7 @@ void Thermistor::workerFinished()
 {
     if (!m_Worker)
         return;
-    m_Worker->wait();
-    delete m_Worker;
-    m_Worker = nullptr;
+    joinWorker(m_Worker);
     SetRunning(false);
 }
 
@@ -459,17 +445,7 @@ void Thermistor::stopWorker()
     if (!m_Worker)
         return;
     disconnect(m_Worker, nullptr, this, nullptr);
-    // The drivers live in this thread: keep serving their queued calls
-    // while the worker finishes with them.
-    while (!m_Worker->wait(10)) {
-        for (QObject *device : {static_cast<QObject *>(m_Criteria), static_cast<QObject *>(m_Collection),
-                                static_cast<QObject *>(m_Field)}) {
-            if (device)
-                QCoreApplication::sendPostedEvents(device, QEvent::MetaCall);
-        }
-    }
-    delete m_Worker;
-    m_Worker = nullptr;
+    joinWorker(m_Worker);
     m_Running = false;
 }
 

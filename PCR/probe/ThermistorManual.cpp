@@ -8,7 +8,6 @@
 #include "widgets/Dialogs.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QSettings>
 #include <QThread>
@@ -42,36 +41,9 @@ ThermistorManual::ThermistorManual(QWidget *parent) : QDialog(parent), ui(new Ui
     connect(ui->pushButton_Count, &QPushButton::clicked, this, &ThermistorManual::pt_Count_clicked);
 }
 
-namespace {
-
-// Closed whatever its IsOpen says (for the Bluetooth LE thermometer that
-// only means "fresh frames arrive"), after the calls a worker queued for it.
-template <typename Driver>
-void closeAndDelete(Driver *&driver)
-{
-    if (!driver)
-        return;
-    driver->Close();
-    QCoreApplication::sendPostedEvents(driver, QEvent::MetaCall);
-    delete driver;
-    driver = nullptr;
-}
-
-} // namespace
-
 ThermistorManual::~ThermistorManual()
 {
-    if (m_Worker) {
-        while (!m_Worker->wait(10)) {
-            for (QObject *device : {static_cast<QObject *>(m_Criteria), static_cast<QObject *>(m_Collection),
-                                    static_cast<QObject *>(m_Field)}) {
-                if (device)
-                    QCoreApplication::sendPostedEvents(device, QEvent::MetaCall);
-            }
-        }
-        delete m_Worker;
-        m_Worker = nullptr;
-    }
+    joinWorker(m_Worker);
     releaseDevices();
     delete ui;
 }
@@ -155,9 +127,7 @@ bool ThermistorManual::bathIsStandard() const
 
 void ThermistorManual::releaseDevices()
 {
-    closeAndDelete(m_Criteria);
-    closeAndDelete(m_Field);
-    closeAndDelete(m_Collection);
+    Instruments::releaseBench(m_Criteria, m_Collection, m_Field);
 }
 
 bool ThermistorManual::SetCollection(bool Resistance)
@@ -186,9 +156,7 @@ void ThermistorManual::workerFinished()
 {
     if (!m_Worker)
         return;
-    m_Worker->wait();
-    delete m_Worker;
-    m_Worker = nullptr;
+    joinWorker(m_Worker);
     ui->pushButton_Count->setEnabled(m_CountAllowed);
 }
 

@@ -74,7 +74,8 @@ void CyclicFile::InitTable()
 void CyclicFile::UpdateTable()
 {
     QList<Tool::Struct_CyclicFile> files;
-    Tool::getCyclicFile(files, QString());
+    if (!Tool::getCyclicFile(files, QString()))
+        return;   // the table keeps what it showed; the main window says why
     QList<QStringList> rows;
     for (const Tool::Struct_CyclicFile &f : files)
         rows.append({f.Number, f.Name, f.StepCount, f.TimeDate});

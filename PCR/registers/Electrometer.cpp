@@ -139,7 +139,8 @@ void Electrometer::cb_Communication_clicked(QString mode)
 void Electrometer::UpdateTable()
 {
     QList<Tool::Struct_Electrometer> instruments;
-    Tool::getElectrometer(instruments, QString());
+    if (!Tool::getElectrometer(instruments, QString()))
+        return;   // the table keeps what it showed; the main window says why
     QList<QStringList> rows;
     for (const Tool::Struct_Electrometer &e : instruments)
         rows.append({e.Number, e.DeviceName, e.DeviceModel, e.Manufacturer, e.SerialNumber,

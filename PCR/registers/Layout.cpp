@@ -68,7 +68,8 @@ Register<Tool::Struct_Layout> Layout::describe()
 void Layout::UpdateTable()
 {
     QList<Tool::Struct_Layout> list;
-    Tool::getLayout(list, QString());
+    if (!Tool::getLayout(list, QString()))
+        return;   // the table keeps what it showed; the main window says why
     m_table->clear();
     for (const Tool::Struct_Layout &record : list) {
         m_table->appendRow({record.Name});

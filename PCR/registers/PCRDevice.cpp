@@ -104,9 +104,10 @@ QString PCRDevice::stateText(int state) const
 
 void PCRDevice::UpdateTable()
 {
-    m_table->clear();
     QList<Tool::Struct_PCRDevice> devices;
-    Tool::getPCRDevice(devices, QString());
+    if (!Tool::getPCRDevice(devices, QString()))
+        return;   // the table keeps what it showed; the main window says why
+    m_table->clear();
     const QDateTime now = QDateTime::currentDateTime();
     for (const Tool::Struct_PCRDevice &d : devices) {
         const int state = Recalibration::state(d.CalibrationDate, d.CalibrationCycle, now);

@@ -69,7 +69,8 @@ void Standardizer::InitTable()
 void Standardizer::UpdateTable()
 {
     QList<Tool::Struct_Standardizer> list;
-    Tool::getStandardizer(list, QString());
+    if (!Tool::getStandardizer(list, QString()))
+        return;   // the table keeps what it showed; the main window says why
     QList<QStringList> rows;
     for (const Tool::Struct_Standardizer &record : list)
         rows << QStringList{record.Number, record.Name, record.NumberChannels, record.TimeDate};

@@ -125,9 +125,11 @@ void ThermistorScan::startDiscovery()
     m_discovery.reset();
     if (m_noAdapter)
         return;
-    m_discovery.reset(BleBackends::create());
-    connect(m_discovery.get(), &BleBackend::discoveryFinished, this, &ThermistorScan::deviceDiscoveryFinished);
-    m_discovery->startDiscovery(BluetoothDiscoveryMs);
+    BleBackend *discovery = BleBackends::create();
+    LinkThread::adopt(discovery);
+    m_discovery.reset(discovery);
+    connect(discovery, &BleBackend::discoveryFinished, this, &ThermistorScan::deviceDiscoveryFinished);
+    QMetaObject::invokeMethod(discovery, [discovery] { discovery->startDiscovery(BluetoothDiscoveryMs); });
 }
 
 void ThermistorScan::deviceDiscoveryFinished(QStringList names)

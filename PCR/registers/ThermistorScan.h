@@ -3,6 +3,7 @@
 // tests the connection on a worker thread.
 
 #include "devices/BleBackend.h"
+#include "devices/LinkThread.h"
 #include "devices/Device.h"
 #include "devices/DeviceParameter.h"
 
@@ -65,7 +66,7 @@ private:
     DeviceParameter *m_record = nullptr;
     DeviceParameter m_stored;   // the dialog's copy: as stored, then as last written back
     bool m_noAdapter = false;   // a Bluetooth LE device on a machine without adapter
-    std::unique_ptr<BleBackend> m_discovery;   // the dialog's own Bluetooth LE discovery
+    LinkThread::Owned<BleBackend> m_discovery;   // the dialog's own Bluetooth LE discovery
     QStringList m_discovered;
     std::shared_ptr<ThermistorScanTest> m_test;   // none for a device kind without driver
     const QStringList m_baudRates{"4800", "9600", "14400", "19200", "38400", "56000", "57600", "115200"};

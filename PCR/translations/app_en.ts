@@ -209,6 +209,10 @@
         <source>自动备份失败！</source>
         <translation>Automatic backup failed!</translation>
     </message>
+    <message>
+        <source>数据库被占用，请稍后再试！</source>
+        <translation>The database is held by another program; please try again later!</translation>
+    </message>
 </context>
 <context>
     <name>PCRClass</name>

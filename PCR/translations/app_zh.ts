@@ -209,6 +209,10 @@
         <source>自动备份失败！</source>
         <translation>自动备份失败！</translation>
     </message>
+    <message>
+        <source>数据库被占用，请稍后再试！</source>
+        <translation>数据库被占用，请稍后再试！</translation>
+    </message>
 </context>
 <context>
     <name>PCRClass</name>

@@ -7,6 +7,7 @@
 #include "FakeCollection.h"
 #include "calibration/SamplingSchedule.h"
 #include "devices/Collection4306A.h"
+#include "ObjectThread.h"
 #include "Sim4306A.h"
 
 #include <QMutex>
@@ -99,7 +100,8 @@ private slots:
     void stopWhileWaitingForStart();
     void stopDuringSampling();
     void heldReadingKeepsItsOwnTime();
-    void guiThreadStallMovesNoReading();
+    void stalledUnitMovesNoReading();
+    void heldGuiThreadKeepsTheSchedule();
     void failures_data();
     void failures();
     void channelRecords();
@@ -246,10 +248,10 @@ void tst_CalibrationSampler::heldReadingKeepsItsOwnTime()
     QVERIFY(events.started.msecsTo(events.readings.at(2).time) >= 500);
 }
 
-// The real driver and a unit ramping at 1 ℃/s: whatever holds up the GUI
-// thread, which carries the link, the stored times keep pace with the values
-// the unit reported, so no false jump of temperature appears in the curve.
-void tst_CalibrationSampler::guiThreadStallMovesNoReading()
+// The real driver and a unit ramping at 1 ℃/s, served by this thread: held
+// up for a second, the unit answers late, and the stored times keep pace with
+// the values it reported, so no false jump of temperature appears in the curve.
+void tst_CalibrationSampler::stalledUnitMovesNoReading()
 {
     Sim4306A::Config config;
     config.noise = 0;
@@ -281,6 +283,40 @@ void tst_CalibrationSampler::guiThreadStallMovesNoReading()
                                 .arg(r.index)
                                 .arg(storedMs)
                                 .arg(measuredMs, 0, 'f', 0)));
+    }
+}
+
+// The unit in a thread of its own, the GUI thread held for 3 s in the middle
+// of a run: the readings keep their schedule, with no hole and no burst.
+void tst_CalibrationSampler::heldGuiThreadKeepsTheSchedule()
+{
+    ObjectThread<Sim4306A> unit([] {
+        Sim4306A::Config config;
+        config.noise = 0;
+        config.offsetSpread = 0;
+        config.profile = SimProfile(25, {{95, 1e9}}, 1.0, 1);
+        auto *sim = new Sim4306A(config);
+        sim->listenTcp(0);
+        return sim;
+    });
+    Collection4306A driver;
+    const double interval = 0.5;
+    SamplingJob j = job(QTime(0, 0, 6), interval);
+    j.meter.Port_BaudRate = QString::number(unit.object()->tcpPort());
+    Recorder events;
+    std::atomic_bool running{true};
+    std::thread worker([&] { CalibrationSampler(driver, j, running, events).run(); });
+    QTRY_VERIFY_WITH_TIMEOUT(events.readingCount() >= 3, 20000);
+    QThread::msleep(3000);   // serves no event meanwhile
+    QTRY_VERIFY_WITH_TIMEOUT(events.hasEnded(), 30000);
+    worker.join();
+
+    QCOMPARE(int(events.end), int(SamplingEnd::Covered));
+    QCOMPARE(events.readings.size(), 13);
+    for (int i = 1; i < events.readings.size(); ++i) {
+        const qint64 gapMs = events.readings.at(i - 1).time.msecsTo(events.readings.at(i).time);
+        QVERIFY2(qAbs(gapMs - interval * 1000) <= 150,
+                 qPrintable(QStringLiteral("readings %1 and %2 stored %3 ms apart").arg(i - 1).arg(i).arg(gapMs)));
     }
 }
 

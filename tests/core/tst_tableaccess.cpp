@@ -233,6 +233,7 @@ private slots:
     void getReplacesListDataSheetAppends();
     void failedGetLeavesList_data();
     void failedGetLeavesList();
+    void readUnderAnotherProgramsLock();
     void uniqueness_data();
     void uniqueness();
     void dataSheetStoresPairOnce();
@@ -402,6 +403,44 @@ void TestTableAccess::failedGetLeavesList_data()
     QTest::addColumn<bool>("withTables");
     QTest::newRow("connection closed") << true;
     QTest::newRow("tables missing (fresh file)") << false;
+}
+
+// Another program holds the database: a read waits no longer than the
+// program's bounded lock wait, leaves the list as it was and is told to the
+// user (through the main window's notice); once the lock is gone it reads.
+void TestTableAccess::readUnderAnotherProgramsLock()
+{
+    QVERIFY(Tool::addPCRDevice(device("PCR-1", "one")));
+    {
+        QSqlQuery wait;
+        QVERIFY(wait.exec("PRAGMA busy_timeout") && wait.next());
+        QCOMPARE(wait.value(0).toInt(), Tool::LockWaitMs);
+    }
+    int notices = 0;
+    Tool::setDatabaseHeldNotice([&notices] { ++notices; });
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        other.setDatabaseName("PCR.db3");
+        QVERIFY(other.open());
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec("BEGIN EXCLUSIVE"));
+
+        QList<Tool::Struct_PCRDevice> devices{device("keep", "keep")};
+        QVERIFY(!Tool::getPCRDevice(devices, QString()));
+        QVERIFY(Tool::lastFailureWasLock());
+        QCOMPARE(devices.size(), 1);
+        QCOMPARE(devices[0].Number, QString("keep"));
+        QCOMPARE(notices, 1);
+
+        QVERIFY(hold.exec("COMMIT"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other program");
+    QList<Tool::Struct_PCRDevice> devices;
+    QVERIFY(Tool::getPCRDevice(devices, QString()));
+    QCOMPARE(devices.size(), 1);
+    QCOMPARE(notices, 1);
+    Tool::setDatabaseHeldNotice(nullptr);
 }
 
 void TestTableAccess::failedGetLeavesList()

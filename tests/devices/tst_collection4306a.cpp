@@ -232,7 +232,7 @@ void TestCollection4306A::openTwiceSendsNoHandshake()
     Collection4306A driver;
     QVERIFY(openIn(driver, e));
     const int requests = sim.requestCount();
-    QSignalSpy opens(&driver, &Collection4306A::Open_signals);
+    QSignalSpy opens(&driver.link(), &DeviceLink::Open_signals);
     QVERIFY(!openIn(driver, e));
     QCOMPARE(opens.count(), 0);
     QTest::qWait(50);
@@ -243,8 +243,8 @@ void TestCollection4306A::openTwiceSendsNoHandshake()
 void TestCollection4306A::closedDriverRefuses()
 {
     Collection4306A driver;
-    QSignalSpy writes(&driver, &Collection4306A::Write_signals);
-    QSignalSpy closes(&driver, &Collection4306A::Close_signals);
+    QSignalSpy writes(&driver.link(), &DeviceLink::Write_signals);
+    QSignalSpy closes(&driver.link(), &DeviceLink::Close_signals);
     QVERIFY(!driver.IsOpen());
     QVERIFY(!driver.Write("010300010001cad5"));
     QVERIFY(!driver.Close());
@@ -409,7 +409,7 @@ void TestCollection4306A::writeRefusesNonHex()
     Sim4306A sim(plateauConfig());
     Collection4306A driver;
     QVERIFY(openIn(driver, endpoint(sim, "tcp")));
-    QSignalSpy writes(&driver, &Collection4306A::Write_signals);
+    QSignalSpy writes(&driver.link(), &DeviceLink::Write_signals);
     QVERIFY(!driver.Write(data));
     QCOMPARE(writes.count(), 0);
 }

@@ -5,6 +5,7 @@
 
 #include "devices/Collection4306A.h"
 #include "Sim4306A.h"
+#include "ObjectThread.h"
 #include "WorkerCall.h"
 
 #include <QElapsedTimer>
@@ -97,7 +98,7 @@ private slots:
     void openProbeNamed();
     void handshakeUnanswered();
     void readTimeoutDropsPartialFrame();
-    void busyGuiThreadDelaysReading();
+    void heldGuiThreadMovesNoReply();
 };
 
 void TestCollection4306AFaults::misbehaviour_data()
@@ -474,38 +475,49 @@ void TestCollection4306AFaults::readTimeoutDropsPartialFrame()
     QCOMPARE(reply, QString::fromLatin1(block.toHex()));
 }
 
-// The GUI thread carries the request; held up for longer than all four
-// attempts of a reading would wait, it delays the reading but fails nothing.
-void TestCollection4306AFaults::busyGuiThreadDelaysReading()
+// The unit, in a thread of its own, answers 250 ms late while the GUI thread
+// is held for 3 s: the request goes out at once and the reading is of the
+// moment its reply arrived, not of when the GUI thread was free again.
+void TestCollection4306AFaults::heldGuiThreadMovesNoReply()
 {
-    Sim4306A sim(plateauConfig());
+    ObjectThread<Sim4306A> unit([] {
+        Sim4306A::Config config = plateauConfig();
+        config.lateMs = 250;
+        auto *sim = new Sim4306A(config);
+        sim->listenTcp(0);
+        return sim;
+    });
+    std::atomic<qint64> repliedAt{-1};
+    unit.call([&repliedAt](Sim4306A &sim) {
+        QObject::connect(&sim, &Sim4306A::replySent, &sim, [&repliedAt] { repliedAt = DeviceLink::arrivalNow(); });
+    });
     Collection4306A driver;
-    QVERIFY(openTcp(driver, sim));
+    QVERIFY(openIn(driver, QStringLiteral("网络"), QStringLiteral("127.0.0.1"),
+                   QString::number(unit.object()->tcpPort())));
     bool setOk = false;
     onWorker([&] { setOk = driver.SetChannels(QVector<Struct_Channel>(16, channel()).toList()); });
     QVERIFY(setOk);
+    unit.call([](Sim4306A &sim) { sim.setFault(Sim4306A::Fault::Late, 1); });
 
     std::atomic_bool asked{false};
-    connect(&driver, &Collection4306A::Write_signals, &driver, [&asked] { asked = true; },
+    connect(&driver.link(), &DeviceLink::Write_signals, &driver.link(), [&asked] { asked = true; },
             Qt::DirectConnection);
     bool readOk = false;
     QStringList values;
     QThread *worker = QThread::create([&] { readOk = driver.ReadValues(values); });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     while (!asked)
-        QThread::msleep(1);
+        QThread::yieldCurrentThread();
     QThread::msleep(3000);   // serves no event meanwhile
     const qint64 resumed = DeviceLink::arrivalNow();
-    loop.exec();
     worker->wait();
     delete worker;
     QVERIFY(readOk);
     QCOMPARE(values.size(), 16);
-    // The request went out only now, so this is when the reading was made.
-    QVERIFY(driver.lastReadingArrival() >= resumed);
-    QVERIFY(driver.lastReadingArrival() <= DeviceLink::arrivalNow());
+    // The simulator notes its reply just after writing it.
+    const double lateMs = (driver.lastReadingArrival() - repliedAt) / 1e6;
+    QVERIFY2(qAbs(lateMs) < 50, qPrintable(QStringLiteral("stamped %1 ms after the reply").arg(lateMs)));
+    QVERIFY(driver.lastReadingArrival() < resumed);
 }
 
 QTEST_GUILESS_MAIN(TestCollection4306AFaults)

@@ -299,7 +299,7 @@ void TestCriteriaTavro4309::staleReading()
     QCOMPARE(rig.driver->phase(), Phase::Linked);
 
     // Frames again: readings again, on the same link.
-    rig.fake->script().temperatures = {61.0};
+    rig.fake->changeScript([](FakeBleScript &script) { script.temperatures = {61.0}; });
     rig.fake->setSilent(false);
     QVERIFY(QTest::qWaitFor([&] { return rig.read(value); }, 10000));
     QCOMPARE(value, 61.0);
@@ -319,10 +319,12 @@ void TestCriteriaTavro4309::disconnectMidRun()
     TavroRig rig(fastScript());
     QVERIFY(rig.link());
     QVERIFY(rig.startMeasuring());
-    if (scripted)
-        rig.fake->script().framesBeforeDisconnect = rig.fake->framesSent() + 3;
-    else
+    if (scripted) {
+        FakeBleBackend *fake = rig.fake;
+        fake->changeScript([fake](FakeBleScript &script) { script.framesBeforeDisconnect = fake->framesSent() + 3; });
+    } else {
         rig.fake->dropLink();
+    }
     QTRY_COMPARE(rig.driver->phase(), Phase::Idle);
     double value = 0;
     QVERIFY(!rig.read(value));
@@ -335,7 +337,7 @@ void TestCriteriaTavro4309::disconnectMidRun()
     QTRY_VERIFY(!rig.fake->hasController());
 
     // And a new Open links again.
-    rig.fake->script().framesBeforeDisconnect = -1;
+    rig.fake->changeScript([](FakeBleScript &script) { script.framesBeforeDisconnect = -1; });
     QVERIFY(rig.link());
     QCOMPARE(rig.fake->discoveries(), 2);
     QVERIFY(rig.startMeasuring());
@@ -362,17 +364,17 @@ bool TestCriteriaTavro4309::reach(TavroRig &rig, const QString &state)
     if (state == "idle")
         return true;
     if (state == "discovering") {
-        rig.fake->script().discoveryEnds = false;
+        rig.fake->changeScript([](FakeBleScript &script) { script.discoveryEnds = false; });
         return !rig.open() && rig.settle() && rig.driver->phase() == Phase::Connecting;
     }
     if (state == "connecting") {
-        rig.fake->script().connectMs = 600000;
+        rig.fake->changeScript([](FakeBleScript &script) { script.connectMs = 600000; });
         return !rig.open() && QTest::qWaitFor([&] { return rig.fake->hasController(); }, 10000);
     }
     if (state == "ready")
         return !rig.open() && rig.settle() && rig.driver->phase() == Phase::Ready;
     if (state == "gave up") {
-        rig.fake->script().connects = false;
+        rig.fake->changeScript([](FakeBleScript &script) { script.connects = false; });
         return rig.pollOpen(11) == 0 && rig.driver->phase() == Phase::Idle && rig.fake->hasController();
     }
     if (!rig.link())
@@ -417,7 +419,7 @@ void TestCriteriaTavro4309::closeInEachState()
     QVERIFY(!onWorker([&] { return rig.driver->Close(); }));
 
     // Nothing of the old attempt comes back: a new one links from scratch.
-    rig.fake->script() = fastScript();
+    rig.fake->changeScript([](FakeBleScript &script) { script = fastScript(); });
     QVERIFY(rig.link());
     QVERIFY(rig.startMeasuring());
     QVERIFY(rig.driver->IsOpen());

@@ -70,7 +70,6 @@ void TestDeviceLink::repliesAreFramedInOrder()
 {
     DeviceLink link;
     link.setFramer(lineFramer);
-    connect(&link, &DeviceLink::netDataArrived, &link, &DeviceLink::receive);
     link.beginOpen();
     link.openTcp("127.0.0.1", m_server->serverPort());
     QTRY_VERIFY(link.isOpen());
@@ -102,7 +101,6 @@ void TestDeviceLink::clearRepliesDropsQueueAndPartial()
 {
     DeviceLink link;
     link.setFramer(lineFramer);
-    connect(&link, &DeviceLink::netDataArrived, &link, &DeviceLink::receive);
     link.beginOpen();
     link.openTcp("127.0.0.1", m_server->serverPort());
     QTRY_COMPARE(m_peers.size(), 1);
@@ -175,7 +173,6 @@ void TestDeviceLink::peerCloseEndsLink()
 {
     DeviceLink link;
     link.setFramer(lineFramer);
-    connect(&link, &DeviceLink::netDataArrived, &link, &DeviceLink::receive);
     QSignalSpy lost(&link, &DeviceLink::lost);
     link.beginOpen();
     link.openTcp("127.0.0.1", m_server->serverPort());
@@ -209,7 +206,6 @@ void TestDeviceLink::hungUpTerminalEndsLink()
     char name[256] = {};
     QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
     DeviceLink link;
-    connect(&link, &DeviceLink::serialDataArrived, &link, &DeviceLink::receive);
     QSignalSpy lost(&link, &DeviceLink::lost);
     link.beginOpen();
     link.openSerial(QString::fromLocal8Bit(name), 9600);

@@ -1,8 +1,12 @@
-// A driver's reply wait against a GUI thread that is busy (a slow disk, a
-// database lock): the wait counts from the moment the request went out, and a
-// reply that arrived while the GUI thread could not read it is still taken.
-// The peer answers from a thread of its own, so it is not held up with the
-// GUI thread.
+// A driver's reply wait and the times of its replies.
+//
+// A link made by a driver lives in the link thread: whatever holds up the
+// GUI thread (a slow disk, a database lock, a long query), a request goes
+// out when the worker hands it over and a reply keeps the moment it arrived.
+// A link whose own thread is busy still counts its wait from the moment the
+// request went out, and takes a reply that arrived meanwhile.
+//
+// The peer answers from a thread of its own, so it is held up by neither.
 
 #include "devices/DeviceLink.h"
 #include "WorkerCall.h"
@@ -10,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -25,24 +30,35 @@ void lineFramer(QByteArray &buffer, QList<QByteArray> &replies)
     }
 }
 
-// Answers every line with "re:" and the line, except "quiet", at once.
+// Answers every line with "re:" and the line, except "quiet", after
+// answerAfterMs; notes (DeviceLink's clock) when the last line came in and
+// when its answer went out.
 class EchoPeer : public QThread
 {
 public:
     std::atomic_int port{0};
+    std::atomic_int answerAfterMs{0};
+    std::atomic<qint64> receivedAt{-1};
+    std::atomic<qint64> answeredAt{-1};
 
 protected:
     void run() override
     {
         QTcpServer server;
         server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
             while (QTcpSocket *peer = server.nextPendingConnection()) {
-                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] {
                     while (peer->canReadLine()) {
                         const QByteArray line = peer->readLine();
-                        if (line != "quiet\n")
+                        receivedAt = DeviceLink::arrivalNow();
+                        if (line == "quiet\n")
+                            continue;
+                        QTimer::singleShot(answerAfterMs.load(), peer, [this, peer, line] {
+                            answeredAt = DeviceLink::arrivalNow();
                             peer->write("re:" + line);
+                            peer->flush();
+                        });
                     }
                 });
             }
@@ -52,39 +68,13 @@ protected:
     }
 };
 
-} // namespace
-
-// The smallest driver on the shared plumbing, text lines over TCP.
-class LineDriver : public QObject
+// Holds up the calling thread for ms, serving no event.
+void hold(int ms)
 {
-    Q_OBJECT
-public:
-    LineDriver()
-    {
-        link.setFramer(lineFramer);
-        link.attach(this, DeviceLink::Settings());
-    }
+    QThread::msleep(ms);
+}
 
-    DeviceLink link;
-    std::atomic_int stallAfterSendMs{0};
-
-signals:
-    void Open_signals(QString Mode, QString IP, int Port);
-    void Write_signals(QString Data);
-    void Close_signals();
-
-public slots:
-    void Open_slots(QString Mode, QString IP, int Port) { link.openFor(Mode, IP, Port); }
-    void Write_slots(QString Data)
-    {
-        link.writeText(Data);
-        if (const int ms = stallAfterSendMs.exchange(0))
-            QThread::msleep(ms);   // the GUI thread busy right after the request went out
-    }
-    void Close_slots() { link.close(); }
-    void SerialReadData_slots() { link.receive(); }
-    void NetReadData_slots() { link.receive(); }
-};
+} // namespace
 
 class TestReplyWait : public QObject
 {
@@ -93,18 +83,23 @@ class TestReplyWait : public QObject
 private slots:
     void init();
     void cleanup();
-    void guiThreadBusyBeforeSending();
-    void guiThreadBusyAfterSending();
+    // The link in the link thread, the GUI thread held.
+    void replyInFlightKeepsItsTime();
+    void requestGoesOutWhileGuiThreadHeld();
+    // The link's own thread busy.
+    void linkThreadBusyBeforeSending();
+    void linkThreadBusyAfterSending();
     void silentPeerStillTimesOut();
 
 private:
+    bool open(DeviceLink &link);
     // Sends a line from a worker and waits for its answer (timeout 300 ms);
-    // meanwhile the GUI thread is held up for stallMs as soon as the worker
-    // has handed the line over.
-    bool exchange(const QByteArray &line, int stallMs, QByteArray &reply);
+    // meanwhile this thread is held up for holdMs as soon as the worker has
+    // handed the line over.
+    bool exchange(DeviceLink &link, const QByteArray &line, int holdMs, QByteArray &reply,
+                  qint64 *arrivedAt = nullptr, int timeoutMs = 300);
 
     EchoPeer *m_peer = nullptr;
-    LineDriver *m_driver = nullptr;
 };
 
 void TestReplyWait::init()
@@ -112,38 +107,38 @@ void TestReplyWait::init()
     m_peer = new EchoPeer;
     m_peer->start();
     QTRY_VERIFY(m_peer->port != 0);
-    m_driver = new LineDriver;
-    const QString port = QString::number(m_peer->port);
-    const bool opened = onWorker([this, port] { return m_driver->link.requestOpen("网络", "127.0.0.1", port); });
-    QVERIFY(opened);
 }
 
 void TestReplyWait::cleanup()
 {
-    delete m_driver;
     m_peer->quit();
     m_peer->wait();
     delete m_peer;
 }
 
-bool TestReplyWait::exchange(const QByteArray &line, int stallMs, QByteArray &reply)
+bool TestReplyWait::open(DeviceLink &link)
+{
+    const QString port = QString::number(m_peer->port);
+    return onWorker([&link, port] { return link.requestOpen("网络", "127.0.0.1", port); });
+}
+
+bool TestReplyWait::exchange(DeviceLink &link, const QByteArray &line, int holdMs, QByteArray &reply,
+                             qint64 *arrivedAt, int timeoutMs)
 {
     std::atomic_bool handedOver{false};
     const QMetaObject::Connection watch = connect(
-        m_driver, &LineDriver::Write_signals, m_driver, [&handedOver] { handedOver = true; },
-        Qt::DirectConnection);
+        &link, &DeviceLink::Write_signals, &link, [&handedOver] { handedOver = true; }, Qt::DirectConnection);
     bool ok = false;
     QThread *worker = QThread::create([&] {
-        ok = m_driver->link.requestWrite(QString::fromLatin1(line))
-             && m_driver->link.waitReply(reply, 300, 10);
+        ok = link.requestWrite(QString::fromLatin1(line)) && link.waitReply(reply, timeoutMs, 10, arrivedAt);
     });
     QEventLoop loop;
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
-    if (stallMs > 0) {
+    if (holdMs > 0) {
         while (!handedOver)
-            QThread::msleep(1);
-        QThread::msleep(stallMs);   // no event is served meanwhile
+            QThread::yieldCurrentThread();
+        hold(holdMs);
     }
     loop.exec();
     worker->wait();
@@ -152,26 +147,75 @@ bool TestReplyWait::exchange(const QByteArray &line, int stallMs, QByteArray &re
     return ok;
 }
 
-void TestReplyWait::guiThreadBusyBeforeSending()
+// The peer answers 250 ms late while the GUI thread is held for a second:
+// the reply is stamped when it came, not when the GUI thread is free again.
+void TestReplyWait::replyInFlightKeepsItsTime()
 {
+    DeviceLink::Owned link = DeviceLink::create(DeviceLink::Settings(), lineFramer);
+    QVERIFY(open(*link));
+    m_peer->answerAfterMs = 250;
     QByteArray reply;
-    QVERIFY(exchange("ping\n", 1500, reply));
+    qint64 arrived = -1;
+    QVERIFY(exchange(*link, "ping\n", 1000, reply, &arrived, 2000));
+    QCOMPARE(reply, QByteArray("re:ping\n"));
+    const double lateMs = (arrived - m_peer->answeredAt) / 1e6;
+    QVERIFY2(lateMs >= 0 && lateMs < 50, qPrintable(QStringLiteral("stamped %1 ms after it was sent").arg(lateMs)));
+}
+
+// A worker hands a request over while the GUI thread is held: it reaches the
+// peer at once.
+void TestReplyWait::requestGoesOutWhileGuiThreadHeld()
+{
+    DeviceLink::Owned link = DeviceLink::create(DeviceLink::Settings(), lineFramer);
+    QVERIFY(open(*link));
+    std::atomic<qint64> handedAt{-1};
+    QThread *worker = QThread::create([&] {
+        hold(100);   // the GUI thread is held by then
+        handedAt = DeviceLink::arrivalNow();
+        link->requestWrite(QStringLiteral("quiet\n"));
+    });
+    worker->start();
+    hold(1000);
+    worker->wait();
+    delete worker;
+    QTRY_VERIFY(m_peer->receivedAt >= 0);
+    const double lateMs = (m_peer->receivedAt - handedAt) / 1e6;
+    QVERIFY2(lateMs < 50, qPrintable(QStringLiteral("went out %1 ms after it was handed over").arg(lateMs)));
+}
+
+// Below, the link lives in this thread, which plays the link thread and can
+// be held up.
+
+void TestReplyWait::linkThreadBusyBeforeSending()
+{
+    DeviceLink link;
+    link.setFramer(lineFramer);
+    QVERIFY(open(link));
+    QByteArray reply;
+    QVERIFY(exchange(link, "ping\n", 1500, reply));
     QCOMPARE(reply, QByteArray("re:ping\n"));
 }
 
-void TestReplyWait::guiThreadBusyAfterSending()
+void TestReplyWait::linkThreadBusyAfterSending()
 {
-    m_driver->stallAfterSendMs = 1500;
+    DeviceLink link;
+    link.setFramer(lineFramer);
+    QVERIFY(open(link));
+    // Connected after the link's own slot: runs right after the line went out.
+    connect(&link, &DeviceLink::Write_signals, &link, [] { hold(1500); });
     QByteArray reply;
-    QVERIFY(exchange("ping\n", 0, reply));
+    QVERIFY(exchange(link, "ping\n", 0, reply));
     QCOMPARE(reply, QByteArray("re:ping\n"));
 }
 
 void TestReplyWait::silentPeerStillTimesOut()
 {
+    DeviceLink link;
+    link.setFramer(lineFramer);
+    QVERIFY(open(link));
     QByteArray reply;
-    QVERIFY(!exchange("quiet\n", 0, reply));
-    QVERIFY(exchange("again\n", 0, reply));
+    QVERIFY(!exchange(link, "quiet\n", 0, reply));
+    QVERIFY(exchange(link, "again\n", 0, reply));
     QCOMPARE(reply, QByteArray("re:again\n"));
 }
 

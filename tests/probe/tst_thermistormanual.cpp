@@ -397,7 +397,7 @@ void tst_ThermistorManual::bluetoothStartFailureCanBeRepeated()
     QVERIFY(*made);
     QTRY_VERIFY(!(*made)->hasController());
 
-    (*made)->script().startAnswered = true;
+    (*made)->changeScript([](FakeBleScript &script) { script.startAnswered = true; });
     open->click();
     QTRY_VERIFY_WITH_TIMEOUT(!d.workerAlive(), 30000);
     QTRY_COMPARE(open->text(), QStringLiteral("关闭"));

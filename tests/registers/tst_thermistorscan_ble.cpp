@@ -99,7 +99,8 @@ void TestThermistorScanBle::deviceList()
     QCOMPARE(record.Port, QString());
 
     QVERIFY(QTest::qWaitFor([&] { return m_fakes.size() == 2 && m_fakes.at(1)->pendingSteps() == 0; }, 10000));
-    QCOMPARE(items(names), afterwards);
+    // The discovery's report reaches the dialog from the link thread.
+    QTRY_COMPARE(items(names), afterwards);
     QCOMPARE(names->currentText(), afterwards.value(0));
 }
 

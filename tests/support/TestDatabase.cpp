@@ -11,6 +11,7 @@ ScratchDatabase::ScratchDatabase()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
         db.setDatabaseName(QStringLiteral("PCR.db3"));
+        db.setConnectOptions(Tool::lockWaitOptions());
         QString error;
         m_open = db.open() && Schema::create(db, &error);
         if (!m_open)

@@ -1,5 +1,6 @@
 #include "Bench.h"
 #include "core/Schema.h"
+#include "core/Tool.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -29,6 +30,7 @@ ScratchDatabase::ScratchDatabase(const QString &parent)
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(file());
+    db.setConnectOptions(Tool::lockWaitOptions());
     QString why;
     if (!db.open())
         m_error = QStringLiteral("cannot open the scratch database: %1").arg(db.lastError().text());

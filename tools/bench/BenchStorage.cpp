@@ -1,12 +1,15 @@
 // Section "storage": the calibration sampler with the real driver reading 16
-// channels from the simulator every 0.3 s while the GUI thread, which
-// carries the link and stores the samples, is held up: blocked for 5 s and
-// for 20 s, the database locked by another connection for 20 s, and a 2 GB
-// database backed up during the run. Each case: readings lost, samples not
-// stored at the end, the longest reading delay (stored time after due time),
-// the largest stored-time error (stored time against the moment the
-// simulator sent that reading's answer, which it logs), audit entries lost
-// and the longest time the GUI thread did not come round to its events.
+// channels from the simulator every 0.3 s while the GUI thread, which stores
+// the samples, is held up: blocked for 5 s and for 20 s, blocked for 20 s
+// while a request is out to a simulator that answers 250 ms late, the
+// database held by another program for 20 s while a page reads it every 2 s,
+// and a 2 GB database backed up during the run. Each case: readings lost,
+// samples not stored at the end, the longest reading delay (stored time after
+// due time), the largest stored-time error (stored time against the moment
+// the simulator sent that reading's answer, which it logs), the longest gap
+// between consecutive readings, audit entries lost, the longest time the GUI
+// thread did not come round to its events and, where a page reads during the
+// lock, the longest such read.
 // PCR_BENCH_STORAGE_SECONDS sets the real time of each run (default 60); the
 // disturbance starts a third of the way in. PCR_BENCH_STORAGE_GB sets the
 // size of the backed-up database (default 2). PCR_BENCH_STORAGE_AUDIT=0 writes
@@ -45,7 +48,7 @@ namespace {
 const double Interval = 0.3;
 const int Channels = 16;
 
-enum class Disturbance { GuiBlocked5, GuiBlocked20, Locked20, Backup };
+enum class Disturbance { GuiBlocked5, GuiBlocked20, GuiBlocked20InFlight, Locked20, Backup };
 
 class Recorder : public SamplingEvents
 {
@@ -82,13 +85,14 @@ private:
     QDateTime m_start;
 };
 
-// Another program holding the write lock for ms milliseconds.
+// Another program holding the database for ms milliseconds: no one else
+// reads or writes meanwhile.
 void holdLock(const QString &file, int ms)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 60000);
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
@@ -155,7 +159,11 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
                           QStringLiteral("s"));
     }
     QProcess sim;
-    const int port = BenchSim::start(sim, {QStringLiteral("--log-replies")});
+    QStringList simOptions{QStringLiteral("--log-replies")};
+    if (what == Disturbance::GuiBlocked20InFlight)
+        simOptions << QStringLiteral("--fault") << QStringLiteral("late") << QStringLiteral("--late-ms")
+                   << QStringLiteral("250");
+    const int port = BenchSim::start(sim, simOptions);
     if (port == 0) {
         out << "  cannot start the simulator " << BenchSim::program() << "\n";
         return 1;
@@ -174,6 +182,11 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     job.unit = QStringLiteral("℃");
 
     Collection4306A unit;
+    // Requests handed over to the link, so that a block can start while one
+    // is out.
+    std::atomic_int requests{0};
+    QObject::connect(&unit.link(), &DeviceLink::Write_signals, &unit.link(), [&requests] { ++requests; },
+                     Qt::DirectConnection);
     Recorder recorder(job);
     std::atomic_bool running{true};
     std::thread locker;
@@ -204,6 +217,21 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     });
     sinceTick.start();
     ticker.start(10);
+    // A user opening a register while the database is held: a page read on
+    // the GUI thread every 2 s of the lock.
+    qint64 longestPageReadMs = -1;
+    QTimer pageRead;
+    QObject::connect(&pageRead, &QTimer::timeout, qApp, [&] {
+        QElapsedTimer read;
+        read.start();
+        QList<Tool::Struct_CyclicFile> files;
+        Tool::getCyclicFile(files, QString());
+        longestPageReadMs = std::max(longestPageReadMs, read.elapsed());
+    });
+    if (what == Disturbance::Locked20) {
+        QTimer::singleShot(disturbAtMs + 100, qApp, [&] { pageRead.start(2000); });
+        QTimer::singleShot(disturbAtMs + 20000, qApp, [&] { pageRead.stop(); });
+    }
     QTimer::singleShot(disturbAtMs, qApp, [&] {
         switch (what) {
         case Disturbance::GuiBlocked5:
@@ -212,6 +240,15 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         case Disturbance::GuiBlocked20:
             QThread::msleep(20000);
             break;
+        case Disturbance::GuiBlocked20InFlight: {
+            // From the moment the next request is handed over: its answer
+            // is still on its way when the block starts.
+            const int before = requests;
+            while (requests == before)
+                QThread::yieldCurrentThread();
+            QThread::msleep(20000);
+            break;
+        }
         case Disturbance::Locked20:
             locker = std::thread(holdLock, file, 20000);
             break;
@@ -235,6 +272,7 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     delete worker;
     ticker.stop();
     audit.stop();
+    pageRead.stop();
     if (locker.joinable())
         locker.join();
     // The kept samples go in as soon as the database takes them again.
@@ -265,6 +303,9 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         maxArrivalErrorMs = std::max(maxArrivalErrorMs, qAbs(reading.second - at.value()));
     }
     BenchSim::stop(sim);
+    qint64 longestGapMs = 0;
+    for (int i = 1; i < recorder.stored.size(); ++i)
+        longestGapMs = std::max(longestGapMs, recorder.stored.at(i).second - recorder.stored.at(i - 1).second);
 
     const int expected = SamplingSchedule::readingCount(job.duration, Interval);
     const int lost = expected - recorder.readings;
@@ -278,25 +319,33 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
                       double(maxArrivalErrorMs), QStringLiteral("ms"));
     if (unmatched > 0)
         Bench::printValue(QStringLiteral("%1: readings the simulator did not send").arg(label), unmatched, QString());
+    Bench::printValue(QStringLiteral("%1: longest gap between readings").arg(label), double(longestGapMs),
+                      QStringLiteral("ms"));
     Bench::printValue(QStringLiteral("%1: audit entries lost").arg(label), double(auditLost), QString());
     Bench::printValue(QStringLiteral("%1: longest GUI-thread stall").arg(label), double(longestStallMs),
                       QStringLiteral("ms"));
+    if (longestPageReadMs >= 0)
+        Bench::printValue(QStringLiteral("%1: longest page read during the lock").arg(label),
+                          double(longestPageReadMs), QStringLiteral("ms"));
     if (what == Disturbance::Backup) {
         Bench::printValue(QStringLiteral("%1: backup took").arg(label), backupMs / 1000.0, QStringLiteral("s"));
         if (!backupOk)
             out << "  backup failed: " << backupError << "\n";
     }
     out.flush();
+    // Goals: every reading at its reply's time and on schedule, whatever the
+    // window or another program does; no page read waits long on a lock.
     const bool ok = lost == 0 && notStored == 0 && recorder.end == SamplingEnd::Covered
                     && (what != Disturbance::Backup || backupOk) && unmatched == 0 && auditLost == 0
-                    && maxArrivalErrorMs < qint64(Interval * 1000);
+                    && maxArrivalErrorMs < 50 && longestGapMs < qint64(Interval * 1000) + 50
+                    && longestPageReadMs < 2 * Tool::LockWaitMs;
     return ok ? 0 : 1;
 }
 
 } // namespace
 
 PCR_BENCH_SECTION(benchStorage, "storage",
-                  "16 channels every 0.3 s with the GUI thread blocked, the database locked, a large backup")
+                  "16 channels every 0.3 s with the GUI thread blocked, the database held, a large backup")
 {
     QTextStream out(stdout);
     bool ok = false;
@@ -319,8 +368,10 @@ PCR_BENCH_SECTION(benchStorage, "storage",
                         writeAudit, out);
     failures += runCase(Disturbance::GuiBlocked20, QStringLiteral("GUI blocked 20 s"), seconds, gigabytes,
                         writeAudit, out);
-    failures += runCase(Disturbance::Locked20, QStringLiteral("database locked 20 s"), seconds, gigabytes,
-                        writeAudit, out);
+    failures += runCase(Disturbance::GuiBlocked20InFlight, QStringLiteral("GUI blocked 20 s, reply in flight"),
+                        seconds, gigabytes, writeAudit, out);
+    failures += runCase(Disturbance::Locked20, QStringLiteral("database held 20 s, page reads"), seconds,
+                        gigabytes, writeAudit, out);
     failures += runCase(Disturbance::Backup, QStringLiteral("%1 GB backup").arg(gigabytes), seconds, gigabytes,
                         writeAudit, out);
     return failures;

@@ -27,13 +27,18 @@ const char *kindPoint(ProbeRunKind kind)
     return kind == ProbeRunKind::Calibration ? "DeviceOhm" : "DeviceTemp";
 }
 
-void storeKind(QSettings &settings, ProbeRunKind kind, const ProbeKindProgress &progress)
+const char *const UnsavedFitKey = "TCalibration/UnsavedFit";
+
+void storeKind(QSettings &settings, ProbeRunKind kind, const ProbeProgress &progress)
 {
+    const ProbeKindProgress &of = progress.of(kind);
     settings.beginGroup(QLatin1String(kindGroup(kind)));
-    settings.setValue(QLatin1String(kindTemperatures(kind)), progress.temperatures);
+    settings.setValue(QLatin1String(kindTemperatures(kind)), of.temperatures);
     for (int k = 1; k <= ProbeMaxPoints; ++k)
-        settings.setValue(QLatin1String(kindPoint(kind)) + QString::number(k), progress.points.value(k - 1));
+        settings.setValue(QLatin1String(kindPoint(kind)) + QString::number(k), of.points.value(k - 1));
     settings.endGroup();
+    if (kind == ProbeRunKind::Calibration)
+        settings.setValue(QLatin1String(UnsavedFitKey), progress.unsavedFit);
 }
 
 void loadKind(QSettings &settings, ProbeRunKind kind, ProbeKindProgress &progress)
@@ -71,7 +76,15 @@ bool ProbeProgress::takeOwnership(const QString &name)
     owner = name;
     calibration.clear();
     verification.clear();
+    unsavedFit = false;
     return true;
+}
+
+void ProbeProgress::restart(ProbeRunKind kind)
+{
+    of(kind).temperatures.clear();
+    if (kind == ProbeRunKind::Calibration)
+        unsavedFit = false;
 }
 
 ProbeProgress ProbeProgress::load()
@@ -82,6 +95,7 @@ ProbeProgress ProbeProgress::load()
     progress.owner = settings.value(QStringLiteral("TChannel/Channel")).toString();
     loadKind(settings, ProbeRunKind::Calibration, progress.calibration);
     loadKind(settings, ProbeRunKind::Verification, progress.verification);
+    progress.unsavedFit = settings.value(QLatin1String(UnsavedFitKey)).toBool();
     return progress;
 }
 
@@ -90,8 +104,8 @@ void ProbeProgress::store() const
     QSettings settings(settingsFile(), QSettings::IniFormat);
     settings.setIniCodec("UTF-8");
     settings.setValue(QStringLiteral("TChannel/Channel"), owner);
-    storeKind(settings, ProbeRunKind::Calibration, calibration);
-    storeKind(settings, ProbeRunKind::Verification, verification);
+    storeKind(settings, ProbeRunKind::Calibration, *this);
+    storeKind(settings, ProbeRunKind::Verification, *this);
     settings.sync();
 }
 
@@ -100,7 +114,7 @@ void ProbeProgress::store(ProbeRunKind kind) const
     QSettings settings(settingsFile(), QSettings::IniFormat);
     settings.setIniCodec("UTF-8");
     settings.setValue(QStringLiteral("TChannel/Channel"), owner);
-    storeKind(settings, kind, of(kind));
+    storeKind(settings, kind, *this);
     settings.sync();
 }
 

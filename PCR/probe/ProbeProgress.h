@@ -26,6 +26,10 @@ struct ProbeProgress {
     QString owner;   // Name of the probe file the progress belongs to
     ProbeKindProgress calibration;
     ProbeKindProgress verification;
+    // The calibration points form a finished run whose fit could not be
+    // stored (key TCalibration/UnsavedFit): they are kept so that the fit
+    // can be stored later.
+    bool unsavedFit = false;
 
     ProbeKindProgress &of(ProbeRunKind kind)
     {
@@ -40,6 +44,12 @@ struct ProbeProgress {
     // kind, so that one probe file's points are never continued into, or
     // fitted as, another's. True when the owner changed.
     bool takeOwnership(const QString &name);
+    // Whether a change of owner would drop collected points: points of
+    // either kind, or a finished calibration waiting for its fit to be stored.
+    bool hasPoints() const { return calibration.done() > 0 || verification.done() > 0 || unsavedFit; }
+    // Starts this kind anew at point 1: only the list of standard
+    // temperatures is emptied; the per-point lists stay until overwritten.
+    void restart(ProbeRunKind kind);
 
     // Keys TChannel/Channel, TCalibration/*, TVerification/* of "config.ini".
     static ProbeProgress load();

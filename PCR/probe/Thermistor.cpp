@@ -179,6 +179,24 @@ void Thermistor::ReadSettings()
 
 void Thermistor::WriteSettings()
 {
+    pageSettings().store();
+}
+
+// What a restart must find when the program does not end cleanly: the
+// settings the run was started with, its set points included, even when the
+// edits have been changed during a pause since.
+void Thermistor::writeRunSettings()
+{
+    ThermistorSettings s = pageSettings();
+    for (int k = 0; k < ProbeMaxPoints; ++k) {
+        s.setPoints[k] = m_RunSetPointTexts.value(k);
+        s.liquids[k] = m_RunLiquidBoxes.value(k);
+    }
+    s.store();
+}
+
+ThermistorSettings Thermistor::pageSettings() const
+{
     ThermistorSettings s;
     s.field = m_FieldParameter;
     s.criteria = m_CriteriaParameter;
@@ -199,7 +217,7 @@ void Thermistor::WriteSettings()
         s.liquids[k] = m_LiquidBoxes[k]->isChecked();
     }
     s.progress = m_Progress;
-    s.store();
+    return s;
 }
 
 void Thermistor::deleteDevices()
@@ -303,10 +321,22 @@ bool Thermistor::getParameter(ProbeRunKind kind)
     qDebug().noquote() << (calibration ? "校准文件：" : "验证文件：") + m_Standardizer.Name;
     qDebug() << (calibration ? "校准温度：" : "验证温度：") << m_SetPoints;
 
-    ProbeKindProgress &progress = m_Progress.of(kind);
-    switch (resumeDecision(m_Progress.owner, m_Standardizer.Name, progress.done(), m_SetPoints.size())) {
+    // Collected points are dropped only on the user's yes; a no leaves
+    // everything as it was and starts nothing.
+    const ResumeDecision decision =
+        resumeDecision(m_Progress.owner, m_Standardizer.Name, m_Progress.of(kind).done(), m_SetPoints.size());
+    if (calibration && decision != ResumeDecision::NewOwner && m_Progress.unsavedFit
+        && Dialogs::question(this, m_InfoTitle,
+                             tr("通道文件“%1”的校准已完成，系数尚未保存，是否保存系数?").arg(m_Standardizer.Name),
+                             QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes) {
+        storeFit(m_Standardizer);
+        return false;
+    }
+    switch (decision) {
     case ResumeDecision::NewOwner:
-        m_Progress.takeOwnership(m_Standardizer.Name);
+        if (!takeOverProgress(m_Standardizer.Name))
+            return false;
         break;
     case ResumeDecision::Fresh:
         break;
@@ -314,16 +344,43 @@ bool Thermistor::getParameter(ProbeRunKind kind)
         if (Dialogs::question(this, m_InfoTitle,
                               calibration ? tr("有未完成的校准，是否继续?") : tr("有未完成的验证，是否继续?"),
                               QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
-            progress.temperatures.clear();
+            != QMessageBox::Yes) {
+            if (!confirmDiscard(tr("是否放弃已采集的数据?")))
+                return false;
+            m_Progress.restart(kind);
+        }
         break;
     case ResumeDecision::DataError:
-        Dialogs::information(this, m_InfoTitle,
-                             calibration ? tr("数据错误，将开始新的校准！") : tr("数据错误，将开始新的验证！"));
-        progress.temperatures.clear();
+        if (!confirmDiscard((calibration ? tr("数据错误，将开始新的校准！") : tr("数据错误，将开始新的验证！"))
+                            + QLatin1Char('\n') + tr("是否放弃已采集的数据?")))
+            return false;
+        m_Progress.restart(kind);
         break;
     }
     m_Progress.store();
+    return true;
+}
+
+bool Thermistor::confirmDiscard(const QString &text)
+{
+    return Dialogs::question(this, m_InfoTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+// Another probe file takes the progress over: the points of the present
+// owner would be lost, so the user is asked first, by the owner's name.
+bool Thermistor::takeOverProgress(const QString &name)
+{
+    if (name == m_Progress.owner)
+        return true;
+    if (!m_Progress.owner.isEmpty() && m_Progress.hasPoints()
+        && !confirmDiscard(tr("通道文件“%1”有已采集的数据（校准%2个点，验证%3个点），换用“%4”将放弃这些数据，是否继续?")
+                               .arg(m_Progress.owner)
+                               .arg(m_Progress.calibration.done())
+                               .arg(m_Progress.verification.done())
+                               .arg(name)))
+        return false;
+    m_Progress.takeOwnership(name);
     return true;
 }
 
@@ -370,12 +427,20 @@ void Thermistor::runButton(ProbeRunKind kind)
         m_Standardizer = m_Paused.record;
         m_SetPoints = m_Paused.setPoints;
         m_Liquids = m_Paused.liquids;
+        m_RunSetPointTexts = m_Paused.setPointTexts;
+        m_RunLiquidBoxes = m_Paused.liquidBoxes;
         if ((!m_Field || !m_Collection || !m_Criteria) && !GetDevice())
             return;
     } else {
         button->setText(tr(texts.at(0).toUtf8().constData()));
         if (!getParameter(kind) || !GetDevice())
             return;
+        m_RunSetPointTexts.clear();
+        m_RunLiquidBoxes.clear();
+        for (int k = 0; k < ProbeMaxPoints; ++k) {
+            m_RunSetPointTexts << m_TempEdits[k]->text();
+            m_RunLiquidBoxes << m_LiquidBoxes[k]->isChecked();
+        }
     }
 
     ProbeRunJob job;
@@ -413,6 +478,10 @@ void Thermistor::runButton(ProbeRunKind kind)
     m_Paused.valid = false;
     m_RunKind = kind;
     m_RunRecord = m_Standardizer;
+    // New points are collected: a fit left unstored before is not offered any more.
+    if (kind == ProbeRunKind::Calibration)
+        m_Progress.unsavedFit = false;
+    writeRunSettings();
 
     m_Chart->setSingleSeries(int(m_SetPoints.first()), int(m_SetPoints.last()), QDateTime::currentDateTime(),
                              QStringLiteral("101"));
@@ -491,6 +560,8 @@ void Thermistor::Ended_slots(qulonglong run, bool complete)
         m_Paused.record = m_RunRecord;
         m_Paused.setPoints = m_SetPoints;
         m_Paused.liquids = m_Liquids;
+        m_Paused.setPointTexts = m_RunSetPointTexts;
+        m_Paused.liquidBoxes = m_RunLiquidBoxes;
     }
 }
 
@@ -514,11 +585,16 @@ void Thermistor::reloadRecord()
 
 void Thermistor::Save_slots()
 {
+    storeFit(m_RunRecord);
+}
+
+void Thermistor::storeFit(const Tool::Struct_Standardizer &record)
+{
     ProbeKindProgress &progress = m_Progress.calibration;
     ThermistorFit::Coefficients fit;
     // Only the probe file that owns the progress may receive its fit.
-    if (m_Progress.owner != m_RunRecord.Name
-        || !ThermistorFit::fitProgress(progress.temperatures, progress.points, m_RunRecord.NumberChannels, fit)) {
+    if (m_Progress.owner != record.Name
+        || !ThermistorFit::fitProgress(progress.temperatures, progress.points, record.NumberChannels, fit)) {
         Dialogs::warning(this, m_WarnTitle, tr("数据错误，校准失败!"));
         return;
     }
@@ -526,16 +602,20 @@ void Thermistor::Save_slots()
     qDebug().noquote() << "B1 = " + fit.B1.join(',');
     qDebug().noquote() << "B2 = " + fit.B2.join(',');
     qDebug().noquote() << "B3 = " + fit.B3.join(',');
-    const bool stored = Tool::ModifyStandardizer(m_RunRecord.Number, fit.B0.join(','), fit.B1.join(','),
-                                                 fit.B2.join(','), fit.B3.join(','));
-    progress.temperatures.clear();
-    m_Progress.store(ProbeRunKind::Calibration);
-    if (stored) {
+    if (Tool::ModifyStandardizer(record.Number, fit.B0.join(','), fit.B1.join(','), fit.B2.join(','),
+                                 fit.B3.join(','))) {
+        m_Progress.restart(ProbeRunKind::Calibration);
+        m_Progress.store(ProbeRunKind::Calibration);
         reloadRecord();
         Dialogs::information(this, m_InfoTitle, tr("校准结束！"));
-    } else {
-        Dialogs::warning(this, m_WarnTitle, tr("保存数据失败!"));
+        return;
     }
+    // The points are all there is of the fit (the database may be held by
+    // another program, or the disk full): they stay, to store it again.
+    m_Progress.unsavedFit = true;
+    m_Progress.store(ProbeRunKind::Calibration);
+    Dialogs::warning(this, m_WarnTitle,
+                     tr("保存数据失败!") + QLatin1Char('\n') + tr("已采集的数据已保留，再按“校准”可保存系数。"));
 }
 
 void Thermistor::Verification_slots()
@@ -548,7 +628,7 @@ void Thermistor::Verification_slots()
         Dialogs::warning(this, m_WarnTitle, tr("数据错误，验证失败!"));
         return;
     }
-    progress.temperatures.clear();
+    m_Progress.restart(ProbeRunKind::Verification);
     m_Progress.store(ProbeRunKind::Verification);
     Dialogs::information(this, m_InfoTitle, report);
 }
@@ -614,7 +694,10 @@ void Thermistor::manual(ProbeRunKind kind)
     m_CriteriaParameter.Name = ui->comboBox_Criteria->currentText();
     if (!selectRecord())
         return;
-    if (m_Progress.takeOwnership(m_Standardizer.Name) && calibration)
+    const bool newOwner = m_Standardizer.Name != m_Progress.owner;
+    if (!takeOverProgress(m_Standardizer.Name))
+        return;
+    if (newOwner && calibration)
         qDebug() << "数据清零。";
     WriteSettings();
     qDebug() << (calibration ? "手动校准" : "手动验证");

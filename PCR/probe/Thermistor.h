@@ -24,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QThread;
 class Ui_Thermistor;
+struct ThermistorSettings;
 
 class Thermistor : public QWidget, public WorkerHost
 {
@@ -81,12 +82,19 @@ private:
         Tool::Struct_Standardizer record;
         QList<double> setPoints;
         QList<bool> liquids;
+        QStringList setPointTexts;   // the nine edits as the run started
+        QList<bool> liquidBoxes;
     };
 
     void InitWidget();
     void runButton(ProbeRunKind kind);
     bool getParameter(ProbeRunKind kind);
     bool selectRecord();
+    bool takeOverProgress(const QString &name);
+    bool confirmDiscard(const QString &text);
+    void storeFit(const Tool::Struct_Standardizer &record);
+    ThermistorSettings pageSettings() const;
+    void writeRunSettings();
     void manual(ProbeRunKind kind);
     void scan(DeviceParameter &record, const QString &name);
     void deleteDevices();
@@ -120,6 +128,8 @@ private:
     ProbeProgress m_Progress;
     QList<double> m_SetPoints;
     QList<bool> m_Liquids;
+    QStringList m_RunSetPointTexts;   // the set-point edits of the run in work
+    QList<bool> m_RunLiquidBoxes;
     Paused m_Paused;
     int m_Delay = 0;
     double m_Index = 0;

@@ -388,8 +388,12 @@ void ThermistorManual::pt_Count_clicked()
     qDebug().noquote() << "B2 = " + fit.B2.join(',');
     qDebug().noquote() << "B3 = " + fit.B3.join(',');
     if (!Tool::ModifyStandardizer(m_Standardizer.Number, fit.B0.join(','), fit.B1.join(','), fit.B2.join(','),
-                                  fit.B3.join(',')))
+                                  fit.B3.join(','))) {
         Dialogs::warning(this, m_WarnTitle, tr("保存数据失败!"));
+        return;
+    }
+    // The page need not offer a fit of these points any more.
+    m_Progress.unsavedFit = false;
 }
 
 void ThermistorManual::PlainTextEdit_slots(QString text)

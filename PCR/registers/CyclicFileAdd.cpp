@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 CyclicFileAdd::CyclicFileAdd(QWidget *parent) : QDialog(parent), ui(new Ui::CyclicFileAdd)
@@ -17,6 +18,10 @@ CyclicFileAdd::CyclicFileAdd(QWidget *parent) : QDialog(parent), ui(new Ui::Cycl
     setModal(true);
     RegisterTable::setBackground(this);
     InitTable();
+    // Enter in a field is no click: none of the buttons is the dialog's
+    // default (删除 or 清空 would otherwise take steps with them).
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 }
 
 CyclicFileAdd::~CyclicFileAdd()
@@ -111,6 +116,11 @@ void CyclicFileAdd::pt_Delete_clicked()
 
 void CyclicFileAdd::pt_Clear_clicked()
 {
+    if (!m_steps.isEmpty()
+        && Dialogs::question(this, m_infoTitle, tr("是否清空表格中的所有步骤?"), QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
     m_steps.clear();
     m_temperatures.clear();
     m_times.clear();

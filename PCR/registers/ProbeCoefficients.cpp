@@ -44,11 +44,36 @@ Lists read(const QString &path)
     return lists;
 }
 
-ImportResult checkImport(const Lists &lists, int rowCount, int *badRow)
+QString listName(int index)
 {
-    if (lists.B0.size() != rowCount || lists.B1.size() < rowCount || lists.B2.size() < rowCount
-        || lists.B3.size() < rowCount)
-        return ImportResult::CountMismatch;
+    return QStringLiteral("B%1").arg(index);
+}
+
+const QStringList &list(const Lists &lists, int index)
+{
+    switch (index) {
+    case 0:
+        return lists.B0;
+    case 1:
+        return lists.B1;
+    case 2:
+        return lists.B2;
+    default:
+        return lists.B3;
+    }
+}
+
+ImportResult checkImport(const Lists &lists, int rowCount, int *badRow, int *badList)
+{
+    // An item too many is as wrong as one too few: the file was made for
+    // another probe set, or its lists do not line up channel by channel.
+    for (int i = 0; i < 4; ++i) {
+        if (list(lists, i).size() != rowCount) {
+            if (badList)
+                *badList = i;
+            return ImportResult::CountMismatch;
+        }
+    }
     for (int row = 0; row < rowCount; ++row) {
         if (!isNumber(lists.B0.at(row)) || !isNumber(lists.B1.at(row)) || !isNumber(lists.B2.at(row))
             || !isNumber(lists.B3.at(row))) {
@@ -67,6 +92,11 @@ bool isNumber(const QString &text)
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok && qIsFinite(value);
+}
+
+QString typingPattern()
+{
+    return QStringLiteral("[-+]?[0-9]*\\.?[0-9]*([eE][-+]?[0-9]*)?");
 }
 
 } // namespace ProbeCoefficients

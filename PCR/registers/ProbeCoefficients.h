@@ -29,14 +29,24 @@ Lists read(const QString &path);
 
 enum class ImportResult {
     Ok,
-    CountMismatch,  // B0 does not hold one item per row, or B1..B3 hold fewer
+    CountMismatch,  // a list does not hold exactly one item per row
     BadItem         // an item is not a number (a "," would also shift channels)
 };
 // Checks the lists against a table of rowCount channels. On BadItem, *badRow
-// gets the row of the first offending item.
-ImportResult checkImport(const Lists &lists, int rowCount, int *badRow = nullptr);
+// gets the row of the first offending item; on CountMismatch, *badList gets
+// the first list (0 to 3 for B0 to B3) whose length is not rowCount.
+ImportResult checkImport(const Lists &lists, int rowCount, int *badRow = nullptr, int *badList = nullptr);
 
-// A coefficient is a plain decimal number without surrounding blanks.
+// "B0" to "B3", and the list itself, by index 0 to 3.
+QString listName(int index);
+const QStringList &list(const Lists &lists, int index);
+
+// A coefficient is a decimal number without surrounding blanks, in plain or
+// exponent form ("-4.1", "1.5e-07"): every form the program shows or exports.
 bool isNumber(const QString &text);
+
+// What the coefficient cell editor lets through while typing: every text on
+// the way to a number, and nothing else. isNumber decides when it is left.
+QString typingPattern();
 
 } // namespace ProbeCoefficients

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 namespace {
@@ -32,6 +33,10 @@ StandardizerAdd::StandardizerAdd(QWidget *parent)
     ui->tableWidget_List->verticalHeader()->setVisible(false);
     ui->tableWidget_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->comboBox_CHNumber->addItems({"4", "6", "8", "12", "15", "16"});
+    // Enter in a field or a cell is no click: none of the buttons is the
+    // dialog's default (清空 would otherwise take every row with it).
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 
     connect(ui->pushButton_Set, &QPushButton::clicked, this, &StandardizerAdd::pt_Set_clicked);
     connect(ui->pushButton_Add, &QPushButton::clicked, this, &StandardizerAdd::pt_Add_clicked);
@@ -95,6 +100,7 @@ void StandardizerAdd::commitCellEditor()
 {
     if (!m_Editing)
         return;
+    // What the editor holds is committed as it stands here; Add checks it.
     const QString text = m_Editor ? m_Editor->text() : m_EditText;
     ui->tableWidget_List->setItem(m_EditRow, m_EditColumn, new QTableWidgetItem(text));
     ui->tableWidget_List->removeCellWidget(m_EditRow, m_EditColumn);
@@ -132,6 +138,11 @@ void StandardizerAdd::pt_Set_clicked()
 
 void StandardizerAdd::pt_Clear_clicked()
 {
+    if (ui->tableWidget_List->rowCount() > 0
+        && Dialogs::question(this, m_Info, tr("是否清空表格中所有通道的系数?"), QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
     if (m_Editing)
         dropCellEditor();
     ui->tableWidget_List->setRowCount(0);
@@ -218,9 +229,15 @@ void StandardizerAdd::pt_Import_clicked()
     const ProbeCoefficients::Lists lists = ProbeCoefficients::read(path);
     const int rows = ui->tableWidget_List->rowCount();
     int badRow = -1;
-    switch (ProbeCoefficients::checkImport(lists, rows, &badRow)) {
+    int badList = -1;
+    switch (ProbeCoefficients::checkImport(lists, rows, &badRow, &badList)) {
     case ProbeCoefficients::ImportResult::CountMismatch:
-        Dialogs::information(this, m_Warning, tr("添加数据失败！"));
+        Dialogs::information(this, m_Warning,
+                             tr("添加数据失败！") + QLatin1Char('\n')
+                                 + tr("文件中%1有%2项，表格有%3个通道：每个通道须正好一项。")
+                                       .arg(ProbeCoefficients::listName(badList))
+                                       .arg(ProbeCoefficients::list(lists, badList).size())
+                                       .arg(rows));
         return;
     case ProbeCoefficients::ImportResult::BadItem:
         Dialogs::information(this, m_Warning, tr("通道%1的系数不是数字！").arg(FirstChannel + badRow));
@@ -331,8 +348,10 @@ void StandardizerAdd::tw_cellDoubleClicked(int row, int column)
     m_EditText = cellText(row, column);
     auto *editor = new QLineEdit;
     // No length limit: it would cut a longer coefficient (an imported one)
-    // the moment its cell is opened.
-    editor->setValidator(new QRegularExpressionValidator(QRegularExpression("[-0-9.]+$"), editor));
+    // the moment its cell is opened. The exponent form is let through: it
+    // is how an imported coefficient such as -1.234567890123456e-07 shows.
+    editor->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(ProbeCoefficients::typingPattern()), editor));
     editor->setText(m_EditText);
     ui->tableWidget_List->setCellWidget(row, column, editor);
     m_Editor = editor;
@@ -343,5 +362,17 @@ void StandardizerAdd::tw_cellClicked(int row, int column)
 {
     if (!m_Editing || (row == m_EditRow && column == m_EditColumn))
         return;
+    // A text on its way to a number ("-", "1e") is not left in the cell:
+    // the editor stays open until it holds a number.
+    const QString text = m_Editor ? m_Editor->text() : m_EditText;
+    if (!ProbeCoefficients::isNumber(text)) {
+        Dialogs::information(this, m_Warning,
+                             tr("通道%1的%2不是数字！请输入数字，例如 -4、3987.5 或 -1.2e-07。")
+                                 .arg(FirstChannel + m_EditRow)
+                                 .arg(ProbeCoefficients::listName(m_EditColumn - 1)));
+        if (m_Editor)
+            m_Editor->setFocus();
+        return;
+    }
     commitCellEditor();
 }

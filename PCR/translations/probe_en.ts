@@ -291,6 +291,22 @@
         <source>温度点%1设置错误！</source>
         <translation>Set point %1 is not a valid number!</translation>
     </message>
+    <message>
+        <source>通道文件“%1”的校准已完成，系数尚未保存，是否保存系数?</source>
+        <translation>The calibration of probe file “%1” is finished, but its coefficients are not stored. Store them now?</translation>
+    </message>
+    <message>
+        <source>是否放弃已采集的数据?</source>
+        <translation>Discard the points collected?</translation>
+    </message>
+    <message>
+        <source>通道文件“%1”有已采集的数据（校准%2个点，验证%3个点），换用“%4”将放弃这些数据，是否继续?</source>
+        <translation>Probe file “%1” has collected points (calibration %2, verification %3). Switching to “%4” discards them. Continue?</translation>
+    </message>
+    <message>
+        <source>已采集的数据已保留，再按“校准”可保存系数。</source>
+        <translation>The collected points are kept: press Calibrate again to store the coefficients.</translation>
+    </message>
 </context>
 <context>
     <name>ThermistorManual</name>

@@ -291,6 +291,22 @@
         <source>温度点%1设置错误！</source>
         <translation>温度点%1设置错误！</translation>
     </message>
+    <message>
+        <source>通道文件“%1”的校准已完成，系数尚未保存，是否保存系数?</source>
+        <translation>通道文件“%1”的校准已完成，系数尚未保存，是否保存系数?</translation>
+    </message>
+    <message>
+        <source>是否放弃已采集的数据?</source>
+        <translation>是否放弃已采集的数据?</translation>
+    </message>
+    <message>
+        <source>通道文件“%1”有已采集的数据（校准%2个点，验证%3个点），换用“%4”将放弃这些数据，是否继续?</source>
+        <translation>通道文件“%1”有已采集的数据（校准%2个点，验证%3个点），换用“%4”将放弃这些数据，是否继续?</translation>
+    </message>
+    <message>
+        <source>已采集的数据已保留，再按“校准”可保存系数。</source>
+        <translation>已采集的数据已保留，再按“校准”可保存系数。</translation>
+    </message>
 </context>
 <context>
     <name>ThermistorManual</name>

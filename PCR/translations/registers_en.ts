@@ -154,6 +154,10 @@
         <source>添加数据失败！</source>
         <translation>Failed to add the data!</translation>
     </message>
+    <message>
+        <source>是否清空表格中的所有步骤?</source>
+        <translation>Clear every step in the table?</translation>
+    </message>
 </context>
 <context>
     <name>CyclicFileDisplay</name>
@@ -798,6 +802,18 @@
     <message>
         <source>获取成功！</source>
         <translation>Coefficients read!</translation>
+    </message>
+    <message>
+        <source>是否清空表格中所有通道的系数?</source>
+        <translation>Clear the coefficients of every channel in the table?</translation>
+    </message>
+    <message>
+        <source>文件中%1有%2项，表格有%3个通道：每个通道须正好一项。</source>
+        <translation>%1 in the file has %2 items and the table %3 channels: each channel needs exactly one item.</translation>
+    </message>
+    <message>
+        <source>通道%1的%2不是数字！请输入数字，例如 -4、3987.5 或 -1.2e-07。</source>
+        <translation>%2 of channel %1 is not a number! Enter a number such as -4, 3987.5 or -1.2e-07.</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,8 @@ private slots:
     void settingsRoundTrip();
     void missingKeysReadEmpty();
     void storeOneKindKeepsTheOther();
+    void unsavedFitIsKept();
+    void restartEmptiesOnlyTheTemperatures();
     void probeRecords();
     void probeRecordsRefuseShortLists_data();
     void probeRecordsRefuseShortLists();
@@ -234,6 +236,52 @@ void tst_ProbeProgress::missingKeysReadEmpty()
     QVERIFY(!r.liquids.at(0));
     QCOMPARE(r.progress.calibration.done(), 0);
     QCOMPARE(r.progress.calibration.points.size(), ProbeMaxPoints);
+}
+
+// A finished calibration whose fit could not be stored is remembered across
+// a restart, until its points are dropped or the owner changes.
+void tst_ProbeProgress::unsavedFitIsKept()
+{
+    ScratchDir dir;
+    ProbeProgress p;
+    p.owner = "A";
+    for (int i = 0; i < 4; ++i)
+        p.calibration.append(QString::number(20 + 10 * i, 'f', 4), {"1000"});
+    QVERIFY(!ProbeProgress::load().unsavedFit);
+    p.unsavedFit = true;
+    p.store(ProbeRunKind::Calibration);
+    QVERIFY(ProbeProgress::load().unsavedFit);
+    QVERIFY(ProbeProgress::load().hasPoints());
+    p.store(ProbeRunKind::Verification);
+    p.store();
+    QVERIFY(ProbeProgress::load().unsavedFit);
+
+    ProbeProgress q = ProbeProgress::load();
+    QVERIFY(q.takeOwnership("B"));
+    QVERIFY(!q.unsavedFit);
+    QVERIFY(!q.hasPoints());
+    q.store();
+    QVERIFY(!ProbeProgress::load().unsavedFit);
+}
+
+void tst_ProbeProgress::restartEmptiesOnlyTheTemperatures()
+{
+    ProbeProgress p;
+    p.owner = "A";
+    p.calibration.append("20.0000", {"1000"});
+    p.verification.append("20.0000", {"20.0"});
+    p.unsavedFit = true;
+    p.restart(ProbeRunKind::Verification);
+    QCOMPARE(p.verification.done(), 0);
+    QCOMPARE(p.verification.points.at(0), QStringList{"20.0"});
+    QVERIFY(p.unsavedFit);
+    QVERIFY(p.hasPoints());
+    p.restart(ProbeRunKind::Calibration);
+    QCOMPARE(p.calibration.done(), 0);
+    QCOMPARE(p.calibration.points.at(0), QStringList{"1000"});
+    QVERIFY(!p.unsavedFit);
+    QVERIFY(!p.hasPoints());
+    QCOMPARE(p.owner, QStringLiteral("A"));
 }
 
 void tst_ProbeProgress::storeOneKindKeepsTheOther()

@@ -1,7 +1,9 @@
 // The probe-calibration page with scripted instruments: a whole calibration
 // and the verification after it, pause and continue, progress stored after
-// every point (also across a kill), owner rules, refusals, the buttons of a
-// running page, and the demo's fake Bluetooth LE thermometer as standard.
+// every point and the run's settings at its start (also across a kill),
+// owner rules and the questions before any point is dropped, a fit that
+// could not be stored, refusals, the buttons of a running page, and the
+// demo's fake Bluetooth LE thermometer as standard.
 
 #include "ProbePageFixture.h"
 #include "devices/FakeBleBackend.h"
@@ -9,6 +11,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
@@ -26,6 +30,15 @@ constexpr int Timeout = 30000;
 // stable: 300 s, here 6 ms. No check depends on how long a pause lasts.
 constexpr double WaitScale = 0.00002;
 const QStringList FourPoints = {"20", "30", "40", "50"};
+// A run of six set points, and what the page held at the last clean exit
+// before it.
+const QStringList SixPoints = {"18", "25", "32", "39", "45", "52"};
+const QStringList CleanExitPoints = {"25", "32.5", "37", "45"};
+// Every set point takes 15 readings of the standard to be stable and one
+// for the point itself.
+constexpr int ReadsPerPoint = 16;
+
+const QString DiscardQuestion = QStringLiteral("是否放弃已采集的数据?");
 
 QList<Tool::Struct_Standardizer> stored(const QString &number)
 {
@@ -63,12 +76,16 @@ private slots:
     void pauseStoresProgressAndContinues();
     void continueIsOnlyForThePausedRun();
     void otherProbeFileStartsFresh();
+    void otherProbeFileAsksFirst_data();
+    void otherProbeFileAsksFirst();
     void incompleteProgressAsks_data();
     void incompleteProgressAsks();
+    void failedStoreKeepsThePoints();
     void refusals_data();
     void refusals();
     void fitRefusesDataError();
     void progressSurvivesAKill();
+    void runSettingsSurviveAKill();
     void leavingARunningPageJoinsItsWorker();
     void buttonsWhileRunning();
     void zeroResistanceKeepsEarlierPoints();
@@ -174,9 +191,11 @@ void tst_ThermistorPage::continueIsOnlyForThePausedRun()
     QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("请更换液体!"));
     QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("继续"));
 
-    // A verification of another probe file takes the progress over...
+    // A verification of another probe file takes the progress over, once
+    // the user agrees to drop A's point...
     child<QCheckBox>(m_page.get(), "checkBox_Temp1")->setChecked(false);
     child<QComboBox>(m_page.get(), "comboBox_Channel")->setCurrentText("探头B");
+    m_dialogs->pushButton(QMessageBox::Yes);
     verificationButton(m_page.get())->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
     QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("校准"));
@@ -205,8 +224,11 @@ void tst_ThermistorPage::otherProbeFileStartsFresh()
     QCOMPARE(child<QComboBox>(m_page.get(), "comboBox_Channel")->currentText(), QStringLiteral("探头A"));
     setUp(m_page.get(), "探头B", {"20", "30", "40", "50", "60"});
     child<QCheckBox>(m_page.get(), "checkBox_Temp1")->setChecked(true);
+    m_dialogs->pushButton(QMessageBox::Yes);
     calibrationButton(m_page.get())->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(m_dialogs->seen.first().kind, Dialogs::Request::Question);
+    QCOMPARE(m_dialogs->seen.first().defaultButton, QMessageBox::No);
     QVERIFY(!m_dialogs->texts().contains(QStringLiteral("有未完成的校准，是否继续?")));
     const ProbeProgress q = ProbeProgress::load();
     QCOMPARE(q.owner, QStringLiteral("探头B"));
@@ -214,22 +236,94 @@ void tst_ThermistorPage::otherProbeFileStartsFresh()
     QCOMPARE(q.verification.done(), 0);   // A's verification is not B's
 }
 
+// Points of another probe file are dropped only on a yes to a question that
+// names that file, whichever button takes the progress over; a no changes
+// nothing and starts nothing.
+void tst_ThermistorPage::otherProbeFileAsksFirst_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("校准, no") << "pushButton_Calibration" << int(QMessageBox::No);
+    QTest::newRow("验证, no") << "pushButton_Verification" << int(QMessageBox::No);
+    QTest::newRow("手动校准, no") << "pushButton_ManualCalibration" << int(QMessageBox::No);
+    QTest::newRow("手动验证, no") << "pushButton_ManualVerification" << int(QMessageBox::No);
+    QTest::newRow("验证, yes") << "pushButton_Verification" << int(QMessageBox::Yes);
+    QTest::newRow("手动校准, yes") << "pushButton_ManualCalibration" << int(QMessageBox::Yes);
+}
+
+void tst_ThermistorPage::otherProbeFileAsksFirst()
+{
+    QFETCH(QString, button);
+    QFETCH(int, answer);
+    ProbeProgress p;
+    p.owner = "探头A";
+    for (int i = 0; i < 5; ++i)
+        p.calibration.append(QString::number(20 + 10 * i, 'f', 4), {"1000", "1000"});
+    p.verification.append("20.0000", {"20", "20"});
+    p.store();
+
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头B", {"20", "30", "40", "50", "60", "70"});
+    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+    // The manual dialog, where it opens, is closed again at once.
+    bool dialogOpened = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&dialogOpened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            dialogOpened = true;
+            modal->close();
+        }
+    });
+    closer.start(10);
+    child<QPushButton>(m_page.get(), qPrintable(button))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    closer.stop();
+
+    QCOMPARE(m_dialogs->seen.first().kind, Dialogs::Request::Question);
+    QCOMPARE(m_dialogs->seen.first().text,
+             QStringLiteral("通道文件“探头A”有已采集的数据（校准5个点，验证1个点），换用“探头B”将放弃这些数据，是否继续?"));
+    QCOMPARE(m_dialogs->seen.first().defaultButton, QMessageBox::No);
+    const ProbeProgress q = ProbeProgress::load();
+    if (answer == QMessageBox::No) {
+        QCOMPARE(m_dialogs->seen.size(), 1);
+        QVERIFY(!dialogOpened);
+        QVERIFY(m_bench->setPointsSent.isEmpty());
+        QCOMPARE(m_page->progress().owner, QStringLiteral("探头A"));
+        QCOMPARE(m_page->progress().calibration.done(), 5);
+        QCOMPARE(q.owner, QStringLiteral("探头A"));
+        QCOMPARE(q.calibration.done(), 5);
+        QCOMPARE(q.verification.done(), 1);
+    } else {
+        QCOMPARE(dialogOpened, button.startsWith(QLatin1String("pushButton_Manual")));
+        QCOMPARE(q.owner, QStringLiteral("探头B"));
+        QCOMPARE(q.calibration.done(), 0);
+    }
+}
+
 void tst_ThermistorPage::incompleteProgressAsks_data()
 {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<int>("done");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<double>("first");
-    QTest::newRow("yes continues at point 3") << int(QMessageBox::Yes) << 2 << "有未完成的校准，是否继续?" << 40.0;
-    QTest::newRow("no starts at point 1") << int(QMessageBox::No) << 2 << "有未完成的校准，是否继续?" << 20.0;
-    QTest::newRow("as many done as set") << int(QMessageBox::Ok) << 5 << "数据错误，将开始新的校准！" << 20.0;
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<double>("first");   // first set point sent; 0: no run starts, nothing is dropped
+    const QString unfinished = QStringLiteral("有未完成的校准，是否继续?");
+    const QString dataError = QStringLiteral("数据错误，将开始新的校准！\n") + DiscardQuestion;
+    QTest::newRow("yes continues at point 3") << QList<int>{QMessageBox::Yes} << 2 << QStringList{unfinished} << 40.0;
+    QTest::newRow("no, then drop: point 1") << QList<int>{QMessageBox::No, QMessageBox::Yes} << 2
+                                            << QStringList{unfinished, DiscardQuestion} << 20.0;
+    QTest::newRow("no, then keep: nothing") << QList<int>{QMessageBox::No, QMessageBox::No} << 2
+                                            << QStringList{unfinished, DiscardQuestion} << 0.0;
+    QTest::newRow("as many done as set, drop") << QList<int>{QMessageBox::Yes} << 5 << QStringList{dataError} << 20.0;
+    QTest::newRow("as many done as set, keep") << QList<int>{QMessageBox::No} << 5 << QStringList{dataError} << 0.0;
+    QTest::newRow("as many done as set, box closed") << QList<int>{QMessageBox::Ok} << 5 << QStringList{dataError}
+                                                     << 0.0;
 }
 
 void tst_ThermistorPage::incompleteProgressAsks()
 {
-    QFETCH(int, answer);
+    QFETCH(QList<int>, answers);
     QFETCH(int, done);
-    QFETCH(QString, message);
+    QFETCH(QStringList, questions);
     QFETCH(double, first);
     ProbeProgress p;
     p.owner = "探头A";
@@ -238,12 +332,70 @@ void tst_ThermistorPage::incompleteProgressAsks()
     p.store();
     m_page.reset(new Thermistor);
     setUp(m_page.get(), "探头A", {"20", "30", "40", "50", "60"});
-    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+    for (int answer : answers)
+        m_dialogs->pushButton(QMessageBox::StandardButton(answer));
     calibrationButton(m_page.get())->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
-    QCOMPARE(m_dialogs->seen.first().text, message);
+    QCOMPARE(m_dialogs->texts().mid(0, questions.size()), questions);
+    for (const Dialogs::Request &r : m_dialogs->seen.mid(0, questions.size()))
+        QCOMPARE(r.kind, Dialogs::Request::Question);
+    if (first == 0.0) {
+        QCOMPARE(m_dialogs->seen.size(), questions.size());
+        QCOMPARE(m_dialogs->seen.last().defaultButton, QMessageBox::No);
+        QVERIFY(m_bench->setPointsSent.isEmpty());
+        QCOMPARE(m_page->progress().calibration.done(), done);
+        QCOMPARE(ProbeProgress::load().calibration.done(), done);
+        QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("校准"));
+        return;
+    }
     QCOMPARE(m_bench->setPointsSent.first(), first);
     QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+}
+
+// The database refuses the fit: the points are all there is of it, so they
+// stay, also across a restart, and 校准 offers to store the fit again.
+void tst_ThermistorPage::failedStoreKeepsThePoints()
+{
+    QSqlQuery refuse;
+    QVERIFY(refuse.exec("CREATE TRIGGER refuse_fit BEFORE UPDATE ON Standardizer "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QString before = stored("P1").value(0).B0_R0;
+    m_page.reset(new Thermistor);
+    setUp(m_page.get(), "探头A", FourPoints);
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_COMPARE(m_dialogs->lastText(),
+                 QStringLiteral("保存数据失败!\n已采集的数据已保留，再按“校准”可保存系数。"));
+    QCOMPARE(m_dialogs->seen.last().title, QStringLiteral("警告"));
+    QCOMPARE(stored("P1").value(0).B0_R0, before);
+    QCOMPARE(m_page->progress().calibration.done(), 4);
+    QCOMPARE(ProbeProgress::load().calibration.done(), 4);
+    QVERIFY(ProbeProgress::load().unsavedFit);
+
+    // After a restart: declining the store and the drop changes nothing.
+    m_page.reset(new Thermistor);
+    m_dialogs->seen.clear();
+    m_bench->setPointsSent.clear();
+    m_dialogs->pushButton(QMessageBox::No);
+    m_dialogs->pushButton(QMessageBox::No);
+    calibrationButton(m_page.get())->click();
+    const QString offer = QStringLiteral("通道文件“探头A”的校准已完成，系数尚未保存，是否保存系数?");
+    QCOMPARE(m_dialogs->texts(), (QStringList{offer, "数据错误，将开始新的校准！\n" + DiscardQuestion}));
+    QVERIFY(!m_page->workerAlive());
+    QCOMPARE(ProbeProgress::load().calibration.done(), 4);
+
+    // Once the database takes it, the fit is stored without a new run.
+    QVERIFY(refuse.exec("DROP TRIGGER refuse_fit"));
+    m_dialogs->seen.clear();
+    m_dialogs->pushButton(QMessageBox::Yes);
+    calibrationButton(m_page.get())->click();
+    QCOMPARE(m_dialogs->texts(), (QStringList{offer, "校准结束！"}));
+    QVERIFY(!m_page->workerAlive());
+    QVERIFY(m_bench->setPointsSent.isEmpty());
+    const QStringList b0 = stored("P1").value(0).B0_R0.split(',');
+    QVERIFY(std::fabs(b0.at(0).toDouble() + 4.0) < 1e-4);
+    QCOMPARE(ProbeProgress::load().calibration.done(), 0);
+    QVERIFY(!ProbeProgress::load().unsavedFit);
 }
 
 void tst_ThermistorPage::refusals_data()
@@ -294,6 +446,7 @@ void tst_ThermistorPage::fitRefusesDataError()
 
     setUp(m_page.get(), "探头D", FourPoints);
     m_bench->setPointsSent.clear();
+    m_dialogs->pushButton(QMessageBox::Yes);   // C's points may go
     calibrationButton(m_page.get())->click();
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("通道文件数据不完整！"));
     QVERIFY(!m_page->workerAlive());
@@ -332,6 +485,48 @@ void tst_ThermistorPage::progressSurvivesAKill()
     QCOMPARE(m_dialogs->seen.first().text, QStringLiteral("有未完成的校准，是否继续?"));
     QCOMPARE(m_bench->setPointsSent, (QList<double>{40, 50}));
     QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+}
+
+// The child, last left cleanly with other set points and another standard,
+// starts a run of six set points with the 1586A and is killed after point 4.
+// The restarted page shows the run's own settings, and 校准 as shown
+// continues with point 5.
+void tst_ThermistorPage::runSettingsSurviveAKill()
+{
+    QProcess killed;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PROBE_KILL_CHILD", "six");
+    killed.setProcessEnvironment(env);
+    killed.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(killed.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(killed.canReadLine(), Timeout);
+    const QString dir = QString::fromUtf8(killed.readLine()).trimmed();
+    QVERIFY(QFileInfo::exists(dir + "/config.ini"));
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    QVERIFY(killed.waitForFinished());
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+    QFile::remove("config.ini");
+    QVERIFY(QFile::copy(dir + "/config.ini", "config.ini"));
+    QDir(dir).removeRecursively();
+
+    m_page.reset(new Thermistor);
+    QStringList shown;
+    for (int k = 1; k <= 9; ++k)
+        shown << child<QLineEdit>(m_page.get(), qPrintable(QStringLiteral("lineEdit_Temp%1").arg(k)))->text();
+    QCOMPARE(shown, SixPoints + QStringList({"", "", ""}));
+    QCOMPARE(child<QComboBox>(m_page.get(), "comboBox_Criteria")->currentText(), QStringLiteral("Fluke 1586A"));
+    QCOMPARE(child<QComboBox>(m_page.get(), "comboBox_Channel")->currentText(), QStringLiteral("探头A"));
+    QCOMPARE(child<QLineEdit>(m_page.get(), "lineEdit_Index")->text(), QStringLiteral("0.05"));
+    QCOMPARE(m_page->progress().calibration.done(), 4);
+
+    m_dialogs->pushButton(QMessageBox::Yes);
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(m_dialogs->seen.first().text, QStringLiteral("有未完成的校准，是否继续?"));
+    QCOMPARE(m_bench->setPointsSent, (QList<double>{45, 52}));
+    QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+    const QStringList b1 = stored("P1").value(0).B1.split(',');
+    QVERIFY(std::fabs(b1.at(0).toDouble() - 4000.0) < 0.1);
 }
 
 void tst_ThermistorPage::leavingARunningPageJoinsItsWorker()
@@ -459,7 +654,9 @@ void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
 
 namespace {
 
-int runKillChild()
+// "six": a run of six set points killed after point 4, the page last left
+// cleanly with other settings; otherwise four set points, killed after point 2.
+int runKillChild(bool six)
 {
     ScratchDatabase db;
     ScriptedDialogs dialogs;
@@ -468,14 +665,20 @@ int runKillChild()
     BleBackends::setAdapterCheck([] { return false; });
     Tool::setWaitScale(WaitScale);
     Tool::addStandardizer(probeFile("P1", "探头A"));
+    const int points = six ? 4 : 2;
+    if (six) {
+        Thermistor cleanExit;
+        setUp(&cleanExit, "探头A", CleanExitPoints, QStringLiteral("手动"));
+        child<QLineEdit>(&cleanExit, "lineEdit_Index")->setText(QStringLiteral("0.2"));
+    }
     Gate gate;
-    gate.install(*bench, 33);
+    gate.install(*bench, points * ReadsPerPoint + 1);
     Thermistor page;   // never destroyed: the process is killed
-    setUp(&page, "探头A", FourPoints);
+    setUp(&page, "探头A", six ? SixPoints : FourPoints);
     calibrationButton(&page)->click();
     QElapsedTimer timer;
     timer.start();
-    while (ProbeProgress::load().calibration.done() < 2 && timer.elapsed() < Timeout)
+    while (ProbeProgress::load().calibration.done() < points && timer.elapsed() < Timeout)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     printf("%s\n", qPrintable(db.path()));
     fflush(stdout);
@@ -489,7 +692,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("PROBE_KILL_CHILD"))
-        return runKillChild();
+        return runKillChild(qEnvironmentVariable("PROBE_KILL_CHILD") == QLatin1String("six"));
     tst_ThermistorPage test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

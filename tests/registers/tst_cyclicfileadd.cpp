@@ -1,5 +1,6 @@
 // The cycle-file editor: step editing sequences, saving with the unit
-// conversion, and the refusal of a repeated number or name.
+// conversion, the refusal of a repeated number or name, and no step lost
+// to a stray Enter or an unasked 清空.
 
 #include "registers/CyclicFileAdd.h"
 #include "RegisterFixture.h"
@@ -17,8 +18,9 @@ using namespace RegisterFixture;
 namespace {
 
 // Runs editor steps: "add <temp> <time>", "set <temp> <time>", "select <row>",
-// "delete", "clear", "save <number> <name>" ("-" for an empty field).
-void run(CyclicFileAdd &editor, const QStringList &steps)
+// "delete", "clear <yes|no>" (the answer if it asks), "save <number> <name>"
+// ("-" for an empty field).
+void run(CyclicFileAdd &editor, ScriptedDialogs &dialogs, const QStringList &steps)
 {
     auto edit = [&](const char *name) { return editor.findChild<QLineEdit *>(QLatin1String(name)); };
     auto press = [&](const char *name) { editor.findChild<QPushButton *>(QLatin1String(name))->click(); };
@@ -37,6 +39,7 @@ void run(CyclicFileAdd &editor, const QStringList &steps)
         } else if (verb == QLatin1String("delete")) {
             press("pushButton_Delete");
         } else if (verb == QLatin1String("clear")) {
+            dialogs.pushButton(f.value(0) == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
             press("pushButton_Clear");
         } else if (verb == QLatin1String("save")) {
             edit("lineEdit_Number")->setText(f.value(0));
@@ -71,6 +74,7 @@ private slots:
     void saving_data();
     void saving();
     void validatorTakesThreeDigits();
+    void enterClicksNoButton();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -116,12 +120,18 @@ void TestCyclicFileAdd::editing_data()
         << QStringList{"add 10 1", "add 20 2", "select 0", "set 15 5"} << QStringList{"1:15:5", "2:20:2"} << QStringList{};
     QTest::newRow("delete on a new editor") << QStringList{"delete"} << QStringList{} << QStringList{"请先选择通道！"};
     QTest::newRow("set on a new editor") << QStringList{"set 10 1"} << QStringList{} << QStringList{"请先选择内容！"};
+    const QString clearQuestion = QStringLiteral("是否清空表格中的所有步骤?");
     QTest::newRow("clear, then delete and set")
-        << QStringList{"add 10 1", "add 20 2", "clear", "delete", "set 30 3"}
-        << QStringList{} << QStringList{"请先选择通道！", "请先选择内容！"};
+        << QStringList{"add 10 1", "add 20 2", "clear yes", "delete", "set 30 3"}
+        << QStringList{} << QStringList{clearQuestion, "请先选择通道！", "请先选择内容！"};
     QTest::newRow("adds after a clear append")
-        << QStringList{"add 10 1", "add 20 2", "clear", "add 30 3", "add 40 4"}
-        << QStringList{"1:30:3", "2:40:4"} << QStringList{};
+        << QStringList{"add 10 1", "add 20 2", "clear yes", "add 30 3", "add 40 4"}
+        << QStringList{"1:30:3", "2:40:4"} << QStringList{clearQuestion};
+    QTest::newRow("clear answered no keeps the steps")
+        << QStringList{"add 10 1", "add 20 2", "clear no"} << QStringList{"1:10:1", "2:20:2"}
+        << QStringList{clearQuestion};
+    QTest::newRow("clear of an empty table asks nothing")
+        << QStringList{"clear no", "add 10 1"} << QStringList{"1:10:1"} << QStringList{};
     QTest::newRow("add without temperature") << QStringList{"add - 5"} << QStringList{} << QStringList{"请先输入内容！"};
     QTest::newRow("add without time") << QStringList{"add 95 -"} << QStringList{} << QStringList{"请先输入内容！"};
     QTest::newRow("set without time")
@@ -138,7 +148,7 @@ void TestCyclicFileAdd::editing()
     QFETCH(QStringList, messages);
     ScriptedDialogs dialogs;
     CyclicFileAdd editor;
-    run(editor, steps);
+    run(editor, dialogs, steps);
     QCOMPARE(tableRows(editor), rows);
     QCOMPARE(dialogs.texts(), messages);
     QVERIFY(auditEntries().isEmpty());
@@ -207,7 +217,7 @@ void TestCyclicFileAdd::saving()
     ScriptedDialogs dialogs;
     CyclicFileAdd editor;
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    run(editor, steps);
+    run(editor, dialogs, steps);
     QCOMPARE(dialogs.texts(), messages);
     QStringList expectedAudits;
     for (const QString &name : audits)
@@ -235,6 +245,27 @@ void TestCyclicFileAdd::validatorTakesThreeDigits()
         QTest::keyClicks(edit, "-12a345");
         QCOMPARE(edit->text(), QStringLiteral("123"));
     }
+}
+
+// Enter typed in a field clicks no button: none is the dialog's default, so
+// neither 删除 nor 清空 takes a step.
+void TestCyclicFileAdd::enterClicksNoButton()
+{
+    ScriptedDialogs dialogs;
+    CyclicFileAdd editor;
+    run(editor, dialogs, {"add 95 1", "add 60 2", "select 0"});
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    for (QPushButton *b : editor.findChildren<QPushButton *>())
+        QVERIFY2(!b->isDefault(), qPrintable(b->objectName()));
+    for (const char *name : {"lineEdit_Number", "lineEdit_Name", "lineEdit_Temp", "lineEdit_TempTime"}) {
+        QLineEdit *edit = editor.findChild<QLineEdit *>(name);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QCOMPARE(tableRows(editor), (QStringList{"1:95:1", "2:60:2"}));
+    QVERIFY(dialogs.seen.isEmpty());
+    QVERIFY(editor.isVisible());
 }
 
 QTEST_MAIN(TestCyclicFileAdd)

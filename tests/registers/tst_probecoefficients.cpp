@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QtTest>
 
@@ -25,6 +26,8 @@ private slots:
     void checkImport();
     void isNumber_data();
     void isNumber();
+    void typingPattern_data();
+    void typingPattern();
 };
 
 static QStringList channels(int n, const QString &value)
@@ -128,17 +131,21 @@ void tst_ProbeCoefficients::checkImport_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<ImportResult>("expected");
     QTest::addColumn<int>("badRow");
+    QTest::addColumn<int>("badList");
 
     const QStringList four{"1", "2", "3", "4"};
-    QTest::newRow("match") << four << four << 4 << ImportResult::Ok << -1;
-    QTest::newRow("longer B1 is fine") << four << (four + QStringList{"5"}) << 4 << ImportResult::Ok << -1;
-    QTest::newRow("B0 shorter than table") << four << four << 6 << ImportResult::CountMismatch << -1;
-    QTest::newRow("B0 longer than table") << four << four << 3 << ImportResult::CountMismatch << -1;
-    QTest::newRow("B1 too short") << four << QStringList{"1", "2", "3"} << 4 << ImportResult::CountMismatch << -1;
-    QTest::newRow("no group, no rows") << QStringList() << QStringList() << 0 << ImportResult::Ok << -1;
-    QTest::newRow("quoted comma item") << QStringList{"1", "2,5", "3", "4"} << four << 4 << ImportResult::BadItem << 1;
-    QTest::newRow("text item") << four << QStringList{"1", "2", "3", "abc"} << 4 << ImportResult::BadItem << 3;
-    QTest::newRow("empty item") << four << QStringList{"", "2", "3", "4"} << 4 << ImportResult::BadItem << 0;
+    QTest::newRow("match") << four << four << 4 << ImportResult::Ok << -1 << -1;
+    QTest::newRow("B1 one too many") << four << (four + QStringList{"5"}) << 4 << ImportResult::CountMismatch << -1
+                                     << 1;
+    QTest::newRow("B0 shorter than table") << four << four << 6 << ImportResult::CountMismatch << -1 << 0;
+    QTest::newRow("B0 longer than table") << four << four << 3 << ImportResult::CountMismatch << -1 << 0;
+    QTest::newRow("B1 too short") << four << QStringList{"1", "2", "3"} << 4 << ImportResult::CountMismatch << -1
+                                  << 1;
+    QTest::newRow("no group, no rows") << QStringList() << QStringList() << 0 << ImportResult::Ok << -1 << -1;
+    QTest::newRow("quoted comma item") << QStringList{"1", "2,5", "3", "4"} << four << 4 << ImportResult::BadItem << 1
+                                       << -1;
+    QTest::newRow("text item") << four << QStringList{"1", "2", "3", "abc"} << 4 << ImportResult::BadItem << 3 << -1;
+    QTest::newRow("empty item") << four << QStringList{"", "2", "3", "4"} << 4 << ImportResult::BadItem << 0 << -1;
 }
 
 void tst_ProbeCoefficients::checkImport()
@@ -148,11 +155,21 @@ void tst_ProbeCoefficients::checkImport()
     QFETCH(int, rows);
     QFETCH(ImportResult, expected);
     QFETCH(int, badRow);
+    QFETCH(int, badList);
     // B2 and B3 follow B1's shape so that the row tests B0 and B1 alone.
     const Lists lists{b0, b1, b1, b1};
     int row = -1;
-    QCOMPARE(ProbeCoefficients::checkImport(lists, rows, &row), expected);
+    int list = -1;
+    QCOMPARE(ProbeCoefficients::checkImport(lists, rows, &row, &list), expected);
     QCOMPARE(row, badRow);
+    QCOMPARE(list, badList);
+    // B2 and B3 are held to the same count.
+    if (expected == ImportResult::Ok && rows > 0) {
+        QCOMPARE(ProbeCoefficients::checkImport({b0, b1, b1, b1.mid(1)}, rows, &row, &list),
+                 ImportResult::CountMismatch);
+        QCOMPARE(list, 3);
+        QCOMPARE(ProbeCoefficients::listName(list), QString("B3"));
+    }
 }
 
 void tst_ProbeCoefficients::isNumber_data()
@@ -163,6 +180,11 @@ void tst_ProbeCoefficients::isNumber_data()
     QTest::newRow("negative") << "-4" << true;
     QTest::newRow("fraction") << "0.0012345" << true;
     QTest::newRow("exponent") << "1.5e-7" << true;
+    QTest::newRow("exponent as imported") << "-1.234567890123456e-07" << true;
+    QTest::newRow("upper-case exponent") << "3.9E+3" << true;
+    QTest::newRow("plus sign") << "+4" << true;
+    QTest::newRow("unfinished exponent") << "1e" << false;
+    QTest::newRow("only a minus") << "-" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("two points") << "1.2.3" << false;
     QTest::newRow("two minus") << "--5" << false;
@@ -178,6 +200,35 @@ void tst_ProbeCoefficients::isNumber()
     QFETCH(QString, text);
     QFETCH(bool, number);
     QCOMPARE(ProbeCoefficients::isNumber(text), number);
+}
+
+// While typing: every text on the way to a number passes, and whatever
+// passes is a number or can still become one.
+void tst_ProbeCoefficients::typingPattern_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("as the program shows it") << "-1.234567890123456e-07" << true;
+    QTest::newRow("fixed, 8 decimals") << "-0.00012345" << true;
+    QTest::newRow("on the way: minus") << "-" << true;
+    QTest::newRow("on the way: exponent") << "1.5e-" << true;
+    QTest::newRow("upper case") << "3.9E+3" << true;
+    QTest::newRow("two points") << "1.2.3" << false;
+    QTest::newRow("two minus signs") << "--5" << false;
+    QTest::newRow("minus inside") << "5-3" << false;
+    QTest::newRow("two exponents") << "1e5e3" << false;
+    QTest::newRow("letters") << "abc" << false;
+    QTest::newRow("comma") << "1,5" << false;
+    QTest::newRow("blank") << "1 5" << false;
+}
+
+void tst_ProbeCoefficients::typingPattern()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    QRegularExpressionValidator validator(QRegularExpression(ProbeCoefficients::typingPattern()));
+    int pos = 0;
+    QCOMPARE(validator.validate(text, pos) == QValidator::Acceptable, passes);
 }
 
 QTEST_GUILESS_MAIN(tst_ProbeCoefficients)

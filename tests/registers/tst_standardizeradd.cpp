@@ -1,5 +1,6 @@
 // The probe-file editor without the acquisition unit: channel table, checks
-// and stored record, coefficient import and the in-place cell editor.
+// and stored record, coefficient import, the in-place cell editor, and no
+// way to lose the table by a stray Enter or an unasked 清空.
 
 #include "registers/ProbeCoefficients.h"
 #include "ProbeFixture.h"
@@ -25,6 +26,9 @@ private slots:
     void opensEmpty();
     void setKeepsEditedRows();
     void clearThenSetRestoresDefaults();
+    void clearAsksFirst_data();
+    void clearAsksFirst();
+    void enterClicksNoButton();
     void addChecks_data();
     void addChecks();
     void storedRecord();
@@ -35,6 +39,10 @@ private slots:
     void import();
     void importCancelled();
     void cellEditor();
+    void cellEditorTyping_data();
+    void cellEditorTyping();
+    void cellEditorLeftOnlyWithANumber_data();
+    void cellEditorLeftOnlyWithANumber();
     void cellEditorGoesWithItsRow();
     void openEditorCounts_data();
     void openEditorCounts();
@@ -101,11 +109,70 @@ void tst_StandardizerAdd::clearThenSetRestoresDefaults()
 {
     setChannels(4);
     table()->item(0, 1)->setText("7");
+    m_dialogs->pushButton(QMessageBox::Yes);
     button("pushButton_Clear")->click();
     QCOMPARE(table()->rowCount(), 0);
     QCOMPARE(child<QComboBox>(m_editor.get(), "comboBox_CHNumber")->currentText(), QString("4"));
     button("pushButton_Set")->click();
     QCOMPARE(row(table(), 0), (QStringList{"101", "-4", "4000", "0", "0"}));
+}
+
+void tst_StandardizerAdd::clearAsksFirst_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("rowsAfter");
+    QTest::newRow("yes empties the table") << 8 << int(QMessageBox::Yes) << 0;
+    QTest::newRow("no keeps every row") << 8 << int(QMessageBox::No) << 8;
+    QTest::newRow("box closed keeps every row") << 4 << int(QMessageBox::Escape) << 4;
+}
+
+void tst_StandardizerAdd::clearAsksFirst()
+{
+    QFETCH(int, rows);
+    QFETCH(int, answer);
+    QFETCH(int, rowsAfter);
+    setChannels(rows);
+    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+    button("pushButton_Clear")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{"是否清空表格中所有通道的系数?"});
+    QCOMPARE(m_dialogs->seen.first().kind, Dialogs::Request::Question);
+    QCOMPARE(m_dialogs->seen.first().defaultButton, QMessageBox::No);
+    QCOMPARE(table()->rowCount(), rowsAfter);
+
+    // An empty table has nothing to lose: no question.
+    if (rowsAfter == 0) {
+        button("pushButton_Clear")->click();
+        QCOMPARE(m_dialogs->seen.size(), 1);
+    }
+}
+
+// Enter typed in a field, or in a cell's editor, clicks no button: none is
+// the dialog's default.
+void tst_StandardizerAdd::enterClicksNoButton()
+{
+    setChannels(8);
+    table()->item(3, 2)->setText("3987.5");
+    m_editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+    for (QPushButton *b : m_editor->findChildren<QPushButton *>())
+        QVERIFY2(!b->isDefault(), qPrintable(b->objectName()));
+
+    auto *number = child<QLineEdit>(m_editor.get(), "lineEdit_Number");
+    number->setFocus();
+    QTest::keyClicks(number, "P7");
+    QTest::keyClick(number, Qt::Key_Return);
+    emit table()->cellDoubleClicked(2, 1);
+    auto *cell = qobject_cast<QLineEdit *>(table()->cellWidget(2, 1));
+    QVERIFY(cell);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_Enter);
+    QTest::keyClick(cell, Qt::Key_Return);
+
+    QCOMPARE(table()->rowCount(), 8);
+    QCOMPARE(table()->item(3, 2)->text(), QString("3987.5"));
+    QVERIFY(m_dialogs->seen.isEmpty());
+    QVERIFY(m_editor->isVisible());
 }
 
 void tst_StandardizerAdd::addChecks_data()
@@ -224,18 +291,32 @@ void tst_StandardizerAdd::import_data()
 
     const QStringList four{"-4.1", "-4.2", "-4.3", "-4.4"};
     const QStringList defaults{"101", "-4", "4000", "0", "0"};
-    QTest::newRow("matching file") << 4 << true << four << QStringList{"3900", "3901", "3902", "3903", "extra"}
+    QTest::newRow("matching file") << 4 << true << four << QStringList{"3900", "3901", "3902", "3903"}
                                    << QStringList() << QStringList{"101", "-4.1", "3900", "7", "8"};
+    QTest::newRow("exponent form") << 4 << true << QStringList{"-1.234567890123456e-07", "-4.2", "-4.3", "-4.4"}
+                                   << QStringList{"3.9E+3", "3901", "3902", "3903"} << QStringList()
+                                   << QStringList{"101", "-1.234567890123456e-07", "3.9E+3", "7", "8"};
+    QTest::newRow("B1 one item too many")
+        << 4 << true << four << QStringList{"3900", "3901", "3902", "3903", "extra"}
+        << QStringList{"添加数据失败！\n文件中B1有5项，表格有4个通道：每个通道须正好一项。"} << defaults;
     QStringList sixteen;
     for (int i = 0; i < 16; ++i)
         sixteen << QString::number(-4.0 - i / 100.0);
     QTest::newRow("sixteen channels") << 16 << true << sixteen << sixteen << QStringList()
                                       << QStringList{"101", "-4", "-4", "7", "8"};
+    QTest::newRow("sixteen B0, seventeen B1")
+        << 16 << true << sixteen << (sixteen + QStringList{"-4.5"})
+        << QStringList{"添加数据失败！\n文件中B1有17项，表格有16个通道：每个通道须正好一项。"} << defaults;
     QTest::newRow("six items into eight rows") << 8 << true << QStringList{"1", "2", "3", "4", "5", "6"}
                                                << QStringList{"1", "2", "3", "4", "5", "6"}
-                                               << QStringList{"添加数据失败！"} << defaults;
-    QTest::newRow("B1 too short") << 4 << true << four << QStringList{"1", "2"} << QStringList{"添加数据失败！"}
+                                               << QStringList{"添加数据失败！\n文件中B0有6项，表格有8个通道：每个通道须正好一项。"}
+                                               << defaults;
+    QTest::newRow("B1 too short") << 4 << true << four << QStringList{"1", "2"}
+                                  << QStringList{"添加数据失败！\n文件中B1有2项，表格有4个通道：每个通道须正好一项。"}
                                   << defaults;
+    QTest::newRow("a file into an empty table") << 0 << true << four << four
+                                                << QStringList{"添加数据失败！\n文件中B0有4项，表格有0个通道：每个通道须正好一项。"}
+                                                << QStringList();
     QTest::newRow("quoted comma") << 4 << true << QStringList{"-4.1", "-4,2", "-4.3", "-4.4"} << four
                                   << QStringList{"通道102的系数不是数字！"} << defaults;
     QTest::newRow("not a number") << 4 << true << four << QStringList{"1", "2", "x", "4"}
@@ -299,9 +380,9 @@ void tst_StandardizerAdd::cellEditor()
     QVERIFY(validator);
     int pos = 0;
     QString typed = "1.2.3";
-    QCOMPARE(validator->validate(typed, pos), QValidator::Acceptable);
-    typed = "1e5";
     QCOMPARE(validator->validate(typed, pos), QValidator::Invalid);
+    typed = "1e5";
+    QCOMPARE(validator->validate(typed, pos), QValidator::Acceptable);
 
     // A second double-click opens no second editor.
     emit table()->cellDoubleClicked(2, 2);
@@ -313,6 +394,78 @@ void tst_StandardizerAdd::cellEditor()
     emit table()->cellClicked(0, 1);          // another cell commits
     QVERIFY(!table()->cellWidget(1, 2));
     QCOMPARE(table()->item(1, 2)->text(), QString("3999.5"));
+}
+
+// Typed key by key into a cell: what the program shows and exports gets in
+// whole, what can never become a number does not.
+void tst_StandardizerAdd::cellEditorTyping_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("exponent as an import shows it") << "-1.234567890123456e-07" << "-1.234567890123456e-07";
+    QTest::newRow("upper-case exponent with sign") << "3.9E+3" << "3.9E+3";
+    QTest::newRow("plain") << "-4.1" << "-4.1";
+    QTest::newRow("second point dropped") << "1.2.3" << "1.23";
+    QTest::newRow("second minus dropped") << "--5" << "-5";
+    QTest::newRow("letters dropped") << "4a0b0" << "400";
+    QTest::newRow("second exponent dropped") << "1e5e3" << "1e53";
+}
+
+void tst_StandardizerAdd::cellEditorTyping()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    setChannels(4);
+    emit table()->cellDoubleClicked(2, 1);
+    auto *editor = qobject_cast<QLineEdit *>(table()->cellWidget(2, 1));
+    QVERIFY(editor);
+    editor->clear();
+    QTest::keyClicks(editor, keys);
+    QCOMPARE(editor->text(), text);
+}
+
+// The editor is left only with a number in it; anything else is refused at
+// the cell, naming the channel and coefficient, and stays to be corrected.
+void tst_StandardizerAdd::cellEditorLeftOnlyWithANumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("number");
+    QTest::newRow("exponent") << "-1.234567890123456e-07" << true;
+    QTest::newRow("plus sign") << "+4" << true;
+    QTest::newRow("only a minus") << "-" << false;
+    QTest::newRow("only a point") << "." << false;
+    QTest::newRow("unfinished exponent") << "1.5e-" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_StandardizerAdd::cellEditorLeftOnlyWithANumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, number);
+    setChannels(4);
+    emit table()->cellDoubleClicked(2, 3);
+    auto *editor = qobject_cast<QLineEdit *>(table()->cellWidget(2, 3));
+    QVERIFY(editor);
+    editor->clear();
+    QTest::keyClicks(editor, typed);
+    QCOMPARE(editor->text(), typed);
+    emit table()->cellClicked(0, 1);
+    if (number) {
+        QVERIFY(m_dialogs->seen.isEmpty());
+        QVERIFY(!table()->cellWidget(2, 3));
+        QCOMPARE(table()->item(2, 3)->text(), typed);
+        return;
+    }
+    QCOMPARE(m_dialogs->texts(), QStringList{"通道103的B2不是数字！请输入数字，例如 -4、3987.5 或 -1.2e-07。"});
+    QCOMPARE(m_dialogs->seen.first().title, QString("警告"));
+    QCOMPARE(table()->cellWidget(2, 3), editor);
+    QCOMPARE(table()->item(2, 3)->text(), QString("0"));
+    // Corrected, it is taken.
+    editor->selectAll();
+    QTest::keyClicks(editor, "-0.5");
+    emit table()->cellClicked(0, 1);
+    QVERIFY(!table()->cellWidget(2, 3));
+    QCOMPARE(table()->item(2, 3)->text(), QString("-0.5"));
 }
 
 void tst_StandardizerAdd::cellEditorGoesWithItsRow()
@@ -328,6 +481,7 @@ void tst_StandardizerAdd::cellEditorGoesWithItsRow()
     emit table()->cellDoubleClicked(2, 3);
     QVERIFY(table()->cellWidget(2, 3));
 
+    m_dialogs->pushButton(QMessageBox::Yes);
     button("pushButton_Clear")->click();
     QTest::qWait(0);
     setChannels(4);

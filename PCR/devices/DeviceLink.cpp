@@ -51,16 +51,10 @@ DeviceLink::~DeviceLink()
 DeviceLink::Owned DeviceLink::create(const Settings &settings, Framer framer)
 {
     Owned link(new DeviceLink);
-    link->setSettings(settings);
+    link->m_settings = settings;
     link->setFramer(std::move(framer));
     LinkThread::adopt(link.get());
     return link;
-}
-
-void DeviceLink::setSettings(const Settings &settings)
-{
-    QMutexLocker lock(&m_lock);
-    m_settings = settings;
 }
 
 void DeviceLink::setFramer(Framer framer)

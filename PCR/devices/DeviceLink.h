@@ -43,7 +43,6 @@
 #include <QPointer>
 
 #include <functional>
-#include <memory>
 
 class QSerialPort;
 class QTcpSocket;
@@ -78,7 +77,6 @@ public:
     // for it, when the owner lets go. The framer runs in the link thread.
     static Owned create(const Settings &settings, Framer framer);
 
-    void setSettings(const Settings &settings);
     void setFramer(Framer framer);
 
     // --- the link's own thread ---------------------------------------------

@@ -119,6 +119,101 @@ QPointF mapToValue(const Axes &axes, const QPointF &position)
 
 // ---------------------------------------------------------------------------
 
+bool freeMarkerPosition(double preferred, const QVector<double> &taken, double gap, double low,
+                        double high, double *position)
+{
+    const double start = qBound(low, preferred, high);
+    *position = start;
+    const auto isFree = [&](double x) {
+        if (x < low || x > high)
+            return false;
+        for (double t : taken) {
+            if (std::abs(x - t) < gap)
+                return false;
+        }
+        return true;
+    };
+    // The nearest free place on either side is `start` itself or lies just
+    // one gap beside another marker.
+    QVector<double> candidates{start};
+    for (double t : taken)
+        candidates << t + gap << t - gap;
+    double right = 0, left = 0;
+    bool haveRight = false, haveLeft = false;
+    for (double c : qAsConst(candidates)) {
+        if (!isFree(c))
+            continue;
+        if (c >= start && (!haveRight || c < right)) {
+            right = c;
+            haveRight = true;
+        } else if (c < start && (!haveLeft || c > left)) {
+            left = c;
+            haveLeft = true;
+        }
+    }
+    if (haveRight)
+        *position = right;
+    else if (haveLeft)
+        *position = left;
+    return haveRight || haveLeft;
+}
+
+QPointF placeMarkerLabel(const QSizeF &size, double lineX, const QRectF &plotArea, double gap,
+                         const QVector<QRectF> &lines, const QVector<QRectF> &labels)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double top = plotArea.top() + gap;
+    const auto fitsAcross = [&](double x) { return x >= plotArea.left() && x + w <= plotArea.right(); };
+    const auto hits = [](const QRectF &rect, const QVector<QRectF> &others) {
+        for (const QRectF &other : others) {
+            if (rect.intersects(other))
+                return true;
+        }
+        return false;
+    };
+
+    // Left edges beside the own line and beside every other line, nearest
+    // to the own line first, right before left at equal distance.
+    struct Spot {
+        double x;
+        double distance;
+        bool right;
+    };
+    QVector<Spot> spots{{lineX + gap, 0, true}, {lineX - gap - w, 0, false}};
+    for (const QRectF &line : lines) {
+        const double rightOf = line.right() + gap;
+        const double leftOf = line.left() - gap - w;
+        if (rightOf >= lineX + gap)
+            spots.append({rightOf, rightOf - lineX - gap, true});
+        if (leftOf + w <= lineX - gap)
+            spots.append({leftOf, lineX - gap - (leftOf + w), false});
+    }
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot &a, const Spot &b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.right && !b.right);
+    });
+
+    for (const Spot &spot : qAsConst(spots)) {
+        if (!fitsAcross(spot.x))
+            continue;
+        for (double y = top; y + h <= plotArea.bottom(); y += h + 1) {
+            const QRectF rect(spot.x, y, w, h);
+            if (!hits(rect, lines) && !hits(rect, labels))
+                return rect.topLeft();
+        }
+    }
+
+    double x = lineX + gap;
+    if (x + w > plotArea.right())
+        x = lineX - gap - w;
+    x = qMax(x, plotArea.left() + gap);
+    for (double y = top; y + h <= plotArea.bottom(); y += h + 1) {
+        if (!hits(QRectF(x, y, w, h), labels))
+            return QPointF(x, y);
+    }
+    return QPointF(x, top);
+}
+
 namespace {
 
 bool isFinite(const QPointF &p)

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -73,6 +74,24 @@ struct Axes {
 };
 QPointF mapToPosition(const Axes &axes, const QPointF &value);
 QPointF mapToValue(const Axes &axes, const QPointF &position);
+
+// Where a marker added by hand goes, in plot x positions: at `preferred`
+// when every marker in `taken` stands at least `gap` away from it, otherwise
+// at the nearest place that is, looked for to the right first, then to the
+// left, within [low, high] (`preferred` is brought into that range first).
+// Returns false, and `preferred` in range, when there is no such place.
+bool freeMarkerPosition(double preferred, const QVector<double> &taken, double gap, double low,
+                        double high, double *position);
+
+// The top-left corner of a time tag's label of `size`, beside the top of its
+// line at `lineX`: just right of it, or just left, or beside the nearest gap
+// between other lines, at the top or stacked below, inside `plotArea`, and
+// clear of the `lines` (stroke rectangles of the other markers) and of the
+// `labels` already placed. Where every place is taken (markers packed
+// tighter than a label is wide), right of the line below the labels, so that
+// labels at least never cover one another.
+QPointF placeMarkerLabel(const QSizeF &size, double lineX, const QRectF &plotArea, double gap,
+                         const QVector<QRectF> &lines, const QVector<QRectF> &labels);
 
 // All points of one curve, and the points actually drawn for it.
 //

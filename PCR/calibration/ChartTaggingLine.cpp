@@ -113,39 +113,41 @@ void ChartTaggingLine::showVertical(double x, const ChartData::Axes &a)
     const QPointF top = ChartData::mapToPosition(a, QPointF(x, a.yMax));
     m_line->setLine(QLineF(bottom, top));
     m_line->show();
-    placeTimeLabel(top, a.plotArea);
+    // Beside its own line for now; the view then lays all labels out around
+    // the other markers.
+    placeTimeLabel({}, {});
+    m_view->placeTimeLabelsLater();
 }
 
-// A time tag's label reads across, beside the top of its line: right of it,
-// or left of it near the right edge, always inside the plot area so that it
-// never covers the axis labels. Where the label of another marker is in the
-// way (markers close together, or several just added at the start), it goes
-// below that label.
-void ChartTaggingLine::placeTimeLabel(const QPointF &top, const QRectF &plotArea)
+QRectF ChartTaggingLine::strokeRect() const
 {
-    const QRectF text = m_label->boundingRect();
-    qreal x = top.x() + LabelGap;
-    if (x + text.width() > plotArea.right())
-        x = top.x() - LabelGap - text.width();
-    x = qMax(x, plotArea.left() + LabelGap);
-    qreal y = top.y() + LabelGap;
-    m_label->setPos(x, y);
+    if (!m_line)
+        return QRectF();
+    const qreal half = m_line->pen().widthF() / 2;
+    const QRectF rect = QRectF(m_line->line().p1(), m_line->line().p2()).normalized();
+    return m_line->mapRectToParent(rect.adjusted(-half, -half, half, half));
+}
 
-    const int otherLabels = m_chart->childItems().size();
-    for (int tries = 0; tries <= otherLabels; ++tries) {
-        qreal below = -1;
-        for (QGraphicsItem *item : m_label->collidingItems()) {
-            auto *other = dynamic_cast<QGraphicsSimpleTextItem *>(item);
-            if (!other || other == m_label || !other->isVisible()
-                || !dynamic_cast<MyGraphicsLineItem *>(other->parentItem()))
-                continue;
-            below = qMax(below, other->mapRectToItem(m_line, other->boundingRect()).bottom() + 1);
-        }
-        if (below < 0)
-            break;
-        y = below;
-        m_label->setPos(x, y);
-    }
+QRectF ChartTaggingLine::labelRect() const
+{
+    if (!m_label)
+        return QRectF();
+    return m_line->mapRectToParent(m_label->mapRectToParent(m_label->boundingRect()));
+}
+
+// A time tag's label reads across, beside the top of its line and inside the
+// plot area, so that it never covers the axis labels. Markers close together
+// or on top of one another would run through each other's labels: the label
+// moves to the other side of its line, below the other labels, or beside the
+// nearest gap between the lines.
+void ChartTaggingLine::placeTimeLabel(const QVector<QRectF> &lines, const QVector<QRectF> &labels)
+{
+    if (!usable() || m_kind)
+        return;
+    const QPointF top = m_line->mapToParent(m_line->line().p2());
+    const QPointF corner = ChartData::placeMarkerLabel(m_label->boundingRect().size(), top.x(),
+                                                       m_chart->plotArea(), LabelGap, lines, labels);
+    m_label->setPos(m_line->mapFromParent(corner));
 }
 
 void ChartTaggingLine::showHorizontal(double y, const ChartData::Axes &a)

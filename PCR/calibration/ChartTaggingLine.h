@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QVector>
 
 #include "calibration/ChartData.h"
 
@@ -43,6 +44,13 @@ public:
     MyGraphicsLineItem *lineItem() const { return m_line; }
     QGraphicsSimpleTextItem *label() const { return m_label; }
 
+    // Chart positions of what is drawn: the line's stroke and the label.
+    QRectF strokeRect() const;
+    QRectF labelRect() const;
+    // Puts a time tag's label beside the top of its line, clear of the other
+    // markers' `lines` and of the `labels` placed before it.
+    void placeTimeLabel(const QVector<QRectF> &lines, const QVector<QRectF> &labels);
+
 public slots:
     void RangeChangedX(QDateTime min, QDateTime max);
     void RangeChangedY(double min, double max);
@@ -53,7 +61,6 @@ private:
     ChartData::Axes axes() const;
     void followRanges();
     void showVertical(double x, const ChartData::Axes &axes);
-    void placeTimeLabel(const QPointF &top, const QRectF &plotArea);
     void showHorizontal(double y, const ChartData::Axes &axes);
 
     int m_id = 0;

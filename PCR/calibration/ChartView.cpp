@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
@@ -15,6 +16,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace QtCharts;
@@ -136,6 +138,7 @@ void ChartView::setRange(double YMin, double YMax, QDateTime XMin, QDateTime XMa
         line->updatePosition();
     for (ChartTaggingLine *tag : qAsConst(m_timeTags))
         tag->updatePosition();
+    placeTimeLabels();
 }
 
 void ChartView::setSingleSeries(int Min, int Max, QDateTime Start, QString Name)
@@ -333,12 +336,14 @@ void ChartView::addValueLine(double Value, QString Text, int Id)
     auto *line = new ChartTaggingLine(this, m_tagColour);
     line->setValueLine(Text, Value, Id);
     m_valueLines.append(line);
+    placeTimeLabels();
 }
 
 void ChartView::clearValueLines()
 {
     qDeleteAll(m_valueLines);
     m_valueLines.clear();
+    placeTimeLabels();
 }
 
 void ChartView::addTimeTag(QDateTime Time, QString Text, int Id)
@@ -348,6 +353,7 @@ void ChartView::addTimeTag(QDateTime Time, QString Text, int Id)
     auto *tag = new ChartTaggingLine(this, m_tagColour);
     tag->setTimeTag(Text, Time, Id);
     m_timeTags.append(tag);
+    placeTimeLabels();
 }
 
 void ChartView::clearTimeTags()
@@ -361,6 +367,7 @@ bool ChartView::removeTimeTag(int Index)
     if (Index < 0 || Index >= m_timeTags.size())
         return false;
     delete m_timeTags.takeAt(Index);
+    placeTimeLabels();
     return true;
 }
 
@@ -376,6 +383,90 @@ bool ChartView::timeTag(int Index, int &Id, QDateTime &Time)
 int ChartView::timeTagCount()
 {
     return m_timeTags.size();
+}
+
+QDateTime ChartView::freeTagTime(const QDateTime &preferred, const QDateTime &earliest,
+                                 const QDateTime &latest) const
+{
+    // Beside each other, two markers are told apart when their labels fit
+    // between them; where they do not, a gap that is still easy to grab.
+    const int roomyGap = 64;
+    const int narrowGap = 2 * int(MyGraphicsLineItem::GrabWidth);
+
+    ChartData::Axes a;
+    a.plotArea = chart()->plotArea();
+    if (a.plotArea.width() <= 0)
+        a.plotArea = QRectF(0, 0, ChartData::CurveEnvelope::DefaultColumns, 1);
+    a.xMin = double(m_timeAxis->min().toMSecsSinceEpoch());
+    a.xMax = double(m_timeAxis->max().toMSecsSinceEpoch());
+    const auto toX = [&](const QDateTime &t) {
+        return ChartData::mapToPosition(a, QPointF(double(t.toMSecsSinceEpoch()), 0)).x();
+    };
+
+    QDateTime low = qMax(earliest, m_timeAxis->min());
+    QDateTime high = qMin(latest, m_timeAxis->max());
+    if (low > high) {
+        // The data lie outside the visible range: keep to the data.
+        low = earliest;
+        high = latest;
+    }
+    QVector<double> taken;
+    for (ChartTaggingLine *tag : m_timeTags)
+        taken << toX(tag->time());
+
+    const QDateTime start = qBound(low, preferred, high);
+    double x = toX(start);
+    for (int gap = roomyGap; gap >= narrowGap; gap /= 2) {
+        if (ChartData::freeMarkerPosition(toX(start), taken, gap, toX(low), toX(high), &x))
+            break;
+    }
+    if (x == toX(start))
+        return start;   // exactly, not through the pixel mapping and back
+    const double value = ChartData::mapToValue(a, QPointF(x, 0)).x();
+    return qBound(low, QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value))), high);
+}
+
+void ChartView::placeTimeLabels()
+{
+    const auto shown = [](const ChartTaggingLine *marker) {
+        return marker->lineItem() && marker->lineItem()->isVisible();
+    };
+    QVector<QRectF> valueStrokes;
+    QVector<QRectF> labels;
+    for (ChartTaggingLine *line : qAsConst(m_valueLines)) {
+        if (shown(line)) {
+            valueStrokes << line->strokeRect();
+            labels << line->labelRect();
+        }
+    }
+    QList<ChartTaggingLine *> tags;
+    QVector<QRectF> tagStrokes;
+    for (ChartTaggingLine *tag : qAsConst(m_timeTags)) {
+        if (shown(tag)) {
+            tags << tag;
+            tagStrokes << tag->strokeRect();
+        }
+    }
+    for (int i = 0; i < tags.size(); ++i) {
+        QVector<QRectF> others = valueStrokes;
+        for (int j = 0; j < tagStrokes.size(); ++j) {
+            if (j != i)
+                others << tagStrokes.at(j);
+        }
+        tags.at(i)->placeTimeLabel(others, labels);
+        labels << tags.at(i)->labelRect();
+    }
+}
+
+void ChartView::placeTimeLabelsLater()
+{
+    if (m_labelsPending)
+        return;
+    m_labelsPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_labelsPending = false;
+        placeTimeLabels();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -395,9 +486,22 @@ void ChartView::mousePressEvent(QMouseEvent *event)
     } else if (event->button() == Qt::LeftButton) {
         m_dragging = true;
         m_lastDrag = event->pos();
+        m_grabbed = nullptr;
     }
-    // The scene then tells a marker line under the pointer that it is pressed.
+    // The scene then tells the marker line under the pointer, the topmost
+    // one alone, that it is pressed.
     QChartView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_grabbed = grabbedMarker();
+}
+
+ChartTaggingLine *ChartView::grabbedMarker() const
+{
+    for (ChartTaggingLine *line : m_valueLines + m_timeTags) {
+        if (line->lineItem() && line->lineItem()->isPressed())
+            return line;
+    }
+    return nullptr;
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent *event)
@@ -408,13 +512,10 @@ void ChartView::mouseMoveEvent(QMouseEvent *event)
         m_lastPan = pos;
     }
     if (m_dragging) {
-        for (ChartTaggingLine *line : qAsConst(m_valueLines)) {
-            if (line->lineItem() && line->lineItem()->isPressed())
-                line->moveLine(pos);
-        }
-        for (ChartTaggingLine *tag : qAsConst(m_timeTags)) {
-            if (tag->lineItem() && tag->lineItem()->isPressed())
-                tag->moveLine(pos);
+        // One drag moves one marker, also where markers stand on one another.
+        if (m_grabbed && m_grabbed->lineItem() && m_grabbed->lineItem()->isPressed()) {
+            m_grabbed->moveLine(pos);
+            placeTimeLabels();
         }
         m_lastDrag = pos;
     }
@@ -428,6 +529,7 @@ void ChartView::mouseReleaseEvent(QMouseEvent *event)
         setCursor(Qt::ArrowCursor);
     } else if (event->button() == Qt::LeftButton) {
         m_dragging = false;
+        m_grabbed = nullptr;
         for (ChartTaggingLine *line : qAsConst(m_valueLines)) {
             if (line->lineItem())
                 line->lineItem()->setPressed(false);

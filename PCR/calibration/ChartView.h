@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -56,6 +57,17 @@ public:
     bool timeTag(int Index, int &Id, QDateTime &Time);
     int timeTagCount();
 
+    // A time for a new time tag that can be seen and grabbed alone: at
+    // `preferred` when no other tag stands there, otherwise beside the tags,
+    // right of `preferred` first, within [earliest, latest] and the visible
+    // time range.
+    QDateTime freeTagTime(const QDateTime &preferred, const QDateTime &earliest, const QDateTime &latest) const;
+    // Lays the time tags' labels out so that no marker line runs through a
+    // label and no label covers another; now, or once the current event is
+    // handled (after a range change has moved every marker).
+    void placeTimeLabels();
+    void placeTimeLabelsLater();
+
     int curveCount() const { return m_curveCount; }
     QtCharts::QLineSeries *curve(int index) const;
     QVector<QPointF> curvePoints(int index) const;   // every point, not only the drawn ones
@@ -85,6 +97,7 @@ private:
     void refreshCurves();
     int plotColumns() const;
     QPointF toChart(const QPoint &viewPos) const;
+    ChartTaggingLine *grabbedMarker() const;
 
     QColor m_tagColour;
     QList<ChartTaggingLine *> m_valueLines;
@@ -93,6 +106,8 @@ private:
     bool m_panning = false;
     QPoint m_lastPan;
     QPoint m_lastDrag;
+    QPointer<ChartTaggingLine> m_grabbed;   // the marker a left-button drag moves
+    bool m_labelsPending = false;
     QtCharts::QValueAxis *m_valueAxis = nullptr;
     QtCharts::QDateTimeAxis *m_timeAxis = nullptr;
     std::array<QtCharts::QLineSeries *, ChartData::MaxCurves> m_curves {};

@@ -108,7 +108,15 @@ void DataExportConfirm::Add_clicked()
     }
     if (m_rows.isEmpty())
         return;
-    m_chart->addTimeTag(m_rows.first().Time, stepLabel(n / 2, n % 2 == 1), 1);
+    // The first marker goes to the start of the data, each further one just
+    // after the last one added (markers run in time order), never onto
+    // another marker: the user drags it into place from there.
+    QDateTime preferred = m_rows.first().Time;
+    int id = 0;
+    if (n > 0)
+        m_chart->timeTag(n - 1, id, preferred);
+    const QDateTime at = m_chart->freeTagTime(preferred, m_rows.first().Time, m_rows.last().Time);
+    m_chart->addTimeTag(at, stepLabel(n / 2, n % 2 == 1), 1);
 }
 
 void DataExportConfirm::Delete_clicked()

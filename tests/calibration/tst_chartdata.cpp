@@ -1,4 +1,5 @@
-// Home range, marker visibility, wheel zoom and mapping of the chart, without a window.
+// Home range, marker visibility and placement, wheel zoom and mapping of the
+// chart, without a window.
 #include "calibration/ChartData.h"
 
 #include <QtTest>
@@ -43,6 +44,10 @@ private slots:
     void wheelZoomRect();
     void mapping_data();
     void mapping();
+    void freeMarkerPosition_data();
+    void freeMarkerPosition();
+    void placeMarkerLabel_data();
+    void placeMarkerLabel();
 };
 
 void TestChartData::growHomeRange_data()
@@ -345,6 +350,82 @@ void TestChartData::mapping()
     flat.plotArea = QRectF();
     const QPointF v = ChartData::mapToValue(flat, position);
     QVERIFY(std::isfinite(v.x()) && std::isfinite(v.y()));
+}
+
+void TestChartData::freeMarkerPosition_data()
+{
+    QTest::addColumn<double>("preferred");
+    QTest::addColumn<QVector<double>>("taken");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<double>("position");
+
+    // gap 20, range 0..200 throughout
+    QTest::newRow("nothing there") << 0.0 << QVector<double>{} << true << 0.0;
+    QTest::newRow("far enough from a marker") << 50.0 << QVector<double>{30} << true << 50.0;
+    QTest::newRow("on a marker: beside it") << 0.0 << QVector<double>{0} << true << 20.0;
+    QTest::newRow("stack of markers at the start") << 0.0 << QVector<double>{0, 0, 0} << true << 20.0;
+    QTest::newRow("after a run of markers") << 0.0 << QVector<double>{0, 20, 40} << true << 60.0;
+    QTest::newRow("a gap wide enough between markers") << 0.0 << QVector<double>{0, 40, 60} << true << 20.0;
+    QTest::newRow("a gap too narrow is passed") << 0.0 << QVector<double>{0, 30, 50} << true << 70.0;
+    QTest::newRow("before the range: brought in") << -50.0 << QVector<double>{} << true << 0.0;
+    QTest::newRow("right end full: nearest to the left") << 200.0 << QVector<double>{200, 185} << true << 165.0;
+    QTest::newRow("no room at all") << 100.0 << QVector<double>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200}
+                                    << false << 100.0;
+}
+
+void TestChartData::freeMarkerPosition()
+{
+    QFETCH(double, preferred);
+    QFETCH(QVector<double>, taken);
+    QFETCH(bool, found);
+    QFETCH(double, position);
+
+    double x = -1;
+    QCOMPARE(ChartData::freeMarkerPosition(preferred, taken, 20, 0, 200, &x), found);
+    QCOMPARE(x, position);
+}
+
+void TestChartData::placeMarkerLabel_data()
+{
+    // A 40 x 10 label, a gap of 3, the plot 0..400 x 0..100, the own line at
+    // x = 100. Lines are 2 px strokes; labels already placed as given.
+    QTest::addColumn<QVector<QRectF>>("lines");
+    QTest::addColumn<QVector<QRectF>>("labels");
+    QTest::addColumn<QPointF>("corner");
+
+    const auto stroke = [](double x) { return QRectF(x - 1, 0, 2, 100); };
+    QTest::newRow("alone: right of its line")
+        << QVector<QRectF>{} << QVector<QRectF>{} << QPointF(103, 3);
+    QTest::newRow("another line just right: left of its line")
+        << QVector<QRectF>{stroke(120)} << QVector<QRectF>{} << QPointF(57, 3);
+    QTest::newRow("lines close on both sides: beside the nearest gap")
+        << QVector<QRectF>{stroke(120), stroke(80), stroke(135), stroke(60)} << QVector<QRectF>{} << QPointF(139, 3);
+    QTest::newRow("a line on top of its own: right of both")
+        << QVector<QRectF>{stroke(100)} << QVector<QRectF>{} << QPointF(103, 3);
+    QTest::newRow("a label in the way: below it")
+        << QVector<QRectF>{} << QVector<QRectF>{QRectF(90, 3, 60, 10)} << QPointF(103, 14);
+    QTest::newRow("a value line across the top: below it")
+        << QVector<QRectF>{QRectF(0, 7, 400, 2)} << QVector<QRectF>{} << QPointF(103, 14);
+    QTest::newRow("packed too tight: right, below the labels")
+        << QVector<QRectF>{stroke(80), stroke(90), stroke(110), stroke(120), stroke(130), stroke(140), stroke(150),
+                           stroke(160), stroke(170), stroke(180), stroke(190), stroke(200), stroke(210), stroke(220),
+                           stroke(230), stroke(240), stroke(250), stroke(260), stroke(270), stroke(280), stroke(290),
+                           stroke(300), stroke(310), stroke(320), stroke(330), stroke(340), stroke(350), stroke(360),
+                           stroke(370), stroke(380), stroke(390), stroke(70), stroke(60), stroke(50), stroke(40),
+                           stroke(30), stroke(20), stroke(10)}
+        << QVector<QRectF>{QRectF(103, 3, 40, 10)} << QPointF(103, 14);
+}
+
+void TestChartData::placeMarkerLabel()
+{
+    QFETCH(QVector<QRectF>, lines);
+    QFETCH(QVector<QRectF>, labels);
+    QFETCH(QPointF, corner);
+
+    const QRectF plot(0, 0, 400, 100);
+    const QPointF placed = ChartData::placeMarkerLabel(QSizeF(40, 10), 100, plot, 3, lines, labels);
+    QCOMPARE(placed, corner);
+    QVERIFY(plot.contains(QRectF(placed, QSizeF(40, 10))));
 }
 
 QTEST_GUILESS_MAIN(TestChartData)

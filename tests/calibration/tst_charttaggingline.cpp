@@ -47,6 +47,8 @@ private slots:
     void dragValueLine();
     void pressBesideALineMovesNothing_data();
     void pressBesideALineMovesNothing();
+    void stackedMarkersDraggedOneByOne();
+    void grabbedBesideItsStroke();
     void withoutView();
     void outlivesItsView();
 
@@ -175,6 +177,57 @@ void TestChartTaggingLine::pressBesideALineMovesNothing()
     sendMouse(view, QEvent::MouseMove, Qt::NoButton, b, at + QPoint(100, 0));
     sendMouse(view, QEvent::MouseButtonRelease, b, Qt::NoButton, at + QPoint(100, 0));
     QCOMPARE(tag->time(), Start.addSecs(600));
+}
+
+void TestChartTaggingLine::stackedMarkersDraggedOneByOne()
+{
+    // Three markers on one time, as a hand-placed start and end of a short
+    // step can be: each drag takes one of them off the stack.
+    ChartView &view = *m_view;
+    for (const char *text : {"95开始", "95结束", "60开始"})
+        view.addTimeTag(Start.addSecs(900), QString::fromUtf8(text), 1);
+    const QPoint grab = viewPoint(view, view.timeTags().at(0)->lineItem()->line().pointAt(0.5));
+
+    QSet<ChartTaggingLine *> moved;
+    for (int drag = 0; drag < 3; ++drag) {
+        sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+        int pressed = 0;
+        for (ChartTaggingLine *tag : view.timeTags())
+            pressed += tag->lineItem()->isPressed() ? 1 : 0;
+        QCOMPARE(pressed, 1);
+
+        const QPoint to = grab + QPoint(60 * (drag + 1), 0);
+        sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+        sendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+
+        int left = 0;
+        for (ChartTaggingLine *tag : view.timeTags()) {
+            if (tag->time() == Start.addSecs(900)) {
+                ++left;
+            } else if (!moved.contains(tag)) {
+                moved.insert(tag);
+                QVERIFY(qAbs(tag->lineItem()->line().x1() - view.chart()->mapFromScene(view.mapToScene(to)).x())
+                        < 0.01);
+            }
+        }
+        QCOMPARE(left, 2 - drag);
+        QCOMPARE(moved.size(), drag + 1);
+    }
+}
+
+void TestChartTaggingLine::grabbedBesideItsStroke()
+{
+    // The stroke is 2 px wide; a press a few pixels beside it still takes it.
+    ChartView &view = *m_view;
+    view.addTimeTag(Start.addSecs(600), QStringLiteral("t"), 0);
+    ChartTaggingLine *tag = view.timeTags().at(0);
+    QCOMPARE(tag->lineItem()->pen().width(), 2);
+    const QPoint at = viewPoint(view, tag->lineItem()->line().pointAt(0.5)) + QPoint(3, 0);
+    sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+    QVERIFY(tag->lineItem()->isPressed());
+    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at + QPoint(100, 0));
+    sendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at + QPoint(100, 0));
+    QVERIFY(tag->time() > Start.addSecs(600));
 }
 
 void TestChartTaggingLine::withoutView()

@@ -3,11 +3,13 @@
 #include "calibration/ChartTaggingLine.h"
 #include "calibration/ChartView.h"
 #include "calibration/DataExportConfirm.h"
+#include "calibration/MyGraphicsLineItem.h"
 #include "DataExportFixture.h"
 #include "ExportFixtures.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QValueAxis>
 #include <QtTest>
@@ -48,6 +50,7 @@ private slots:
     void detectionFailureSaysSo();
     void refreshWithAnotherIndex();
     void markersByHand();
+    void addedMarkersSeenAndDraggedAlone();
     void okCutsSegments();
     void okChecks_data();
     void okChecks();
@@ -114,7 +117,13 @@ void TestDataExportConfirm::markersByHand()
     for (int i = 0; i < 5; ++i)
         click(dialog, "pushButton_Add");
     QCOMPARE(tagTexts(dialog.chart()), (QStringList{"95开始", "95结束", "60开始", "60结束", "72开始"}));
-    QCOMPARE(dialog.chart()->timeTags().last()->time(), rows.first().Time);
+    // The first at the start of the data, each further one after the one
+    // before, none on top of another.
+    const QList<ChartTaggingLine *> tags = dialog.chart()->timeTags();
+    QCOMPARE(tags.first()->time(), rows.first().Time);
+    for (int i = 1; i < tags.size(); ++i)
+        QVERIFY2(tags.at(i)->time() > tags.at(i - 1)->time(), qPrintable(QString::number(i)));
+    QVERIFY(tags.last()->time() <= rows.last().Time);
 
     click(dialog, "pushButton_OK");
     QCOMPARE(dialogs.lastText(), QStringLiteral("标注线不全不能生成报告！"));
@@ -131,6 +140,60 @@ void TestDataExportConfirm::markersByHand()
     QCOMPARE(dialog.chart()->timeTagCount(), 0);
     click(dialog, "pushButton_Delete");
     QCOMPARE(dialogs.lastText(), QStringLiteral("标注线已全部删除！"));
+}
+
+void TestDataExportConfirm::addedMarkersSeenAndDraggedAlone()
+{
+    ScriptedDialogs dialogs;
+    DataExportConfirm dialog;
+    const auto rows = plateauRows(1);
+    dialog.SetData(run("r", 1), "℃", rows, ExportFixtures::steps({95, 60, 72}));
+    dialog.resize(969, 642);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    ChartView *chart = dialog.chart();
+    QCOMPARE(chart->timeTagCount(), 0);
+    for (int i = 0; i < 6; ++i)
+        click(dialog, "pushButton_Add");
+    QCOMPARE(chart->timeTagCount(), 6);
+
+    // Each one in sight, clear of the others by more than its grab band.
+    const QList<ChartTaggingLine *> tags = chart->timeTags();
+    const QRectF plot = chart->chart()->plotArea();
+    for (int i = 0; i < tags.size(); ++i) {
+        QVERIFY(tags.at(i)->lineItem()->isVisible());
+        const double x = tags.at(i)->lineItem()->line().x1();
+        QVERIFY(x >= plot.left() - 0.5 && x <= plot.right() + 0.5);
+        for (int j = 0; j < i; ++j) {
+            const double apart = qAbs(x - tags.at(j)->lineItem()->line().x1());
+            QVERIFY2(apart >= 2 * MyGraphicsLineItem::GrabWidth,
+                     qPrintable(QString("markers %1 and %2 stand %3 px apart").arg(j).arg(i).arg(apart)));
+        }
+    }
+
+    // Each is grabbed and moved alone.
+    for (int i = 0; i < tags.size(); ++i) {
+        QList<QDateTime> before;
+        for (ChartTaggingLine *tag : tags)
+            before << tag->time();
+        const QPointF middle = tags.at(i)->lineItem()->line().pointAt(0.5);
+        const QPoint grab = chart->mapFromScene(chart->chart()->mapToScene(middle));
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint pos) {
+            QMouseEvent event(type, pos, chart->viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(chart->viewport(), &event);
+        };
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(4, 0));
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grab + QPoint(4, 0));
+        for (int j = 0; j < tags.size(); ++j) {
+            if (j == i)
+                QVERIFY2(tags.at(j)->time() > before.at(j), qPrintable(QString("marker %1 did not move").arg(i)));
+            else
+                QVERIFY2(tags.at(j)->time() == before.at(j),
+                         qPrintable(QString("marker %1 moved with marker %2").arg(j).arg(i)));
+        }
+    }
 }
 
 void TestDataExportConfirm::okCutsSegments()

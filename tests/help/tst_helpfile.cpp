@@ -3,6 +3,7 @@
 // the table of contents.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -62,6 +63,8 @@ private slots:
     void sitemapsPointAtListedPages();
     void guideMatchesTheProgram_data();
     void guideMatchesTheProgram();
+    void quotedMessagesExist_data();
+    void quotedMessagesExist();
 };
 
 void TestHelpFile::isCompiledHelp()
@@ -115,6 +118,11 @@ void TestHelpFile::sitemapsPointAtListedPages()
 // is never greyed by rights (each page gates its own buttons), a restore is
 // refused for this program's own running work only and for a database no
 // administrator could log in to, and the Bluetooth thermometer is there.
+// Also: every audit-log query filters one operator; a restore replaces the
+// audit log with the backup's; the restore check is told as what it checks;
+// the built-in fake thermometer is offered without an adapter; a locked
+// administrator can also be recovered from the command line; the demo has
+// 15 probes in a 3 x 5 map and steps of one minute.
 void TestHelpFile::guideMatchesTheProgram_data()
 {
     QTest::addColumn<QString>("page");
@@ -130,6 +138,30 @@ void TestHelpFile::guideMatchesTheProgram_data()
                                                            << QStringLiteral("所选数据库中没有能够登录的管理员") << true;
     QTest::newRow("Bluetooth thermometer") << "probe-calibration.html" << QStringLiteral("TAVRO 4309A") << true;
     QTest::newRow("recovery from the command line") << "login.html" << QStringLiteral("pcr-initdb --recover") << true;
+    QTest::newRow("audit log: no optional operator") << "audit-log.html" << QStringLiteral("可选填“操作人：”") << false;
+    QTest::newRow("audit log: one operator per query") << "audit-log.html"
+                                                       << QStringLiteral("每次查询都按一个操作人筛选") << true;
+    QTest::newRow("audit log: not beyond a restore") << "audit-log.html"
+                                                     << QStringLiteral("审计日志不能在软件中修改或删除") << false;
+    QTest::newRow("audit log: replaced by a restore") << "audit-log.html"
+                                                      << QStringLiteral("审计日志随整个数据库一起被替换") << true;
+    QTest::newRow("restore: no claim of a whole database") << "settings.html"
+                                                           << QStringLiteral("确实是本系统完整的数据库") << false;
+    QTest::newRow("restore: the tables and columns checked") << "settings.html"
+                                                             << QStringLiteral("各表的列与本系统的一致") << true;
+    QTest::newRow("Bluetooth: not only with an adapter") << "probe-calibration.html"
+                                                         << QStringLiteral("只有本机有蓝牙适配器时") << false;
+    QTest::newRow("Bluetooth: the fake without an adapter") << "probe-calibration.html"
+                                                            << QStringLiteral("Backend=fake") << true;
+    QTest::newRow("locked: not only by an administrator") << "login.html"
+                                                          << QStringLiteral("只能由管理员解锁") << false;
+    QTest::newRow("locked: nor only by one in the table") << "login.html" << QStringLiteral("只有管理员能解锁") << false;
+    QTest::newRow("demo: not 16 probes") << "simulators.html" << QStringLiteral("16 通道探头文件") << false;
+    QTest::newRow("demo: 15 probes") << "simulators.html" << QStringLiteral("15 通道探头文件") << true;
+    QTest::newRow("demo: not a 4 x 4 map") << "simulators.html" << QStringLiteral("4 × 4") << false;
+    QTest::newRow("demo: a 3 x 5 map") << "simulators.html" << QStringLiteral("3 × 5 共 15 个点的布点图") << true;
+    QTest::newRow("demo: not half-minute steps") << "simulators.html" << QStringLiteral("每步半分钟，升降温") << false;
+    QTest::newRow("demo: one-minute steps") << "simulators.html" << QStringLiteral("每步 1 分钟，升降温") << true;
 }
 
 void TestHelpFile::guideMatchesTheProgram()
@@ -143,6 +175,52 @@ void TestHelpFile::guideMatchesTheProgram()
     QString flat = html;
     flat.remove(QLatin1Char('\n'));
     QCOMPARE(flat.contains(text), present);
+}
+
+// Every message the guide quotes as the program's own is one the program
+// has (a "…" stands for the part that varies).
+void TestHelpFile::quotedMessagesExist_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("message");
+    static const QRegularExpression quoted(QStringLiteral("class=\"msg\">(.*?)</(?:span|td)>"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    int count = 0;
+    for (const QString &page : sourcePages()) {
+        const QString html = QString::fromUtf8(readAll(QStringLiteral(PCR_HELP_SOURCES "/") + page));
+        for (const QString &line : html.split(QLatin1Char('\n'))) {
+            for (auto it = quoted.globalMatch(line); it.hasNext();) {
+                QString text = it.next().captured(1);
+                text.remove(tag);
+                for (QString message : text.split(QStringLiteral(" / "))) {
+                    message = message.trimmed();
+                    message.remove(QChar(0x201C)).remove(QChar(0x201D));
+                    QTest::addRow("%s %d", qPrintable(page), ++count) << page << message;
+                }
+            }
+        }
+    }
+    QVERIFY(count > 50);
+}
+
+void TestHelpFile::quotedMessagesExist()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, message);
+    static const QString program = [] {
+        QString all;
+        for (const char *root : {PCR_PROGRAM_SOURCES, PCR_TOOL_SOURCES}) {
+            QDirIterator it(QString::fromUtf8(root), {QStringLiteral("*.cpp"), QStringLiteral("*.h"),
+                                                      QStringLiteral("*.ui")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                all += QString::fromUtf8(readAll(it.next()));
+        }
+        return all;
+    }();
+    QVERIFY(!program.isEmpty());
+    for (const QString &part : message.split(QRegularExpression(QStringLiteral("…|\\.\\.\\.")), Qt::SkipEmptyParts))
+        QVERIFY2(program.contains(part.trimmed()), qPrintable(page + QStringLiteral(": ") + message));
 }
 
 QTEST_APPLESS_MAIN(TestHelpFile)

@@ -1,7 +1,7 @@
 // The labels of the step markers on the segment-confirmation chart: each one
 // a readable line of text inside the plot area, never on another marker's
-// label, also where markers stand close together or at the very start of the
-// data (where a marker the user adds appears).
+// label and never crossed by another marker's line, also where markers stand
+// close together or on one time.
 
 #include "calibration/ChartTaggingLine.h"
 #include "calibration/ChartView.h"
@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QGraphicsSimpleTextItem>
+#include <QPen>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
 #include <QtTest>
@@ -21,6 +22,15 @@ QRectF labelRect(ChartTaggingLine *tag)
 {
     QGraphicsSimpleTextItem *label = tag->label();
     return label->mapRectToItem(tag->lineItem()->parentItem(), label->boundingRect());
+}
+
+// Where the line is drawn, with its pen's width.
+QRectF strokeRect(ChartTaggingLine *tag)
+{
+    const QLineF line = tag->lineItem()->line();
+    const qreal half = tag->lineItem()->pen().widthF() / 2;
+    const QRectF rect = QRectF(line.p1(), line.p2()).normalized().adjusted(-half, -half, half, half);
+    return tag->lineItem()->mapRectToItem(tag->lineItem()->parentItem(), rect);
 }
 
 } // namespace
@@ -43,6 +53,10 @@ void TestMarkerLabels::readable_data()
     QTest::newRow("close pair") << QList<int>{1800, 1830};
     QTest::newRow("steps apart") << QList<int>{600, 1200, 1800, 2400};
     QTest::newRow("at the end") << QList<int>{3600, 3590};
+    QTest::newRow("three close") << QList<int>{1800, 1815, 1830};
+    QTest::newRow("start and end on one time") << QList<int>{1200, 1200};
+    QTest::newRow("short steps") << QList<int>{600, 620, 1200, 1220};
+    QTest::newRow("a pair near the start") << QList<int>{0, 10};
 }
 
 void TestMarkerLabels::readable()
@@ -76,6 +90,12 @@ void TestMarkerLabels::readable()
         for (int j = 0; j < i; ++j)
             QVERIFY2(!rect.intersects(labelRect(tags.at(j))),
                      qPrintable(QString("labels %1 and %2 overlap").arg(j).arg(i)));
+        for (int j = 0; j < tags.size(); ++j) {
+            if (j == i)
+                continue;
+            QVERIFY2(!rect.intersects(strokeRect(tags.at(j))),
+                     qPrintable(QString("the line of marker %1 runs through label %2").arg(j).arg(i)));
+        }
     }
 }
 

@@ -248,8 +248,12 @@ void Calibration::ReadSettings()
     if (timeLong.isValid())
         ui->timeEdit_Long->setTime(timeLong);
     ui->lineEdit_Interval->setText(Tool::readSetting(QStringLiteral("Calibration/Interval")).toString());
+    // Kept with the unit it was typed in: a value typed in ℃ is not read
+    // as ℉ after the unit setting has changed.
     ui->lineEdit_AmbientTemperature->setText(
-        Tool::readSetting(QStringLiteral("Calibration/AmbientTemperature")).toString());
+        ambientInUnit(Tool::readSetting(QStringLiteral("Calibration/AmbientTemperature")).toString(),
+                      Tool::readSetting(QStringLiteral("Calibration/AmbientTemperatureUnit")).toString(),
+                      ui->label_AmbientTemperature_1->text()));
     ui->lineEdit_AmbientHumidity->setText(
         Tool::readSetting(QStringLiteral("Calibration/AmbientHumidity")).toString());
     ui->lineEdit_AmbientPressure->setText(
@@ -263,6 +267,8 @@ void Calibration::WriteSettings()
     Tool::writeSetting(QStringLiteral("Calibration/Interval"), ui->lineEdit_Interval->text());
     Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperature"),
                        ui->lineEdit_AmbientTemperature->text());
+    Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperatureUnit"),
+                       ui->label_AmbientTemperature_1->text());
     Tool::writeSetting(QStringLiteral("Calibration/AmbientHumidity"),
                        ui->lineEdit_AmbientHumidity->text());
     Tool::writeSetting(QStringLiteral("Calibration/AmbientPressure"),

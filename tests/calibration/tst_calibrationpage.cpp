@@ -74,6 +74,9 @@ private slots:
     void startNeedsTheRight_data();
     void startNeedsTheRight();
     void settingsSurviveThePage();
+    void ambientTemperatureKeepsItsUnit_data();
+    void ambientTemperatureKeepsItsUnit();
+    void ambientTemperatureTypedInCelsiusStoredInFahrenheitMode();
     void onePhaseRun_data();
     void onePhaseRun();
     void twoPhaseRun();
@@ -241,6 +244,60 @@ void tst_CalibrationPage::settingsSurviveThePage()
     QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("lineEdit_Interval"))->text(), QStringLiteral("0.5"));
     QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientHumidity"))->text(), QStringLiteral("60"));
     QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientPressure"))->text(), QStringLiteral("990"));
+}
+
+void tst_CalibrationPage::ambientTemperatureKeepsItsUnit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("typedUnit");   // empty: settings written before the unit was kept
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("shown");
+    const QString c = QStringLiteral("℃"), f = QStringLiteral("℉");
+    QTest::newRow("℃ shown in ℉") << "23.4" << c << f << "74.12";
+    QTest::newRow("℉ shown in ℃") << "74.12" << f << c << "23.40";
+    QTest::newRow("below zero") << "-40" << f << c << "-40.00";
+    QTest::newRow("same unit, as typed") << "23.4" << c << c << "23.4";
+    QTest::newRow("same unit ℉, as typed") << "74.1" << f << f << "74.1";
+    QTest::newRow("unit not known, as typed") << "23.4" << QString() << f << "23.4";
+    QTest::newRow("empty") << QString() << c << f << QString();
+    QTest::newRow("no number") << "-" << c << f << "-";
+}
+
+// The remembered ambient temperature is shown in the page's unit, whatever
+// unit it was typed in, and is remembered again with the unit it is shown in.
+void tst_CalibrationPage::ambientTemperatureKeepsItsUnit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, typedUnit);
+    QFETCH(QString, unit);
+    QFETCH(QString, shown);
+    Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperature"), typed);
+    Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperatureUnit"), typedUnit);
+    Tool::TemperatureUnit = unit;
+    {
+        Calibration page;
+        QCOMPARE(page.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientTemperature"))->text(), shown);
+    }
+    QCOMPARE(Tool::readSetting(QStringLiteral("Calibration/AmbientTemperature")).toString(), shown);
+    QCOMPARE(Tool::readSetting(QStringLiteral("Calibration/AmbientTemperatureUnit")).toString(), unit);
+}
+
+// Typed as 23.4 ℃, the unit set to ℉ afterwards, started without retyping:
+// the run keeps 23.4 ℃.
+void tst_CalibrationPage::ambientTemperatureTypedInCelsiusStoredInFahrenheitMode()
+{
+    makePage();
+    setText(*m_page, QStringLiteral("lineEdit_AmbientTemperature"), QStringLiteral("23.4"));
+    m_page.reset();
+    Tool::TemperatureUnit = QStringLiteral("℉");
+    m_page.reset(new Calibration);
+    const QString ambient = m_page->findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientTemperature"))->text();
+    fillForm(*m_page, Project, QTime(0, 0, 0), QStringLiteral("5"));
+    setText(*m_page, QStringLiteral("lineEdit_AmbientTemperature"), ambient);
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(runs(Project).size(), 1);
+    QCOMPARE(runs(Project).first().AmbientTemperature, QStringLiteral("23.40"));
 }
 
 void tst_CalibrationPage::onePhaseRun_data()

@@ -8,6 +8,7 @@
 #include "devices/Collection4306A.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/Dialogs.h"
+#include "widgets/TrainingMark.h"
 #include "core/SampleStore.h"
 
 #include <QComboBox>
@@ -125,6 +126,8 @@ Calibration::Calibration(QWidget *parent)
 
     m_Collection = collectionFactory() ? collectionFactory()() : new Collection4306A;
     m_Chart = new ChartView;
+    if (QLabel *training = TrainingMark::banner(this))
+        ui->verticalLayout_5->addWidget(training);
     ui->verticalLayout_5->addWidget(m_Chart);
     // Storage trouble is told here, not in a box: it comes and goes with
     // the samples, and a box opened from their slot would stack and go stale.
@@ -489,7 +492,7 @@ void Calibration::startPhase()
     m_Worker->start();
     syncPage();
 
-    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
+    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。") + Tool::trainingMark());
 }
 
 void Calibration::therad_StartUp(const SamplingJob &job)

@@ -77,6 +77,8 @@ private slots:
     void ambientTemperatureKeepsItsUnit_data();
     void ambientTemperatureKeepsItsUnit();
     void ambientTemperatureTypedInCelsiusStoredInFahrenheitMode();
+    void trainingRunSaysSo_data();
+    void trainingRunSaysSo();
     void onePhaseRun_data();
     void onePhaseRun();
     void twoPhaseRun();
@@ -298,6 +300,36 @@ void tst_CalibrationPage::ambientTemperatureTypedInCelsiusStoredInFahrenheitMode
     waitForIdle();
     QCOMPARE(runs(Project).size(), 1);
     QCOMPARE(runs(Project).first().AmbientTemperature, QStringLiteral("23.40"));
+}
+
+void tst_CalibrationPage::trainingRunSaysSo_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("notice");   // empty: no line on the page
+    QTest::addColumn<QString>("started");
+    QTest::newRow("true pace") << 1.0 << QString() << Started;
+    QTest::newRow("training") << 0.05
+                              << QStringLiteral("训练模式：时间×0.05，仅供在模拟器上培训，所存数据不是真实的校准！")
+                              << Started + QStringLiteral("（训练模式：时间×0.05）");
+}
+
+// Under the training scale a run's times are compressed: the page says so
+// in plain sight, and the audit entry of its start marks the run.
+void tst_CalibrationPage::trainingRunSaysSo()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, notice);
+    QFETCH(QString, started);
+    Tool::setTrainingScale(scale);
+    const auto atTruePace = qScopeGuard([] { Tool::setTrainingScale(1.0); });
+    makePage();
+    auto *line = m_page->findChild<QLabel *>(QStringLiteral("label_Training"));
+    QCOMPARE(line ? line->text() : QString(), notice);
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 0));
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(runs(Project).size(), 1);
+    QCOMPARE(auditDetails(), QStringList{started});
 }
 
 void tst_CalibrationPage::onePhaseRun_data()

@@ -7,6 +7,7 @@
 #include "CalibrationFixture.h"
 #include "calibration/CalibrationLinear.h"
 #include "calibration/ChartView.h"
+#include "calibration/SamplingSchedule.h"
 #include "FakeCollection.h"
 #include "TestDatabase.h"
 
@@ -321,6 +322,9 @@ void tst_CalibrationPage::trainingRunSaysSo()
     QFETCH(QString, notice);
     QFETCH(QString, started);
     Tool::setTrainingScale(scale);
+    // Run time passes at the pace of the other tests: the compressed clock
+    // never goes back, and a faster one would leave them in its future.
+    Tool::setWaitScale(WaitScale / Tool::trainingScale());
     const auto atTruePace = qScopeGuard([] { Tool::setTrainingScale(1.0); });
     makePage();
     auto *line = m_page->findChild<QLabel *>(QStringLiteral("label_Training"));
@@ -707,8 +711,9 @@ void tst_CalibrationPage::samplingWaitsForTheStartTime()
 {
     makePage();
     // Ten minutes ahead: 0.6 s real, time enough to see the unit set up
-    // before the first reading however busy the machine is.
-    const QDateTime start = QDateTime::currentDateTime().addSecs(600);
+    // before the first reading however busy the machine is. Ahead of run
+    // time, which the compressed runs of the earlier tests have moved on.
+    const QDateTime start = std::max(QDateTime::currentDateTime(), RunClock().now()).addSecs(600);
     setStart(*m_page, start);
     m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 10));
     press(*m_page);

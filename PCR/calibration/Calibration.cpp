@@ -270,8 +270,10 @@ void Calibration::WriteSettings()
     Tool::writeSetting(QStringLiteral("Calibration/Interval"), ui->lineEdit_Interval->text());
     Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperature"),
                        ui->lineEdit_AmbientTemperature->text());
+    // The unit the field is in: any unit setting other than ℉ is ℃.
+    const QString fahrenheit = QStringLiteral("℉");
     Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperatureUnit"),
-                       ui->label_AmbientTemperature_1->text());
+                       ui->label_AmbientTemperature_1->text() == fahrenheit ? fahrenheit : QStringLiteral("℃"));
     Tool::writeSetting(QStringLiteral("Calibration/AmbientHumidity"),
                        ui->lineEdit_AmbientHumidity->text());
     Tool::writeSetting(QStringLiteral("Calibration/AmbientPressure"),

@@ -255,15 +255,17 @@ void tst_CalibrationPage::ambientTemperatureKeepsItsUnit_data()
     QTest::addColumn<QString>("typedUnit");   // empty: settings written before the unit was kept
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("remembered");   // the unit remembered with it
     const QString c = QStringLiteral("℃"), f = QStringLiteral("℉");
-    QTest::newRow("℃ shown in ℉") << "23.4" << c << f << "74.12";
-    QTest::newRow("℉ shown in ℃") << "74.12" << f << c << "23.40";
-    QTest::newRow("below zero") << "-40" << f << c << "-40.00";
-    QTest::newRow("same unit, as typed") << "23.4" << c << c << "23.4";
-    QTest::newRow("same unit ℉, as typed") << "74.1" << f << f << "74.1";
-    QTest::newRow("unit not known, as typed") << "23.4" << QString() << f << "23.4";
-    QTest::newRow("empty") << QString() << c << f << QString();
-    QTest::newRow("no number") << "-" << c << f << "-";
+    QTest::newRow("℃ shown in ℉") << "23.4" << c << f << "74.12" << f;
+    QTest::newRow("℉ shown in ℃") << "74.12" << f << c << "23.40" << c;
+    QTest::newRow("below zero") << "-40" << f << c << "-40.00" << c;
+    QTest::newRow("same unit, as typed") << "23.4" << c << c << "23.4" << c;
+    QTest::newRow("same unit ℉, as typed") << "74.1" << f << f << "74.1" << f;
+    QTest::newRow("unit not known, as typed") << "23.4" << QString() << f << "23.4" << f;
+    QTest::newRow("no unit setting is ℃") << "74.12" << f << QString() << "23.40" << c;
+    QTest::newRow("empty") << QString() << c << f << QString() << f;
+    QTest::newRow("no number") << "-" << c << f << "-" << f;
 }
 
 // The remembered ambient temperature is shown in the page's unit, whatever
@@ -274,6 +276,7 @@ void tst_CalibrationPage::ambientTemperatureKeepsItsUnit()
     QFETCH(QString, typedUnit);
     QFETCH(QString, unit);
     QFETCH(QString, shown);
+    QFETCH(QString, remembered);
     Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperature"), typed);
     Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperatureUnit"), typedUnit);
     Tool::TemperatureUnit = unit;
@@ -282,7 +285,7 @@ void tst_CalibrationPage::ambientTemperatureKeepsItsUnit()
         QCOMPARE(page.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientTemperature"))->text(), shown);
     }
     QCOMPARE(Tool::readSetting(QStringLiteral("Calibration/AmbientTemperature")).toString(), shown);
-    QCOMPARE(Tool::readSetting(QStringLiteral("Calibration/AmbientTemperatureUnit")).toString(), unit);
+    QCOMPARE(Tool::readSetting(QStringLiteral("Calibration/AmbientTemperatureUnit")).toString(), remembered);
 }
 
 // Typed as 23.4 ℃, the unit set to ℉ afterwards, started without retyping:

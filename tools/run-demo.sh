@@ -78,8 +78,9 @@ sim_pid=$!
 # The probe-calibration bench: a bath that follows its set point, and a Fluke
 # 1586A and a second acquisition unit whose probes sit in that bath (each
 # probe with an error of its own, so that a calibration has something to
-# fit). PCR_WAIT_SCALE=0.05 makes the program's waits and the bath twenty
-# times faster, for a calibration of a few minutes.
+# fit). PCR_WAIT_SCALE=0.05 starts the program in training mode, its bath
+# waits and the bath twenty times faster, for a calibration of a few minutes;
+# start again without the variable to leave it.
 wait_scale=${PCR_WAIT_SCALE:-1}
 bath_speed=$(awk -v s="$wait_scale" 'BEGIN { v = (s > 0 && s <= 1) ? 1 / s : 1; printf "%g", v }')
 probe_unit_port=$((sim_port + 1))
@@ -153,8 +154,14 @@ cooling programme. Under 数据导出 the run then gives all three reports.
 For a probe calibration choose 探头校准: the bath, the reference and the
 acquisition unit are set up for their simulators; pick 演示探头组 and 校准.
 For the Bluetooth LE thermometer as standard choose "TAVRO 4309A" under 标准器,
-press its 通讯 and pick "TAVRO 4309A" (a built-in fake in the same bath).
+press its 通讯 and pick "TAVRO 4309A（模拟）" (a built-in fake in the same bath).
 EOT
+
+if [ "$(awk -v s="$wait_scale" 'BEGIN { print (s > 0 && s < 1) ? 1 : 0 }')" = 1 ]; then
+  echo
+  echo "Training mode (PCR_WAIT_SCALE=$wait_scale): its titles and records say so."
+  echo "To leave it, start again without PCR_WAIT_SCALE."
+fi
 
 cd demo
 ../build/PCR/PCR

@@ -8,6 +8,7 @@
 
 #include "core/Clock.h"
 #include "widgets/Dialogs.h"
+#include "widgets/TrainingMark.h"
 #include "core/ExitHook.h"
 #include "core/LoginRules.h"
 
@@ -17,6 +18,7 @@
 Login::Login(QWidget *parent) : QDialog(parent), ui(new Ui::Login)
 {
     ui->setupUi(this);
+    TrainingMark::markTitle(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_information = tr("提示");
     m_warning = tr("警告");

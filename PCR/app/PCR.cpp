@@ -23,6 +23,7 @@
 #include "registers/Standardizer.h"
 #include "core/Tool.h"
 #include "widgets/SettingsPage.h"
+#include "widgets/TrainingMark.h"
 #include "core/WorkerHost.h"
 #include "probe/Thermistor.h"
 
@@ -128,6 +129,7 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
 
     loadTranslation(Tool::Language);
     ui->retranslateUi(this);
+    TrainingMark::markTitle(this);
     // Taken again now that the translation is in force, so that an English
     // program does not keep Chinese page titles and captions.
     takeTexts();
@@ -507,6 +509,7 @@ void PCR::sp_Language_slots(QString language)
 {
     loadTranslation(language);
     ui->retranslateUi(this);
+    TrainingMark::markTitle(this);
     fitToolBarTexts();
     showBackupTrouble();
     if (auto *settings = qobject_cast<SettingsPage *>(m_page); settings && m_currentIndex == kSettingsPage)

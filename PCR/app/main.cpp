@@ -38,14 +38,16 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(messageOutput);
     initPcrResources();
 
-    // Training on the simulators only: PCR_WAIT_SCALE=0.05 runs every wait of
-    // the program (bath settling, reading pauses, splash) twenty times faster.
-    // Never set for a real calibration; the log says when it is.
+    // Training on the simulators only: PCR_WAIT_SCALE=0.05 runs the waits
+    // that stand for the bath, the stabilisation and a run's duration twenty
+    // times faster (instruments keep their own pace). Never set for a real
+    // calibration: the titles, the run pages and the audit entries of run
+    // starts say when it is.
     if (qEnvironmentVariableIsSet("PCR_WAIT_SCALE")) {
         bool ok = false;
         const double scale = qEnvironmentVariable("PCR_WAIT_SCALE").toDouble(&ok);
-        if (ok && scale > 0.0 && scale <= 1.0) {
-            Tool::setWaitScale(scale);
+        if (ok && scale > 0.0 && scale < 1.0) {
+            Tool::setTrainingScale(scale);
             qWarning().noquote() << "waits scaled by" << scale << "(PCR_WAIT_SCALE): simulator training only";
         }
     }

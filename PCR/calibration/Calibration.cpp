@@ -8,6 +8,7 @@
 #include "devices/Collection4306A.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/Dialogs.h"
+#include "widgets/TrainingMark.h"
 #include "core/SampleStore.h"
 
 #include <QComboBox>
@@ -124,6 +125,8 @@ Calibration::Calibration(QWidget *parent)
 
     m_Collection = collectionFactory() ? collectionFactory()() : new Collection4306A;
     m_Chart = new ChartView;
+    if (QLabel *training = TrainingMark::banner(this))
+        ui->verticalLayout_5->addWidget(training);
     ui->verticalLayout_5->addWidget(m_Chart);
     // Storage trouble is told here, not in a box: it comes and goes with
     // the samples, and a box opened from their slot would stack and go stale.
@@ -238,8 +241,12 @@ void Calibration::ReadSettings()
     if (timeLong.isValid())
         ui->timeEdit_Long->setTime(timeLong);
     ui->lineEdit_Interval->setText(Tool::readSetting(QStringLiteral("Calibration/Interval")).toString());
+    // Kept with the unit it was typed in: a value typed in ℃ is not read
+    // as ℉ after the unit setting has changed.
     ui->lineEdit_AmbientTemperature->setText(
-        Tool::readSetting(QStringLiteral("Calibration/AmbientTemperature")).toString());
+        ambientInUnit(Tool::readSetting(QStringLiteral("Calibration/AmbientTemperature")).toString(),
+                      Tool::readSetting(QStringLiteral("Calibration/AmbientTemperatureUnit")).toString(),
+                      ui->label_AmbientTemperature_1->text()));
     ui->lineEdit_AmbientHumidity->setText(
         Tool::readSetting(QStringLiteral("Calibration/AmbientHumidity")).toString());
     ui->lineEdit_AmbientPressure->setText(
@@ -253,6 +260,10 @@ void Calibration::WriteSettings()
     Tool::writeSetting(QStringLiteral("Calibration/Interval"), ui->lineEdit_Interval->text());
     Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperature"),
                        ui->lineEdit_AmbientTemperature->text());
+    // The unit the field is in: any unit setting other than ℉ is ℃.
+    const QString fahrenheit = QStringLiteral("℉");
+    Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperatureUnit"),
+                       ui->label_AmbientTemperature_1->text() == fahrenheit ? fahrenheit : QStringLiteral("℃"));
     Tool::writeSetting(QStringLiteral("Calibration/AmbientHumidity"),
                        ui->lineEdit_AmbientHumidity->text());
     Tool::writeSetting(QStringLiteral("Calibration/AmbientPressure"),
@@ -473,7 +484,7 @@ void Calibration::startPhase()
     m_Worker->start();
     syncPage();
 
-    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
+    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。") + Tool::trainingMark());
 }
 
 void Calibration::therad_StartUp(const SamplingJob &job)

@@ -45,3 +45,16 @@ int checkCalibrationForm(const CalibrationForm &form, QString &message)
     }
     return 0;
 }
+
+QString ambientInUnit(const QString &typed, const QString &typedUnit, const QString &unit)
+{
+    static const QString fahrenheit = QStringLiteral("℉");
+    if (typedUnit.isEmpty() || (typedUnit == fahrenheit) == (unit == fahrenheit))
+        return typed;
+    bool ok = false;
+    const double value = typed.trimmed().toDouble(&ok);
+    if (!ok)
+        return typed;
+    const double shown = unit == fahrenheit ? value * 9.0 / 5.0 + 32.0 : (value - 32.0) * 5.0 / 9.0;
+    return QString::number(shown, 'f', 2);
+}

@@ -30,3 +30,10 @@ inline constexpr double MinimumInterval = 0.3;
 // breaks, with that rule's message (translated, context "Calibration"). A
 // failed name lookup keeps the database error message.
 int checkCalibrationForm(const CalibrationForm &form, QString &message);
+
+// The remembered ambient temperature (as typed, in typedUnit) as the field
+// shows it in `unit`: converted with 2 decimals when it was typed in the
+// other unit ("℉" is Fahrenheit, anything else Celsius); as typed when the
+// units agree, when the unit it was typed in is not known, or when the text
+// is no number.
+QString ambientInUnit(const QString &typed, const QString &typedUnit, const QString &unit);

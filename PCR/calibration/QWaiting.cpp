@@ -32,11 +32,16 @@ QString exportSuffix(int kind, const QString &format)
     return QString();
 }
 
-// A name typed without any suffix gets the export's own; a name with one
-// keeps it (a raw workbook named .xls is still an xlsx workbook).
+// A name that ends in the export's own suffix keeps it (a raw workbook may
+// also be named .xls; it is still an xlsx workbook); any other name gets the
+// suffix, so a dot typed inside a name ("证书 2026.12.18") stays part of it.
 QString withSuffix(const QString &name, const QString &suffix)
 {
-    if (!QFileInfo(name).suffix().isEmpty())
+    QStringList own{suffix};
+    if (suffix == QLatin1String("xlsx"))
+        own << QStringLiteral("xls");
+    const QString typed = QFileInfo(name).suffix();
+    if (own.contains(typed, Qt::CaseInsensitive))
         return name;
     return name.endsWith(QLatin1Char('.')) ? name + suffix : name + QLatin1Char('.') + suffix;
 }

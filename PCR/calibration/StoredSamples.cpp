@@ -173,9 +173,11 @@ QList<Export::SampleRow> rowsInRange(const QList<Tool::Struct_CalibrationData> &
             continue;
         if (msecs > toMs)
             break;
+        // Converted without rounding: the analyses print with the decimals
+        // setting, and every digit they print must come from the samples.
         if (fahrenheit) {
             for (int i = 0; i < values.size(); ++i)
-                values[i] = valid[i] ? toDisplay(values[i], true, 2) : 0.0;
+                values[i] = valid[i] ? values[i] * 9.0 / 5.0 + 32.0 : 0.0;
         }
         rows.append(Export::SampleRow{times.dateTime(msecs), values});
     }

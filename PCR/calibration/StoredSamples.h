@@ -60,7 +60,7 @@ Curves runCurves(const QList<Tool::Struct_CalibrationData> &samples, bool fahren
 // The rows of one phase with from <= time <= to, in the order given (time
 // order). A sample whose value count differs from `probes` or whose time
 // cannot be read is skipped; reading stops at the first sample after `to`.
-// Values are in the display unit with 2 decimals in ℉.
+// Values are in the display unit, in ℉ converted without rounding.
 QList<Export::SampleRow> rowsInRange(const QList<Tool::Struct_CalibrationData> &samples, int probes,
                                      bool fahrenheit, const QDateTime &from, const QDateTime &to);
 

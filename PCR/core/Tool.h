@@ -382,9 +382,30 @@ void setSerialPortProvider(std::function<QStringList()> provider);
 // Blocking wait that processes no events; sleeps in short slices against a
 // monotonic clock. The requested time is multiplied by the wait scale.
 void Delay(unsigned int msec);
-// Test seam: factor applied to every Delay (and to the waits that pages and
-// workers scale with it); 1.0 in the program.
+// The same for the time an instrument is given to answer (a connection step,
+// a retry): the test seam shortens it, the training scale does not, for a
+// simulated instrument keeps its own pace.
+void DelayForAnswer(unsigned int msec);
+// Test seam: factor applied to every wait (Delay, DelayForAnswer and the
+// waits that pages and workers scale with waitScale); 1.0 in the program.
 void setWaitScale(double scale);
+// The factor of Delay: the test seam's times the training scale.
 double waitScale();
+
+// Simulator training (PCR_WAIT_SCALE, 0 < scale < 1): the waits that stand
+// for the bath, the stabilisation and a run's duration pass `scale` times as
+// fast. Records made so are not real ones, so the program says so in its
+// titles, its run pages and the audit entries of run starts. Any other
+// scale means true pace.
+void setTrainingScale(double scale);
+double trainingScale();
+bool trainingMode();
+// "（训练模式：时间×0.05）" while training, empty at true pace, to follow an
+// audit entry or a log line (as it stands) or a title (in the user's
+// language).
+QString trainingMark();
+QString trainingMarkShown();
+// What training means for the records, for the run pages; empty at true pace.
+QString trainingNoticeShown();
 
 } // namespace Tool

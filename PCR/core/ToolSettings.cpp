@@ -1,5 +1,6 @@
 #include "core/Tool.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -57,6 +58,23 @@ void convert(QString &value, int decimals, double (*formula)(double))
 
 std::function<QStringList()> g_serialPortProvider;
 std::atomic<double> g_waitScale{1.0};
+std::atomic<double> g_trainingScale{1.0};
+
+const char *const TrainingMarkText = QT_TRANSLATE_NOOP("Tool", "（训练模式：时间×%1）");
+const char *const TrainingNoticeText =
+    QT_TRANSLATE_NOOP("Tool", "训练模式：时间×%1，仅供在模拟器上培训，所存数据不是真实的校准！");
+
+void sleepFor(qint64 nanoseconds)
+{
+    if (nanoseconds <= 0)
+        return;
+    // Sleep in short slices so the caller neither burns a core nor oversleeps.
+    constexpr qint64 sliceNs = 5 * 1000 * 1000;
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 left = nanoseconds; left > 0; left = nanoseconds - timer.nsecsElapsed())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, sliceNs)));
+}
 
 } // namespace
 
@@ -155,15 +173,12 @@ void setSerialPortProvider(std::function<QStringList()> provider)
 
 void Delay(unsigned int msec)
 {
-    const qint64 target = qint64(double(msec) * 1e6 * waitScale());
-    if (target <= 0)
-        return;
-    // Sleep in short slices so the caller neither burns a core nor oversleeps.
-    constexpr qint64 sliceNs = 5 * 1000 * 1000;
-    QElapsedTimer timer;
-    timer.start();
-    for (qint64 left = target; left > 0; left = target - timer.nsecsElapsed())
-        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, sliceNs)));
+    sleepFor(qint64(double(msec) * 1e6 * waitScale()));
+}
+
+void DelayForAnswer(unsigned int msec)
+{
+    sleepFor(qint64(double(msec) * 1e6 * g_waitScale.load()));
 }
 
 void setWaitScale(double scale)
@@ -173,7 +188,43 @@ void setWaitScale(double scale)
 
 double waitScale()
 {
-    return g_waitScale.load();
+    return g_waitScale.load() * g_trainingScale.load();
+}
+
+void setTrainingScale(double scale)
+{
+    g_trainingScale.store(scale > 0.0 && scale < 1.0 ? scale : 1.0);
+}
+
+double trainingScale()
+{
+    return g_trainingScale.load();
+}
+
+bool trainingMode()
+{
+    return g_trainingScale.load() < 1.0;
+}
+
+QString trainingMark()
+{
+    if (!trainingMode())
+        return QString();
+    return QString::fromUtf8(TrainingMarkText).arg(trainingScale());
+}
+
+QString trainingMarkShown()
+{
+    if (!trainingMode())
+        return QString();
+    return QCoreApplication::translate("Tool", TrainingMarkText).arg(trainingScale());
+}
+
+QString trainingNoticeShown()
+{
+    if (!trainingMode())
+        return QString();
+    return QCoreApplication::translate("Tool", TrainingNoticeText).arg(trainingScale());
 }
 
 } // namespace Tool

@@ -8,7 +8,7 @@ ConnectionTestResult testConnection(Device &driver, const QString &mode, const Q
 {
     bool open = driver.Open(mode, address, port);
     for (int i = 0; i < extraOpenAttempts && !open; ++i) {
-        Tool::Delay(retryMs);
+        Tool::DelayForAnswer(retryMs);
         open = driver.Open(mode, address, port);
     }
     ConnectionTestResult result;

@@ -16,12 +16,22 @@ FakeBleBackend::FakeBleBackend(const FakeBleScript &script, QObject *parent)
 
 FakeBleBackend::~FakeBleBackend() = default;
 
+QString FakeBleBackend::simulatedName(const QString &name)
+{
+    return name + QStringLiteral("（模拟）");
+}
+
+QString FakeBleBackend::demoThermometerName()
+{
+    return simulatedName(QStringLiteral("TAVRO 4309A"));
+}
+
 FakeBleScript FakeBleBackend::demoScript()
 {
     FakeBleScript script;
-    script.devices = {{QStringLiteral("TAVRO 4309A"), true},
-                      {QStringLiteral("BT-Speaker"), false},
-                      {QStringLiteral("LE-Band"), true}};
+    script.devices = {{demoThermometerName(), true},
+                      {simulatedName(QStringLiteral("BT-Speaker")), false},
+                      {simulatedName(QStringLiteral("LE-Band")), true}};
     script.discoveryMs = 300;
     script.connectMs = 200;
     script.periodMs = 1000;

@@ -44,9 +44,13 @@ public:
     explicit FakeBleBackend(const FakeBleScript &script = FakeBleScript(), QObject *parent = nullptr);
     ~FakeBleBackend() override;
 
-    // What the demo plays: one thermometer "TAVRO 4309A" near 25 ℃, one frame
-    // a second in two pieces, and another Bluetooth LE device in the list.
+    // What the program plays with "Bluetooth/Backend=fake" (the demo): one
+    // thermometer near 25 ℃, one frame a second in two pieces, and another
+    // Bluetooth LE device in the list. Every device it lists names itself as
+    // simulated, so that no record made with it passes for a real one.
     static FakeBleScript demoScript();
+    static QString simulatedName(const QString &name);   // name + "（模拟）"
+    static QString demoThermometerName();                // "TAVRO 4309A（模拟）"
     // The temperature a bath simulator keeps writing to path (one number);
     // fallback until the file holds one. The demo's thermometer sits in the
     // simulated bath this way.

@@ -79,9 +79,11 @@ bool ProbeRun::openStandard()
         return true;
     if (p.Mode != Device::modeBluetooth())
         return false;
-    // The Bluetooth LE driver makes one connection step per call.
+    // The Bluetooth LE driver makes one connection step per call. The time
+    // between the calls is the thermometer's to answer: training does not
+    // shorten it.
     for (int i = 0; i < 5; ++i) {
-        Tool::Delay(1000);
+        Tool::DelayForAnswer(1000);
         if (m_standard.Open(p.Mode, p.IP, p.Port))
             return true;
     }

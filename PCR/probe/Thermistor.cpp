@@ -4,14 +4,17 @@
 #include "calibration/ChartView.h"
 #include "devices/Instruments.h"
 #include "probe/ProbeChannels.h"
+#include "probe/SimulatedRun.h"
 #include "probe/ThermistorFit.h"
 #include "probe/ThermistorManual.h"
 #include "probe/ThermistorSettings.h"
 #include "registers/ThermistorScan.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ScrollColumn.h"
+#include "widgets/TrainingMark.h"
 
 #include <QDebug>
+#include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QThread>
 
@@ -76,6 +79,8 @@ Thermistor::Thermistor(QWidget *parent) : QWidget(parent), ui(new Ui_Thermistor)
     setPalette(palette);
 
     m_Chart = new ChartView(this);
+    if (QLabel *training = TrainingMark::banner(this))
+        ui->verticalLayout_Chart->addWidget(training);
     ui->verticalLayout_Chart->addWidget(m_Chart);
 
     connect(this, &Thermistor::Save_signals, this, &Thermistor::Save_slots);
@@ -491,6 +496,9 @@ void Thermistor::runButton(ProbeRunKind kind)
     m_Worker = QThread::create([this, job] { therad_Run(job); });
     connect(m_Worker, &QThread::finished, this, &Thermistor::workerFinished);
     m_Worker->start();
+    SimulatedRun::recordStart(kind == ProbeRunKind::Calibration ? QStringLiteral("开始探头校准")
+                                                                : QStringLiteral("开始探头验证"),
+                              m_Standardizer.Name, job.criteria);
 }
 
 void Thermistor::therad_Run(ProbeRunJob job)

@@ -3,6 +3,7 @@
 
 #include "devices/Instruments.h"
 #include "probe/ProbeChannels.h"
+#include "probe/SimulatedRun.h"
 #include "probe/ThermistorFit.h"
 #include "probe/ThermistorSettings.h"
 #include "widgets/Dialogs.h"
@@ -171,7 +172,11 @@ void ThermistorManual::pt_Open_clicked()
             return;
         }
         ui->pushButton_Open->setEnabled(false);
+        if (SimulatedRun::simulatedStandard(m_CriteriaParameter))
+            emit PlainTextEdit_signals(tr("标准器为内置模拟温度计，不是真实的测量！"));
         startWorker([this] { therad_Open(); });
+        SimulatedRun::recordStart(m_Verification ? QStringLiteral("开始手动验证") : QStringLiteral("开始手动校准"),
+                                  m_Standardizer.Name, m_CriteriaParameter);
     } else {
         ui->pushButton_Open->setEnabled(false);
         for (QPushButton *b : m_Buttons)
@@ -199,8 +204,9 @@ void ThermistorManual::therad_Open()
     } else if (m_Criteria) {
         const DeviceParameter &p = m_CriteriaParameter;
         bool opened = open(m_Criteria, p);
+        // Time for the thermometer to answer: training does not shorten it.
         for (int i = 0; !opened && p.Mode == Device::modeBluetooth() && i < 5; ++i) {
-            Tool::Delay(1000);
+            Tool::DelayForAnswer(1000);
             opened = open(m_Criteria, p);
         }
         if (!opened)

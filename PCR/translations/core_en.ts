@@ -32,4 +32,15 @@
         <translation>Some kept data were refused by the database and not saved; see the log.</translation>
     </message>
 </context>
+<context>
+    <name>Tool</name>
+    <message>
+        <source>（训练模式：时间×%1）</source>
+        <translation> (training: time ×%1)</translation>
+    </message>
+    <message>
+        <source>训练模式：时间×%1，仅供在模拟器上培训，所存数据不是真实的校准！</source>
+        <translation>Training mode: time ×%1, for training on the simulators only; the data stored are no real calibration!</translation>
+    </message>
+</context>
 </TS>

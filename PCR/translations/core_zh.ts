@@ -32,4 +32,15 @@
         <translation>部分暂存数据被数据库拒绝，未能保存，详见日志。</translation>
     </message>
 </context>
+<context>
+    <name>Tool</name>
+    <message>
+        <source>（训练模式：时间×%1）</source>
+        <translation>（训练模式：时间×%1）</translation>
+    </message>
+    <message>
+        <source>训练模式：时间×%1，仅供在模拟器上培训，所存数据不是真实的校准！</source>
+        <translation>训练模式：时间×%1，仅供在模拟器上培训，所存数据不是真实的校准！</translation>
+    </message>
+</context>
 </TS>

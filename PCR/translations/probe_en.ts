@@ -311,6 +311,10 @@
 <context>
     <name>ThermistorManual</name>
     <message>
+        <source>标准器为内置模拟温度计，不是真实的测量！</source>
+        <translation>The standard is the built-in simulated thermometer: this is no real measurement!</translation>
+    </message>
+    <message>
         <source>提示</source>
         <translation>Information</translation>
     </message>

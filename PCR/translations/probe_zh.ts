@@ -311,6 +311,10 @@
 <context>
     <name>ThermistorManual</name>
     <message>
+        <source>标准器为内置模拟温度计，不是真实的测量！</source>
+        <translation>标准器为内置模拟温度计，不是真实的测量！</translation>
+    </message>
+    <message>
         <source>提示</source>
         <translation>提示</translation>
     </message>

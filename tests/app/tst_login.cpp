@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTranslator>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +38,8 @@ private slots:
     void cleanup();
 
     void userListInTableOrder();
+    void trainingShowsInTheTitle_data();
+    void trainingShowsInTheTitle();
     void placeholderFitsInEitherLanguage_data();
     void placeholderFitsInEitherLanguage();
     void longNameKeepsDialogOnScreen();
@@ -112,6 +115,27 @@ void TestLogin::userListInTableOrder()
     // A typed name is not added to the list.
     attempt(login, "nobody", "pw");
     QCOMPARE(combo->count(), 3);
+}
+
+void TestLogin::trainingShowsInTheTitle_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("true pace") << 1.0 << QStringLiteral("用户登录");
+    QTest::newRow("training") << 0.05 << QStringLiteral("用户登录（训练模式：时间×0.05）");
+    QTest::newRow("no scale above 1") << 20.0 << QStringLiteral("用户登录");
+}
+
+// Who logs into a program started for simulator training sees so before
+// anything is recorded.
+void TestLogin::trainingShowsInTheTitle()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, title);
+    Tool::setTrainingScale(scale);
+    const auto atTruePace = qScopeGuard([] { Tool::setTrainingScale(1.0); });
+    Login login;
+    QCOMPARE(login.windowTitle(), title);
 }
 
 void TestLogin::loginChecks_data()

@@ -27,6 +27,7 @@
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace UiSupport;
@@ -112,6 +113,7 @@ private slots:
     void dialogsOpenWhileRunning();
     void settingsPageWiring();
     void languageSwitch();
+    void trainingShowsInTheTitle();
     void exitConfirmation_data();
     void exitConfirmation();
     void exitWithLinearityWindowOpen_data();
@@ -354,6 +356,25 @@ void TestMainWindow::languageSwitch()
     emit settings->sp_Language_signals(QStringLiteral("中文"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("PCR仪校准系统软件"));
     QCOMPARE(settings->retranslated, 2);
+}
+
+// A program started for simulator training says so in its title, in
+// either language.
+void TestMainWindow::trainingShowsInTheTitle()
+{
+    m_window.reset();
+    Tool::setTrainingScale(0.05);
+    const auto atTruePace = qScopeGuard([] { Tool::setTrainingScale(1.0); });
+    m_window = startLoggedIn(*m_db);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("PCR仪校准系统软件（训练模式：时间×0.05）"));
+
+    trigger("Action_SystemSet");
+    auto *settings = dynamic_cast<StandInSettings *>(m_window->currentPage());
+    QVERIFY(settings);
+    emit settings->sp_Language_signals("English");
+    QCOMPARE(m_window->windowTitle(), QString("PCR Calibration System (training: time ×0.05)"));
+    emit settings->sp_Language_signals(QStringLiteral("中文"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("PCR仪校准系统软件（训练模式：时间×0.05）"));
 }
 
 void TestMainWindow::exitConfirmation_data()

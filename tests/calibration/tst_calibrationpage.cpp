@@ -7,6 +7,7 @@
 #include "CalibrationFixture.h"
 #include "calibration/CalibrationLinear.h"
 #include "calibration/ChartView.h"
+#include "calibration/SamplingSchedule.h"
 #include "FakeCollection.h"
 #include "TestDatabase.h"
 
@@ -74,6 +75,11 @@ private slots:
     void startNeedsTheRight_data();
     void startNeedsTheRight();
     void settingsSurviveThePage();
+    void ambientTemperatureKeepsItsUnit_data();
+    void ambientTemperatureKeepsItsUnit();
+    void ambientTemperatureTypedInCelsiusStoredInFahrenheitMode();
+    void trainingRunSaysSo_data();
+    void trainingRunSaysSo();
     void onePhaseRun_data();
     void onePhaseRun();
     void twoPhaseRun();
@@ -241,6 +247,96 @@ void tst_CalibrationPage::settingsSurviveThePage()
     QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("lineEdit_Interval"))->text(), QStringLiteral("0.5"));
     QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientHumidity"))->text(), QStringLiteral("60"));
     QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientPressure"))->text(), QStringLiteral("990"));
+}
+
+void tst_CalibrationPage::ambientTemperatureKeepsItsUnit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("typedUnit");   // empty: settings written before the unit was kept
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("remembered");   // the unit remembered with it
+    const QString c = QStringLiteral("℃"), f = QStringLiteral("℉");
+    QTest::newRow("℃ shown in ℉") << "23.4" << c << f << "74.12" << f;
+    QTest::newRow("℉ shown in ℃") << "74.12" << f << c << "23.40" << c;
+    QTest::newRow("below zero") << "-40" << f << c << "-40.00" << c;
+    QTest::newRow("same unit, as typed") << "23.4" << c << c << "23.4" << c;
+    QTest::newRow("same unit ℉, as typed") << "74.1" << f << f << "74.1" << f;
+    QTest::newRow("unit not known, as typed") << "23.4" << QString() << f << "23.4" << f;
+    QTest::newRow("no unit setting is ℃") << "74.12" << f << QString() << "23.40" << c;
+    QTest::newRow("empty") << QString() << c << f << QString() << f;
+    QTest::newRow("no number") << "-" << c << f << "-" << f;
+}
+
+// The remembered ambient temperature is shown in the page's unit, whatever
+// unit it was typed in, and is remembered again with the unit it is shown in.
+void tst_CalibrationPage::ambientTemperatureKeepsItsUnit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, typedUnit);
+    QFETCH(QString, unit);
+    QFETCH(QString, shown);
+    QFETCH(QString, remembered);
+    Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperature"), typed);
+    Tool::writeSetting(QStringLiteral("Calibration/AmbientTemperatureUnit"), typedUnit);
+    Tool::TemperatureUnit = unit;
+    {
+        Calibration page;
+        QCOMPARE(page.findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientTemperature"))->text(), shown);
+    }
+    QCOMPARE(Tool::readSetting(QStringLiteral("Calibration/AmbientTemperature")).toString(), shown);
+    QCOMPARE(Tool::readSetting(QStringLiteral("Calibration/AmbientTemperatureUnit")).toString(), remembered);
+}
+
+// Typed as 23.4 ℃, the unit set to ℉ afterwards, started without retyping:
+// the run keeps 23.4 ℃.
+void tst_CalibrationPage::ambientTemperatureTypedInCelsiusStoredInFahrenheitMode()
+{
+    makePage();
+    setText(*m_page, QStringLiteral("lineEdit_AmbientTemperature"), QStringLiteral("23.4"));
+    m_page.reset();
+    Tool::TemperatureUnit = QStringLiteral("℉");
+    m_page.reset(new Calibration);
+    const QString ambient = m_page->findChild<QLineEdit *>(QStringLiteral("lineEdit_AmbientTemperature"))->text();
+    fillForm(*m_page, Project, QTime(0, 0, 0), QStringLiteral("5"));
+    setText(*m_page, QStringLiteral("lineEdit_AmbientTemperature"), ambient);
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(runs(Project).size(), 1);
+    QCOMPARE(runs(Project).first().AmbientTemperature, QStringLiteral("23.40"));
+}
+
+void tst_CalibrationPage::trainingRunSaysSo_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("notice");   // empty: no line on the page
+    QTest::addColumn<QString>("started");
+    QTest::newRow("true pace") << 1.0 << QString() << Started;
+    QTest::newRow("training") << 0.05
+                              << QStringLiteral("训练模式：时间×0.05，仅供在模拟器上培训，所存数据不是真实的校准！")
+                              << Started + QStringLiteral("（训练模式：时间×0.05）");
+}
+
+// Under the training scale a run's times are compressed: the page says so
+// in plain sight, and the audit entry of its start marks the run.
+void tst_CalibrationPage::trainingRunSaysSo()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, notice);
+    QFETCH(QString, started);
+    Tool::setTrainingScale(scale);
+    // Run time passes at the pace of the other tests: the compressed clock
+    // never goes back, and a faster one would leave them in its future.
+    Tool::setWaitScale(WaitScale / Tool::trainingScale());
+    const auto atTruePace = qScopeGuard([] { Tool::setTrainingScale(1.0); });
+    makePage();
+    auto *line = m_page->findChild<QLabel *>(QStringLiteral("label_Training"));
+    QCOMPARE(line ? line->text() : QString(), notice);
+    m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 0));
+    press(*m_page);
+    waitForIdle();
+    QCOMPARE(runs(Project).size(), 1);
+    QCOMPARE(auditDetails(), QStringList{started});
 }
 
 void tst_CalibrationPage::onePhaseRun_data()
@@ -618,8 +714,9 @@ void tst_CalibrationPage::samplingWaitsForTheStartTime()
 {
     makePage();
     // Ten minutes ahead: 0.6 s real, time enough to see the unit set up
-    // before the first reading however busy the machine is.
-    const QDateTime start = QDateTime::currentDateTime().addSecs(600);
+    // before the first reading however busy the machine is. Ahead of run
+    // time, which the compressed runs of the earlier tests have moved on.
+    const QDateTime start = std::max(QDateTime::currentDateTime(), RunClock().now()).addSecs(600);
     setStart(*m_page, start);
     m_page->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Long"))->setTime(QTime(0, 0, 10));
     press(*m_page);

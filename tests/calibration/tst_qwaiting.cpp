@@ -3,6 +3,7 @@
 // the writers' results.
 #include "calibration/DataExportConfirm.h"
 #include "calibration/QWaiting.h"
+#include "calibration/ReportFill.h"
 #include "DataExportFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -28,6 +29,8 @@ private slots:
     void noCycleFilesNoLookup();
     void loadsInTimeOrderWithinRange();
     void fahrenheitPath();
+    void fahrenheitFiguresAreCelsiusConverted_data();
+    void fahrenheitFiguresAreCelsiusConverted();
     void certificateThroughConfirmation();
     void cancelledConfirmationWritesNothing();
     void rawDataWithoutCycleFile();
@@ -180,11 +183,104 @@ void TestQWaiting::fahrenheitPath()
     QCOMPARE(waiting.uniformitySteps().first().Temperature, 203.0);
     QCOMPARE(waiting.rateSteps()[2].Temperature, 140.0);
     waiting.QueryCalibrationData(runStart(), runStart().addSecs(60));
-    QCOMPARE(waiting.uniformityRows().first().Values.first(), 98.82);
+    QVERIFY(qFuzzyCompare(waiting.uniformityRows().first().Values.first(), 37.123456 * 1.8 + 32));
 
     QStringList texts;
     QCOMPARE(waiting.RateAnalysisData(texts), 0);
     QCOMPARE(texts, (QStringList{"87.8", "195.8", "3", "36.0", "192.2", "147.2", "2", "22.5"}));
+}
+
+namespace {
+
+// What a certificate prints for one run, unrounded: the uniformity table
+// with the expanded uncertainty of each row, and the eight rate texts.
+struct CertificateFigures {
+    Export::UniformityTable table;
+    QList<double> uncertainties;
+    QStringList rates;
+};
+
+// The run of fahrenheitFiguresAreCelsiusConverted: two probes whose values
+// carry more digits than any decimals setting prints.
+void addPreciseRun()
+{
+    addCycle("uni", "95,60", "1,1");
+    addCycle("rate", "25,95,60", "1,1,1");
+    QList<QVector<double>> uniformity;
+    for (int i = 0; i < 60; ++i) {
+        const double base = i < 30 ? 95.0 : 60.0;
+        uniformity << QVector<double>{base + 0.0137 * ((i * 7) % 11) - 0.0311,
+                                      base + 0.2318 + 0.0093 * ((i * 5) % 13)};
+    }
+    addSamples("r", Tool::ModelUniformity, uniformity);
+    QList<QVector<double>> rate;
+    const QList<double> profile{25.4173, 27.9821, 31.2467, 48.7319, 71.1183, 88.6542, 91.3377, 94.8761,
+                                95.1239, 88.7713, 79.2281, 66.4127, 64.1379, 60.5521};
+    for (int i = 0; i < profile.size(); ++i)
+        rate << QVector<double>{profile[i], profile[i] + 0.1173 + 0.0041 * (i % 3)};
+    addSamples("r", Tool::ModelRate, rate);
+}
+
+CertificateFigures certificateFigures(const QString &unit, int decimals)
+{
+    Tool::TemperatureUnit = unit;
+    Tool::TemperatureAccuracy = decimals;
+    QWaiting waiting;
+    waiting.setExportData(run("r", 2, "uni", "rate"), "Excel", {}, {}, {}, {}, {});
+    if (!waiting.CheckCyclicFile())
+        return {};
+    waiting.QueryCalibrationData(runStart(), runStart().addSecs(600));
+    // The two plateaus as the confirmation would cut them.
+    const QList<Export::SampleRow> rows = waiting.uniformityRows();
+    waiting.setExportData(waiting.run(), "Excel", rows, waiting.rateRows(), waiting.uniformitySteps(),
+                          waiting.rateSteps(), {rows.mid(5, 20), rows.mid(35, 20)});
+    CertificateFigures figures;
+    if (waiting.UniformityAnalysisData(figures.table) != 0 || waiting.RateAnalysisData(figures.rates) != 0)
+        return {};
+    for (const Export::UniformityRow &row : qAsConst(figures.table))
+        figures.uncertainties << ReportFill::uncertainty(row, 12).toDouble();
+    return figures;
+}
+
+} // namespace
+
+void TestQWaiting::fahrenheitFiguresAreCelsiusConverted_data()
+{
+    QTest::addColumn<int>("decimals");
+    for (int d = 0; d <= 4; ++d)
+        QTest::newRow(qPrintable(QStringLiteral("%1 decimals").arg(d))) << d;
+}
+
+// A ℉ certificate says what the ℃ one says: every figure is the ℃ figure
+// converted (× 9/5, + 32 for a temperature), to the last printed digit.
+void TestQWaiting::fahrenheitFiguresAreCelsiusConverted()
+{
+    QFETCH(int, decimals);
+    addPreciseRun();
+    const CertificateFigures celsius = certificateFigures(QStringLiteral("℃"), 12);
+    const CertificateFigures fahrenheit = certificateFigures(QStringLiteral("℉"), decimals);
+    QCOMPARE(celsius.table.size(), 2);
+    QCOMPARE(fahrenheit.table.size(), 2);
+    QCOMPARE(fahrenheit.rates.size(), 8);
+
+    const auto printed = [decimals](double value) { return ReportFill::fixed(value, decimals); };
+    const auto temperature = [&](double c) { return printed(c * 9.0 / 5.0 + 32.0); };
+    const auto difference = [&](double c) { return printed(c * 9.0 / 5.0); };
+    for (int k = 0; k < 2; ++k) {
+        const Export::UniformityRow &c = celsius.table.at(k);
+        const Export::UniformityRow &f = fahrenheit.table.at(k);
+        QCOMPARE(printed(Export::setTemperature(f)), temperature(Export::setTemperature(c)));
+        for (int p = 0; p < 2; ++p)
+            QCOMPARE(printed(Export::probeMean(f, p)), temperature(Export::probeMean(c, p)));
+        QCOMPARE(printed(Export::spread(f)), difference(Export::spread(c)));
+        QCOMPARE(printed(Export::overallMean(f)), temperature(Export::overallMean(c)));
+        QCOMPARE(ReportFill::uncertainty(f, decimals), difference(celsius.uncertainties.at(k)));
+    }
+    const QStringList &c = celsius.rates;
+    const QStringList expected{temperature(c[0].toDouble()), temperature(c[1].toDouble()), c[2],
+                               difference(c[3].toDouble()), temperature(c[4].toDouble()),
+                               temperature(c[5].toDouble()), c[6], difference(c[7].toDouble())};
+    QCOMPARE(fahrenheit.rates, expected);
 }
 
 void TestQWaiting::certificateThroughConfirmation()
@@ -275,8 +371,19 @@ void TestQWaiting::saveNameGetsTheExportSuffix_data()
     QTest::newRow("certificate Excel") << certificate << "Excel" << "证书" << "Config Files (*.xls)" << "证书.xls";
     QTest::newRow("certificate Word") << certificate << "Word" << "证书" << "Config Files (*.doc)" << "证书.doc";
     QTest::newRow("record PDF") << record << "PDF" << "记录" << "Config Files (*.pdf)" << "记录.pdf";
-    QTest::newRow("record Word, own suffix kept") << record << "Word" << "记录.rtf" << "Config Files (*.doc)"
-                                                  << "记录.rtf";
+    QTest::newRow("record Word, own suffix kept") << record << "Word" << "记录.doc" << "Config Files (*.doc)"
+                                                  << "记录.doc";
+    QTest::newRow("own suffix in capitals kept") << certificate << "PDF" << "证书.PDF" << "Config Files (*.pdf)"
+                                                 << "证书.PDF";
+    QTest::newRow("raw, .xlsx kept") << raw << "Excel" << "raw.xlsx" << "Config Files (*.xlsx)" << "raw.xlsx";
+    QTest::newRow("date with dots") << certificate << "Excel" << "cert 2026.12.18" << "Config Files (*.xls)"
+                                    << "cert 2026.12.18.xls";
+    QTest::newRow("raw, date with dots") << raw << "Excel" << "raw 2026.12.18" << "Config Files (*.xlsx)"
+                                         << "raw 2026.12.18.xlsx";
+    QTest::newRow("another format's suffix") << record << "Word" << "记录.pdf" << "Config Files (*.doc)"
+                                             << "记录.pdf.doc";
+    QTest::newRow("another program's suffix") << record << "Word" << "记录.rtf" << "Config Files (*.doc)"
+                                              << "记录.rtf.doc";
 }
 
 // A name typed without a suffix in the save dialog gets the export's own, so

@@ -174,7 +174,10 @@ void TestStoredSamples::rangeFahrenheit()
 {
     const auto rows = rowsInRange({sample("run", Tool::ModelRate, start(), "37.123456,x")}, 2, true, start(), start());
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first().Values, (QVector<double>{98.82, 0}));
+    // Unrounded: the analyses print with the decimals setting.
+    QCOMPARE(rows.first().Values.size(), 2);
+    QVERIFY(qFuzzyCompare(rows.first().Values.first(), 37.123456 * 9.0 / 5.0 + 32.0));
+    QCOMPARE(rows.first().Values.at(1), 0.0);
     QCOMPARE(rows.first().Time.toString("yyyy-MM-dd hh:mm:ss.zzz"), start().toString("yyyy-MM-dd hh:mm:ss.zzz"));
 }
 

@@ -22,6 +22,9 @@ private slots:
     void extraSerialPortsFromSettings();
     void delayWaitsAtLeastTheScaledTime_data();
     void delayWaitsAtLeastTheScaledTime();
+    void trainingScale_data();
+    void trainingScale();
+    void answerWaitIsNotShortenedByTraining();
 };
 
 void TestSettings::cleanup()
@@ -29,6 +32,7 @@ void TestSettings::cleanup()
     Tool::TemperatureUnit.clear();
     Tool::setSerialPortProvider(nullptr);
     Tool::setWaitScale(1.0);
+    Tool::setTrainingScale(1.0);
 }
 
 void TestSettings::conversions_data()
@@ -175,6 +179,47 @@ void TestSettings::delayWaitsAtLeastTheScaledTime()
     timer.start();
     Tool::Delay(msec);
     QVERIFY(timer.nsecsElapsed() >= atLeastNs);
+}
+
+void TestSettings::trainingScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("training");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("twenty times faster") << 0.05 << true << QStringLiteral("（训练模式：时间×0.05）");
+    QTest::newRow("ten times faster") << 0.1 << true << QStringLiteral("（训练模式：时间×0.1）");
+    QTest::newRow("true pace") << 1.0 << false << QString();
+    QTest::newRow("slower is no training") << 2.0 << false << QString();
+    QTest::newRow("zero") << 0.0 << false << QString();
+    QTest::newRow("negative") << -0.5 << false << QString();
+}
+
+// The training scale shortens the waits of Delay on top of the test seam,
+// and says so in its mark; any scale that is no speed-up is true pace.
+void TestSettings::trainingScale()
+{
+    QFETCH(double, scale);
+    QFETCH(bool, training);
+    QFETCH(QString, mark);
+    Tool::setWaitScale(0.5);
+    Tool::setTrainingScale(scale);
+    QCOMPARE(Tool::trainingMode(), training);
+    QCOMPARE(Tool::trainingScale(), training ? scale : 1.0);
+    QCOMPARE(Tool::waitScale(), 0.5 * (training ? scale : 1.0));
+    QCOMPARE(Tool::trainingMark(), mark);
+    QCOMPARE(Tool::trainingMarkShown(), mark);   // no translation loaded
+    QCOMPARE(Tool::trainingNoticeShown().isEmpty(), !training);
+}
+
+// The time an instrument is given to answer is its own: training does not
+// shorten it (the bath's waits are shortened).
+void TestSettings::answerWaitIsNotShortenedByTraining()
+{
+    Tool::setTrainingScale(0.05);
+    QElapsedTimer timer;
+    timer.start();
+    Tool::DelayForAnswer(200);
+    QVERIFY(timer.nsecsElapsed() >= qint64(200) * 1000 * 1000);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

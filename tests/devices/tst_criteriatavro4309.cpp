@@ -490,7 +490,7 @@ void TestCriteriaTavro4309::demoThermometerDelivers()
     // stays within a few thousandths, so the bath stabilisation accepts it.
     const FakeBleScript demo = FakeBleBackend::demoScript();
     TavroRig rig(demo);
-    QVERIFY(rig.pollOpen(3) > 0);
+    QVERIFY(rig.pollOpen(3, FakeBleBackend::demoThermometerName()) > 0);
     QVERIFY(rig.startMeasuring());
     QVERIFY(rig.driver->IsOpen());
     double value = 0;

@@ -68,6 +68,8 @@ const double kInterval = 1.0;   // s of run time
 // The program's waits and run clock go ten times faster; the simulator's
 // clock with them.
 const char *const kWaitScale = "0.1";
+// What a program in training says after its titles and run starts.
+const QString kTrainingMark = QStringLiteral("（训练模式：时间×0.1）");
 const char *const kSimulatorTimeScale = "10";
 // Both phases take four minutes of run time (24 s): 241 readings each.
 const int kReadingsPerPhase = 241;
@@ -711,7 +713,7 @@ bool TestEndToEnd::convertToXlsx(const QStringList &files)
 
 bool TestEndToEnd::login()
 {
-    const QString dialog = waitForWindow(QStringLiteral("用户登录"));
+    const QString dialog = waitForWindow(QStringLiteral("用户登录") + kTrainingMark);
     if (dialog.isEmpty() || !focus(dialog))
         return false;
     keys({"ctrl+a"});
@@ -719,7 +721,7 @@ bool TestEndToEnd::login()
     keys({"Tab"});
     type(kPassword);
     keys({"Return"});
-    m_mainWindow = waitForWindow(QStringLiteral("PCR仪校准系统软件"));
+    m_mainWindow = waitForWindow(QStringLiteral("PCR仪校准系统软件") + kTrainingMark);
     return !m_mainWindow.isEmpty() && count("SELECT COUNT(*) FROM AuditLog WHERE Details = ?", {"用户登录。"}) == 1;
 }
 
@@ -760,12 +762,13 @@ bool TestEndToEnd::runCalibration()
         screenshot(QStringLiteral("calibration-set-up"));
 
     // A phase starts the simulated programme afresh and is seen started by
-    // its audit entry "开始校准。".
+    // its audit entry "开始校准。", marked as training.
     const auto press = [this](int starts) {
         m_simulator.write("time 0\n");
         m_simulator.waitForBytesWritten(5000);
         keys({"space"});
-        return waitFor([&] { return count("SELECT COUNT(*) FROM AuditLog WHERE Details = ?", {"开始校准。"}) == starts; },
+        const QString started = QStringLiteral("开始校准。") + kTrainingMark;
+        return waitFor([&] { return count("SELECT COUNT(*) FROM AuditLog WHERE Details = ?", {started}) == starts; },
                        5000, "the phase to start");
     };
     const auto phaseEnd = [this](const QString &model) {
@@ -1088,7 +1091,9 @@ void TestEndToEnd::calibrationToReports()
 
     // ---- what the program stored ----
     QCOMPARE(count("SELECT COUNT(*) FROM AuditLog WHERE Details = ?", {"退出软件。"}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM AuditLog WHERE Details = ?", {"开始校准。"}), 2);
+    // Made in training, and marked so.
+    QCOMPARE(count("SELECT COUNT(*) FROM AuditLog WHERE Details = ?", {QStringLiteral("开始校准。") + kTrainingMark}),
+             2);
     QCOMPARE(count("SELECT COUNT(*) FROM AuditLog WHERE Details = ?", {"校准报告导出：" + kProject}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM AuditLog WHERE Details = ?", {"校准记录导出：" + kProject}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM AuditLog WHERE Details = ?", {"原始数据导出：" + kProject}), 1);

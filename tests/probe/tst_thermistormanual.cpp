@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <thread>
@@ -75,6 +76,7 @@ private slots:
     void zeroResistanceIsNotStored();
     void bluetoothStandardWithoutAdapter();
     void bluetoothStartFailureCanBeRepeated();
+    void trainingGivesTheThermometerItsTime();
 
 private:
     void connectDialog(ThermistorManual &d);
@@ -404,6 +406,44 @@ void tst_ThermistorManual::bluetoothStartFailureCanBeRepeated()
     QVERIFY((*made)->measuring());
     collect(d, 1, 25.0);
     QCOMPARE(d.progress().calibration.temperatures, QStringList{"25.0000"});
+    QVERIFY(d.close());
+    QTRY_VERIFY(!*made || !(*made)->hasController());
+}
+
+// Under the training scale the demo's fake thermometer, which takes about
+// half a second to link, still links: the training scale does not shorten
+// the time an instrument is given to answer. The dialog's account and the
+// audit trail say that the standard is simulated.
+void tst_ThermistorManual::trainingGivesTheThermometerItsTime()
+{
+    Tool::writeSetting(BleBackends::backendKey(), "fake");
+    auto made = std::make_shared<QPointer<FakeBleBackend>>();
+    BleBackends::setFactory([made]() -> BleBackend * {
+        *made = new FakeBleBackend(FakeBleBackend::demoScript());   // the demo's own pace
+        return *made;
+    });
+    writeSettings("TAVRO 4309A", "探头A");
+    ThermistorSettings s = ThermistorSettings::load();
+    s.criteria.IP = FakeBleBackend::demoThermometerName();
+    s.store();
+    Tool::setWaitScale(1.0);
+    Tool::setTrainingScale(0.05);
+    const auto atTruePace = qScopeGuard([] { Tool::setTrainingScale(1.0); });
+
+    ThermistorManual d;
+    d.SetMode(false);
+    auto *open = child<QPushButton>(&d, "pushButton_Open");
+    open->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.workerAlive(), 30000);
+    QCOMPARE(m_dialogs->texts(), QStringList());
+    QCOMPARE(open->text(), QStringLiteral("关闭"));
+    QVERIFY(*made && (*made)->measuring());
+    QVERIFY(account(&d).contains(QStringLiteral("标准器为内置模拟温度计，不是真实的测量！")));
+    QList<Tool::Struct_AuditLog> audit;
+    Tool::getAuditLog(audit, QString(), QString(), QString(), QString());
+    QCOMPARE(audit.size(), 1);
+    QCOMPARE(audit.first().Details,
+             QStringLiteral("开始手动校准：探头A。（训练模式：时间×0.05）（标准器为内置模拟温度计）"));
     QVERIFY(d.close());
     QTRY_VERIFY(!*made || !(*made)->hasController());
 }

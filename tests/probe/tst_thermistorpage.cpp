@@ -10,7 +10,9 @@
 #include "probe/ThermistorSettings.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QDir>
@@ -90,6 +92,7 @@ private slots:
     void buttonsWhileRunning();
     void zeroResistanceKeepsEarlierPoints();
     void fakeBluetoothThermometerAsStandard();
+    void trainingGivesTheThermometerItsTime();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -141,6 +144,8 @@ void tst_ThermistorPage::calibrationThenVerification()
     QVERIFY(b0.at(1) != b0.at(0));   // the second channel reads 0.02 ℃ off
     QCOMPARE(m_page->progress().calibration.done(), 0);
     QCOMPARE(ProbeProgress::load().calibration.done(), 0);
+    QCOMPARE(auditEntries(), QStringList());   // a real run writes none
+    QVERIFY(!child<QLabel>(m_page.get(), "label_Training"));
 
     // A verification on the same visit sends the coefficients just stored.
     verificationButton(m_page.get())->click();
@@ -627,7 +632,7 @@ void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
     });
     const QPointer<FakeBleBackend> &fake = *made;
     ThermistorSettings s = ThermistorSettings::load();
-    s.criteria = {"TAVRO 4309A", "蓝牙", "TAVRO 4309A", QString()};
+    s.criteria = {"TAVRO 4309A", "蓝牙", FakeBleBackend::demoThermometerName(), QString()};
     s.store();
 
     m_page.reset(new Thermistor);
@@ -650,6 +655,50 @@ void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
     const QStringList b0 = stored("P1").value(0).B0_R0.split(','), b1 = stored("P1").value(0).B1.split(',');
     QVERIFY(std::fabs(b0.at(0).toDouble() + 4.0) < 1e-3);
     QVERIFY(std::fabs(b1.at(0).toDouble() - 4000.0) < 1.0);
+    // Coefficients from the fake are no calibration: the audit trail says
+    // what they came from.
+    QCOMPARE(auditEntries(), QStringList{QStringLiteral("设备校准-校准|开始探头校准：探头A。（标准器为内置模拟温度计）")});
+}
+
+// Under the training scale the bath and the stabilisation go faster, the
+// thermometer does not: the demo's fake, which takes about half a second to
+// link, is given its time. The page and the audit trail say that the run is
+// training.
+void tst_ThermistorPage::trainingGivesTheThermometerItsTime()
+{
+    BleBackends::setAdapterCheck(nullptr);
+    Tool::writeSetting(BleBackends::backendKey(), "fake");
+    std::shared_ptr<FakeBench> bench = m_bench;
+    auto made = std::make_shared<QPointer<FakeBleBackend>>();
+    BleBackends::setFactory([bench, made]() -> BleBackend * {
+        FakeBleScript script = FakeBleBackend::demoScript();   // the demo's own pace
+        script.follow = [bench] {
+            std::lock_guard<std::mutex> lock(bench->mutex);
+            return bench->bath;
+        };
+        *made = new FakeBleBackend(script);
+        return *made;
+    });
+    const QPointer<FakeBleBackend> &fake = *made;
+    ThermistorSettings s = ThermistorSettings::load();
+    s.criteria = {"TAVRO 4309A", "蓝牙", FakeBleBackend::demoThermometerName(), QString()};
+    s.store();
+    Tool::setWaitScale(1.0);
+    Tool::setTrainingScale(0.05);
+    const auto atTruePace = qScopeGuard([] { Tool::setTrainingScale(1.0); });
+
+    m_page.reset(new Thermistor);
+    auto *line = child<QLabel>(m_page.get(), "label_Training");
+    QVERIFY(line);
+    QCOMPARE(line->text(), QStringLiteral("训练模式：时间×0.05，仅供在模拟器上培训，所存数据不是真实的校准！"));
+    setUp(m_page.get(), "探头A", FourPoints, "TAVRO 4309A");
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fake && fake->measuring(), Timeout);
+    calibrationButton(m_page.get())->click();   // 暂停
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("手动终止!")});
+    QCOMPARE(auditEntries(), QStringList{QStringLiteral("设备校准-校准|开始探头校准：探头A。"
+                                                        "（训练模式：时间×0.05）（标准器为内置模拟温度计）")});
 }
 
 namespace {

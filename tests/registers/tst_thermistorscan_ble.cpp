@@ -7,6 +7,7 @@
 #include "ThermistorScanFixture.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 Q_DECLARE_METATYPE(FakeBleScript)
 
@@ -24,6 +25,7 @@ private slots:
     void connectionTest();
     void noAdapterSaysSo();
     void closedDuringTest();
+    void trainingGivesTheThermometerItsTime();
     void demoSetting_data();
     void demoSetting();
 
@@ -187,6 +189,23 @@ void TestThermistorScanBle::closedDuringTest()
     QCOMPARE(m_dialogs->seen.size(), 0);
 }
 
+// The training scale does not shorten the time the thermometer is given to
+// link: the demo's fake, at its own pace, passes its test.
+void TestThermistorScanBle::trainingGivesTheThermometerItsTime()
+{
+    m_script = FakeBleBackend::demoScript();
+    Tool::setTrainingScale(0.05);
+    const auto atTruePace = qScopeGuard([] { Tool::setTrainingScale(1.0); });
+    const QString name = FakeBleBackend::demoThermometerName();
+    DeviceParameter record{"TAVRO 4309A", "蓝牙", name, QString()};
+    ThermistorScan dialog;
+    dialog.SetDevice(record);
+    child<QPushButton>(dialog, "pushButton_Scan")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, TestTimeoutMs);
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("测试成功！"));
+    QCOMPARE(record.IP, name);
+}
+
 void TestThermistorScanBle::demoSetting_data()
 {
     QTest::addColumn<QString>("value");
@@ -218,18 +237,22 @@ void TestThermistorScanBle::demoSetting()
     QCOMPARE(fake->script().follow(), 41.25);
     Tool::writeSetting(BleBackends::followBathKey(), QString());
 
-    // The demo thermometer links in the dialog and passes its test.
+    // The demo thermometer links in the dialog and passes its test. Every
+    // device the fake lists says it is simulated: none passes for the real
+    // thermometer.
+    const QString simulated = QStringLiteral("TAVRO 4309A（模拟）");
+    QCOMPARE(FakeBleBackend::demoThermometerName(), simulated);
     DeviceParameter record{"TAVRO 4309A", "蓝牙", QString(), QString()};
     ThermistorScan dialog;
     dialog.SetDevice(record);
     auto *names = child<QComboBox>(dialog, "comboBox_Com");
-    QTRY_VERIFY(names->findText("TAVRO 4309A") >= 0);
-    QVERIFY(names->findText("BT-Speaker") < 0);   // not a Bluetooth LE device
-    names->setCurrentIndex(names->findText("TAVRO 4309A"));
+    QTRY_VERIFY(names->findText(simulated) >= 0);
+    QCOMPARE(items(names), (QStringList{simulated, QStringLiteral("LE-Band（模拟）")}));
+    names->setCurrentIndex(names->findText(simulated));
     child<QPushButton>(dialog, "pushButton_Scan")->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, TestTimeoutMs);
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("测试成功！"));
-    QCOMPARE(record.IP, QStringLiteral("TAVRO 4309A"));
+    QCOMPARE(record.IP, simulated);
 }
 
 QTEST_MAIN(TestThermistorScanBle)

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -201,8 +202,9 @@ void SystemSet::pt_Select_clicked()
 
 void SystemSet::pt_Recovery_clicked()
 {
+    const QString busyText = tr("有任务正在使用数据库，请结束后再恢复！");
     if (busy()) {
-        Dialogs::information(this, m_information, tr("有任务正在使用数据库，请结束后再恢复！"));
+        Dialogs::information(this, m_information, busyText);
         return;
     }
     const QString chosen = Dialogs::getOpenFileName(this, tr("选择文件"), QStringLiteral("/"),
@@ -216,6 +218,13 @@ void SystemSet::pt_Recovery_clicked()
     Backup::Error error = Backup::Error::None;
     const QString prepared = Backup::prepareRestore(chosen, database, &error);
     if (!prepared.isEmpty()) {
+        // Writes may have been kept meanwhile (the file dialog runs the event
+        // loop): they belong to the database now in use.
+        if (busy()) {
+            QFile::remove(prepared);
+            Dialogs::information(this, m_information, busyText);
+            return;
+        }
         emit sp_SQListClose_signals();
         error = Backup::installRestore(prepared, database, Backup::safetyCopyName(database, Clock::now()));
         emit sp_SQListOpen_signals();

@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <memory>
+
 using namespace AdminFixture;
 
 namespace {
@@ -138,6 +140,7 @@ private slots:
     void restoreRefusedWhileBusy();
     void restoreRefusedWhileTheStoreWaits_data();
     void restoreRefusedWhileTheStoreWaits();
+    void restoreRefusedWhenWritesWaitOnceTheFileIsChosen();
     void restoreCancelled();
 
 private:
@@ -610,6 +613,44 @@ void TestSystemSet::restoreRefusedWhileTheStoreWaits()
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("恢复成功！"));
     QCOMPARE(store.pending(), 0);
     QCOMPARE(storedNames(), QStringList{"restored"});
+    store.setLockWaitMs(250);
+}
+
+// The file dialog runs the event loop: an entry that meets a lock while the
+// user chooses the file waits in the store, and the restore is refused then.
+void TestSystemSet::restoreRefusedWhenWritesWaitOnceTheFileIsChosen()
+{
+    QVERIFY(makeDatabase(m_db->file("chosen.db3"), "restored"));
+    SampleStore &store = SampleStore::instance();
+    store.setLockWaitMs(20);
+    class KeptWhileChoosing : public ScriptedDialogs
+    {
+    public:
+        std::unique_ptr<Locker> locker;
+        QString path;
+        Dialogs::Answer answer(const Dialogs::Request &request) override
+        {
+            if (request.kind == Dialogs::Request::OpenFile) {
+                locker = std::make_unique<Locker>(path);
+                Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
+            }
+            return ScriptedDialogs::answer(request);
+        }
+    };
+    m_dialogs.reset();
+    KeptWhileChoosing dialogs;
+    dialogs.path = m_db->file("PCR.db3");
+    auto page = makePage();
+    dialogs.pushText(m_db->file("chosen.db3"));
+    page->findChild<QPushButton *>("pushButton_Recovery")->click();
+    QVERIFY(dialogs.locker && dialogs.locker->ok());
+    QCOMPARE(store.pending(), 1);
+    QCOMPARE(dialogs.lastText(), QStringLiteral("有任务正在使用数据库，请结束后再恢复！"));
+    QCOMPARE(QDir().entryList({"PCR.db3.restore-*"}, QDir::Files), QStringList{});
+    dialogs.locker.reset();
+    QVERIFY(store.flush());
+    QCOMPARE(storedNames(), QStringList{"live"});
+    QCOMPARE(auditEntries(), QStringList{audit(61, "开始校准。")});
     store.setLockWaitMs(250);
 }
 

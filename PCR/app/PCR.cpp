@@ -181,6 +181,8 @@ PCR::~PCR()
     // Pages may still touch the database while they go.
     delete m_page;
     m_page = nullptr;
+    delete m_manualBackups;
+    m_manualBackups = nullptr;
     Backup::cancelAll();
     SampleStore::instance().flush();
     m_db.close();
@@ -363,7 +365,9 @@ void PCR::wireSettingsPage(QWidget *page)
         systemSet->SetBusyCheck([] { return Backup::running(); });
         // A manual backup belongs to the window: it ends whatever page is
         // shown by then, and the automatic cycle counts from it.
-        systemSet->SetBackupOwner(this, [this](const QDateTime &time) { m_backupTime = time; });
+        if (!m_manualBackups)
+            m_manualBackups = new QObject(this);
+        systemSet->SetBackupOwner(m_manualBackups, [this](const QDateTime &time) { m_backupTime = time; });
     }
     connect(settings, &SettingsPage::sp_SQListOpen_signals, this, &PCR::SQListOpen_slots);
     connect(settings, &SettingsPage::sp_SQListClose_signals, this, &PCR::SQListClose_slots);

@@ -82,6 +82,7 @@ private slots:
     void leavingSettingsPageRereads_data();
     void leavingSettingsPageRereads();
     void manualBackupEndsOnAnotherPage();
+    void manualBackupCutOffByTheExitShowsNothing();
     void reopenAfterReplace();
     void reopenFailure();
 
@@ -305,6 +306,23 @@ void TestBackup::manualBackupEndsOnAnotherPage()
     m_window->BackupTimer_slots();
     QVERIFY(!Backup::running());
     QCOMPARE(QDir("backups").entryList(QDir::Files).size(), 1);
+}
+
+// The window closes while a manual backup is being copied: the copy is
+// given up, and no message comes up while the program ends.
+void TestBackup::manualBackupCutOffByTheExitShowsNothing()
+{
+    start(false, 1, QDir::current().absoluteFilePath("backups"), QString());
+    Tool::CurrentUser.SQLBackups = true;
+    m_window->ChangeWidget(7);
+    m_window->currentPage()->findChild<QPushButton *>("pushButton_Backups")->click();
+    QVERIFY(Backup::running());
+    m_window.reset();
+    QVERIFY(!Backup::running());
+    QCoreApplication::processEvents();
+    QVERIFY(m_dialogs->seen.isEmpty());
+    QVERIFY(QDir("backups").isEmpty());
+    QVERIFY(!Tool::readSetting("Backups/BackupTime").isValid());
 }
 
 void TestBackup::reopenAfterReplace()

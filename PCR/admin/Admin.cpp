@@ -154,12 +154,24 @@ void Admin::pt_Delete_clicked()
     if (Dialogs::information(this, m_information, tr("是否删除选中的用户?"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    QStringList deleted, failed;
     for (const QString &name : names) {
-        if (!Tool::deleteUesrManagement(name))
+        if (Tool::deleteUesrManagement(name)) {
+            deleted << name;
+        } else {
+            failed << name;
             Dialogs::information(this, m_warning, tr("删除数据库失败!"));
+        }
     }
     UpdateTable();
-    Tool::SaveAuditLog(Tool::Audit::UserDelete, QStringLiteral("删除用户：") + names.join(QLatin1Char(',')));
+    // Each user is audited by what became of him: a user whose delete
+    // failed is still there and must not read as deleted.
+    const QString prefix = QStringLiteral("删除用户：");
+    if (!deleted.isEmpty())
+        Tool::SaveAuditLog(Tool::Audit::UserDelete, prefix + deleted.join(QLatin1Char(',')));
+    if (!failed.isEmpty())
+        Tool::SaveAuditLog(Tool::Audit::UserDelete,
+                           Tool::failedAuditDetail(prefix + failed.join(QLatin1Char(','))));
 }
 
 void Admin::pt_Add_clicked()

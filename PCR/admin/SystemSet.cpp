@@ -3,13 +3,16 @@
 
 #include "core/Backup.h"
 #include "core/Clock.h"
+#include "core/SampleStore.h"
 #include "widgets/Dialogs.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
 #include "registers/RegisterTable.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -89,10 +92,22 @@ void SystemSet::SetBusyCheck(BusyCheck busy)
     m_busy = std::move(busy);
 }
 
+void SystemSet::SetBackupOwner(QObject *owner, BackupStored stored)
+{
+    m_backupOwner = owner;
+    m_backupStored = std::move(stored);
+}
+
 bool SystemSet::busy() const
 {
     // Connection tests run detached from any page and may still write.
-    return DetachedWorkers::alive() > 0 || (m_busy && m_busy());
+    if (DetachedWorkers::alive() > 0 || (m_busy && m_busy()))
+        return true;
+    // What waits in the sample store (samples, audit entries, a run's
+    // record or deletion, linearity values) belongs to the database now in
+    // use: written into the restored one it would split a run between the
+    // two files. It is written now if the database takes it.
+    return !SampleStore::instance().flush();
 }
 
 void SystemSet::pt_AutoBackup_clicked()
@@ -147,18 +162,30 @@ void SystemSet::pt_Backups_clicked()
         return;
     }
     ui->pushButton_Backups->setEnabled(false);
-    Backup::start(target, this, [this, now, target](bool ok, const QString &error) {
-        ui->pushButton_Backups->setEnabled(true);
+    // The outcome is carried out when the copy ends, whatever page is shown
+    // by then: the entry and the backup time say when the backup was made.
+    QPointer<SystemSet> page(this);
+    QObject *owner = m_backupOwner ? m_backupOwner.data() : QCoreApplication::instance();
+    const QString title = m_information;
+    const QString doneText = tr("备份成功！");
+    const QString existsText = tr("备份失败：备份文件已存在！");
+    const QString failedText = tr("备份失败！");
+    Backup::start(target, owner,
+                  [page, now, target, title, doneText, existsText, failedText,
+                   stored = m_backupStored](bool ok, const QString &error) {
+        if (page)
+            page->ui->pushButton_Backups->setEnabled(true);
         qDebug().noquote() << target << error;
         if (!ok) {
             // A failed copy leaves no file behind: one there now came meanwhile.
-            Dialogs::information(this, m_information,
-                                 QFileInfo::exists(target) ? tr("备份失败：备份文件已存在！") : tr("备份失败！"));
+            Dialogs::information(page, title, QFileInfo::exists(target) ? existsText : failedText);
             return;
         }
         Tool::writeSetting(QStringLiteral("Backups/BackupTime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        Dialogs::information(this, m_information, tr("备份成功！"));
         Tool::SaveAuditLog(Tool::Audit::ManualBackup, QStringLiteral("手动数据备份。"));
+        if (stored)
+            stored(now);
+        Dialogs::information(page, title, doneText);
     });
 }
 
@@ -175,8 +202,9 @@ void SystemSet::pt_Select_clicked()
 
 void SystemSet::pt_Recovery_clicked()
 {
+    const QString busyText = tr("有任务正在使用数据库，请结束后再恢复！");
     if (busy()) {
-        Dialogs::information(this, m_information, tr("有任务正在使用数据库，请结束后再恢复！"));
+        Dialogs::information(this, m_information, busyText);
         return;
     }
     const QString chosen = Dialogs::getOpenFileName(this, tr("选择文件"), QStringLiteral("/"),
@@ -190,6 +218,13 @@ void SystemSet::pt_Recovery_clicked()
     Backup::Error error = Backup::Error::None;
     const QString prepared = Backup::prepareRestore(chosen, database, &error);
     if (!prepared.isEmpty()) {
+        // Writes may have been kept meanwhile (the file dialog runs the event
+        // loop): they belong to the database now in use.
+        if (busy()) {
+            QFile::remove(prepared);
+            Dialogs::information(this, m_information, busyText);
+            return;
+        }
         emit sp_SQListClose_signals();
         error = Backup::installRestore(prepared, database, Backup::safetyCopyName(database, Clock::now()));
         emit sp_SQListOpen_signals();

@@ -6,6 +6,8 @@
 
 #include "widgets/SettingsPage.h"
 
+#include <QDateTime>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -30,9 +32,19 @@ public:
     void retranslateUi() override;
 
     // Asked before a restore: true while anything still works on the database
-    // (a worker of a page, a backup in progress). A restore is refused then.
+    // (a worker of a page, a backup in progress). A restore is refused then,
+    // as it is while the sample store holds writes the database has not
+    // taken yet.
     using BusyCheck = std::function<bool()>;
     void SetBusyCheck(BusyCheck busy);
+
+    // A manual backup may end after this page is gone (the user went on to
+    // another page): its outcome (Backups/BackupTime, the audit entry, the
+    // message) is carried out for `owner`, which outlives the page (the main
+    // window); `stored` is told the time of each backup stored. Without an
+    // owner the application carries it.
+    using BackupStored = std::function<void(const QDateTime &time)>;
+    void SetBackupOwner(QObject *owner, BackupStored stored);
 
     // Signals (from SettingsPage): sp_SQListOpen_signals(),
     // sp_SQListClose_signals(), sp_Language_signals(QString).
@@ -57,4 +69,6 @@ private:
     QString m_information;
     QString m_warning;
     BusyCheck m_busy;
+    QPointer<QObject> m_backupOwner;
+    BackupStored m_backupStored;
 };

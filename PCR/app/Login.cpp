@@ -190,24 +190,12 @@ bool Login::findUser(const QString &name, Tool::Struct_UesrManagement &user) con
     return true;
 }
 
-// Consecutive failures 0 -> 1 -> 2 -> locked (and back to 0).
+// Consecutive failures 0 -> 1 -> 2 -> locked (and back to 0), counted on
+// the stored counter: a dialog left open while an administrator unlocked the
+// account (or another program counted) counts on what is stored now.
 void Login::countFailure(const Tool::Struct_UesrManagement &user)
 {
-    bool updated = false;
-    switch (user.ErrorsNumber.toInt()) {
-    case 0:
-        updated = Tool::modifyUesrManagementErrors(user.Name, "1", QString());
-        break;
-    case 1:
-        updated = Tool::modifyUesrManagementErrors(user.Name, "2", QString());
-        break;
-    case 2:
-        updated = Tool::modifyUesrManagementErrors(user.Name, "0", m_locked);
-        break;
-    default:
-        break;
-    }
-    if (!updated)
+    if (!Tool::countUesrManagementError(user.Name, m_locked))
         qDebug().noquote() << "修改数据失败！";
 }
 

@@ -184,6 +184,8 @@ PCR::~PCR()
     delete m_page;
     m_page = nullptr;
     Tool::setDatabaseHeldNotice(nullptr);
+    delete m_manualBackups;
+    m_manualBackups = nullptr;
     Backup::cancelAll();
     SampleStore::instance().flush();
     m_db.close();
@@ -377,8 +379,14 @@ void PCR::wireSettingsPage(QWidget *page)
         return;   // a stand-in page of the tests
     settings->SetBackups(m_autoBackup, m_backupsCycle, m_backupPath);
     // The restore closes the database: never under a backup being copied.
-    if (auto *systemSet = qobject_cast<SystemSet *>(page))
+    if (auto *systemSet = qobject_cast<SystemSet *>(page)) {
         systemSet->SetBusyCheck([] { return Backup::running(); });
+        // A manual backup belongs to the window: it ends whatever page is
+        // shown by then, and the automatic cycle counts from it.
+        if (!m_manualBackups)
+            m_manualBackups = new QObject(this);
+        systemSet->SetBackupOwner(m_manualBackups, [this](const QDateTime &time) { m_backupTime = time; });
+    }
     connect(settings, &SettingsPage::sp_SQListOpen_signals, this, &PCR::SQListOpen_slots);
     connect(settings, &SettingsPage::sp_SQListClose_signals, this, &PCR::SQListClose_slots);
     connect(settings, &SettingsPage::sp_Language_signals, this, &PCR::sp_Language_slots);
@@ -462,13 +470,14 @@ void PCR::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (Dialogs::question(this, tr("退出程序"), tr("确认退出程序"), QMessageBox::Yes | QMessageBox::No)
+    // Like every question below, Enter keeps the program running.
+    if (Dialogs::question(this, tr("退出程序"), tr("确认退出程序"), QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No)
         != QMessageBox::Yes) {
         event->ignore();
         return;
     }
-    // Every question below is about losing data: its default keeps the
-    // program running.
+    // Every question below is about losing data.
     const QList<CalibrationLinear *> linear = CalibrationLinear::unsaved();
     if (!linear.isEmpty()
         && Dialogs::question(this, tr("退出程序"), tr("样本线性数据尚未保存，退出将丢失这些数据，确认退出程序？"),

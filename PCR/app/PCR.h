@@ -108,6 +108,10 @@ private:
     BackupTrouble m_backupTrouble = BackupTrouble::None;
     QTimer *m_clockTimer = nullptr;
     QTimer *m_backupTimer = nullptr;
+    // What a manual backup reports to when it ends, whatever page is shown;
+    // gone before the window cancels the copies as it closes, so that a
+    // copy cut off by the exit shows no message.
+    QObject *m_manualBackups = nullptr;
 
     bool m_autoBackup = false;
     int m_backupsCycle = 0;

@@ -579,6 +579,9 @@ void Calibration::discardRun()
     // of them can land after it and be left behind.
     const auto deleted = SampleStore::instance().discard(m_Calibration.CalibrationName);
     Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，不保存数据。"));
+    // The line said that the run's data wait to be saved: now they wait to
+    // be deleted.
+    storeTrouble(SampleStore::instance().trouble());
     if (deleted == SampleStore::Outcome::Kept)
         Dialogs::information(this, m_InfoTitle, tr("数据库暂时无法写入，本次数据将在数据库可用后自动删除。"));
     else if (deleted == SampleStore::Outcome::Refused)
@@ -611,10 +614,16 @@ void Calibration::SaveCalibrationData(const QString &Name, const QString &Model,
 // changes the status line, and opens no box.
 void Calibration::storeTrouble(SampleStore::Trouble trouble)
 {
-    // The store words every kind of trouble itself; none means the line goes.
-    const QString text = trouble == SampleStore::Trouble::None ? QString() : SampleStore::troubleText(trouble);
-    m_StoreStatus->setText(text);
-    m_StoreStatus->setVisible(!text.isEmpty());
+    // The store words what waits and why, and once the trouble is over what
+    // became of it; that account stays until the next trouble. A page opened
+    // without trouble shows nothing.
+    const bool troubled = trouble != SampleStore::Trouble::None;
+    if (!troubled && m_StoreStatus->isHidden())
+        return;
+    m_StoreStatus->setText(SampleStore::instance().statusText(trouble));
+    m_StoreStatus->setStyleSheet(troubled ? QStringLiteral("color: rgb(200, 0, 0);")
+                                          : QStringLiteral("color: rgb(0, 120, 0);"));
+    m_StoreStatus->setVisible(!m_StoreStatus->text().isEmpty());
 }
 
 void Calibration::SampleOut_slots(qulonglong Run, QString Name, QString Model, QDateTime Time,

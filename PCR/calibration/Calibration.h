@@ -131,5 +131,5 @@ private:
     QThread *m_Worker = nullptr;
     QList<Deferred> m_Deferred;      // worker reports that arrived during the stop question
     QString m_FailedChannel;   // the channel that gave no valid value, if that ended the run
-    QLabel *m_StoreStatus = nullptr; // storage trouble, shown while it lasts
+    QLabel *m_StoreStatus = nullptr; // storage trouble while it lasts, then what became of the kept data
 };

@@ -228,20 +228,29 @@ bool hasUsableAdministrator(const QString &file, const QDateTime &now)
     return withConnection(file, true, [&now](QSqlDatabase db) {
         if (!db.open())
             return false;
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral(
-            "SELECT Name, Password, Rights, State, ExpirationDate FROM UesrManagement WHERE Rights = ?"));
-        query.addBindValue(LoginRules::administratorLevel());
-        if (!query.exec())
+        QSqlQuery names(db);
+        names.setForwardOnly(true);
+        names.prepare(QStringLiteral("SELECT DISTINCT Name FROM UesrManagement WHERE Rights = ?"));
+        names.addBindValue(LoginRules::administratorLevel());
+        if (!names.exec())
             return false;
-        while (query.next()) {
+        while (names.next()) {
+            // Judged as the login finds him: the first row of his name. A
+            // table that has lost its key may hold a name twice, and a usable
+            // second row would let in nobody.
+            QSqlQuery lookup(db);
+            lookup.setForwardOnly(true);
+            lookup.prepare(QStringLiteral(
+                "SELECT Name, Password, Rights, State, ExpirationDate FROM UesrManagement WHERE Name = ?"));
+            lookup.addBindValue(names.value(0));
+            if (!lookup.exec() || !lookup.next())
+                continue;
             Tool::Struct_UesrManagement user;
-            user.Name = query.value(0).toString();
-            user.Password = query.value(1).toString();
-            user.Rights = query.value(2).toString();
-            user.State = query.value(3).toString();
-            user.ExpirationDate = query.value(4).toString();
+            user.Name = lookup.value(0).toString();
+            user.Password = lookup.value(1).toString();
+            user.Rights = lookup.value(2).toString();
+            user.State = lookup.value(3).toString();
+            user.ExpirationDate = lookup.value(4).toString();
             if (LoginRules::isUsableAdministrator(user, now))
                 return true;
         }

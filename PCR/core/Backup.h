@@ -42,7 +42,8 @@ Error copyDatabase(const QString &source, const QString &target);
 Error checkDatabaseFile(const QString &file);
 
 // Whether at least one administrator could log in to the database `file` at
-// `now` (LoginRules::isUsableAdministrator).
+// `now` (LoginRules::isUsableAdministrator), judged on the row the login
+// finds under his name (the first, should the name be held twice).
 bool hasUsableAdministrator(const QString &file, const QDateTime &now);
 
 // First half of a restore, while the database is still open: copies the

@@ -289,8 +289,26 @@ QString SampleStore::troubleText(Trouble trouble)
 
 QString SampleStore::statusText() const
 {
-    if (m_trouble != Trouble::None)
-        return troubleText(m_trouble);
+    return statusText(m_trouble);
+}
+
+QString SampleStore::statusText(Trouble trouble) const
+{
+    if (trouble != Trouble::None) {
+        // A run's data waiting to be deleted are no data "to be saved": the
+        // user is told which of the two waits. Audit entries go with either.
+        bool saves = false;
+        bool deletion = false;
+        for (const Entry &entry : m_queue) {
+            deletion = deletion || entry.kind == Kind::Deletion;
+            saves = saves || entry.kind == Kind::Sample || entry.kind == Kind::Write;
+        }
+        if (deletion && !saves)
+            return tr("数据库暂时无法写入，未保存的校准数据将在数据库可用后自动删除！");
+        if (deletion)
+            return troubleText(trouble) + tr("未保存的校准数据将在数据库可用后自动删除。");
+        return troubleText(trouble);
+    }
     QStringList parts;
     if (m_drained.saved || (!m_drained.deleted && !m_drained.refused))
         parts << tr("暂存数据已全部保存。");

@@ -57,9 +57,12 @@ public:
     int pending() const { return int(m_queue.size()); }
     int pending(const QString &run) const;
     Trouble trouble() const { return m_trouble; }
-    // What to tell the user now: while in trouble, what is wrong and that the
-    // data are kept; once out of it, what became of the kept writes.
+    // What to tell the user now: while in trouble, what is wrong and what
+    // waits (data to be stored, a run's data to be deleted); once out of it,
+    // what became of the kept writes.
     QString statusText() const;
+    // The same, for the store in `trouble` (the state troubleChanged tells).
+    QString statusText(Trouble trouble) const;
     static QString troubleText(Trouble trouble);
     // Tries to write what is kept, now; true when nothing is left.
     bool flush();

@@ -534,6 +534,20 @@ bool modifyUesrManagementErrors(QString Name, QString ErrorsNumber, QString Stat
                   {ErrorsNumber, State, Name});
 }
 
+bool countUesrManagementError(QString Name, QString LockedState)
+{
+    // One statement reads and writes the counter, so a change made meanwhile
+    // (an administrator's unlock, a recovery, another program's count) is
+    // counted on, never overwritten. SET sees the row as it was.
+    const QString count = QStringLiteral("CAST(COALESCE(ErrorsNumber, '') AS INTEGER)");
+    return change(QStringLiteral("UPDATE UesrManagement SET "
+                                 "ErrorsNumber = CASE %1 WHEN 2 THEN '0' ELSE CAST(%1 + 1 AS TEXT) END, "
+                                 "State = CASE %1 WHEN 2 THEN ? ELSE State END "
+                                 "WHERE Name = ? AND %1 BETWEEN 0 AND 2")
+                      .arg(count),
+                  {LockedState, Name});
+}
+
 // ---------------------------------------------------------------------------
 // Delete.
 
@@ -594,7 +608,10 @@ QStringList auditLogFilter(const QString &From, const QString &To, const QString
     literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    values << From << To << Operator << QString('%' + literal + '%');
+    // Times carry milliseconds; an end given to the second takes in the
+    // whole of that second.
+    const QString end = To.size() == int(qstrlen("yyyy-MM-dd hh:mm:ss")) ? To + QStringLiteral(".999") : To;
+    values << From << end << Operator << QString('%' + literal + '%');
     return {QStringLiteral("Time BETWEEN ? AND ?"), QStringLiteral("Operator = ?"),
             QStringLiteral("Type LIKE ? ESCAPE '\\'")};
 }

@@ -184,6 +184,12 @@ bool modifyUesrManagement(Struct_UesrManagement record);
 bool modifyCalibrationLinear(QString CalibrationName, QString CalibrationLinear);
 bool modifyPCRDeviceCalibrationDate(QString SerialNumber, QString CalibrationDate);
 bool modifyUesrManagementErrors(QString Name, QString ErrorsNumber, QString State);
+// One more wrong password (or answer) for the user, counted on the stored
+// counter as it is at this moment, not on a copy read earlier: 0 (also an
+// empty or non-numeric counter) -> 1 -> 2 -> `LockedState` with the counter
+// back at 0. False when nothing changed: no such user, a counter outside 0
+// to 2, a failed statement.
+bool countUesrManagementError(QString Name, QString LockedState);
 
 bool deleteCalibration(QString CalibrationName);
 bool deleteCalibrationData(QString Name);
@@ -345,6 +351,9 @@ QString getAuditLogType(Audit::Code code);
 // samples: an entry the database cannot take now is kept and written later,
 // never dropped while the program runs.
 void SaveAuditLog(Audit::Code code, QString details);
+// The detail of an operation that was tried and failed: the detail it would
+// have had, marked so that the trail never reads as if it had been done.
+QString failedAuditDetail(const QString &details);
 
 struct RightEntry {
     const char *label;                       // the Chinese name pages ask for

@@ -67,6 +67,11 @@ QString getAuditLogType(Audit::Code code)
     return QString("");
 }
 
+QString failedAuditDetail(const QString &details)
+{
+    return details + QStringLiteral("（失败）");
+}
+
 void SaveAuditLog(Audit::Code code, QString details)
 {
     // Time and operator are those of the operation, also when the entry has

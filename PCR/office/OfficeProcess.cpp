@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
 #include <QUuid>
@@ -30,6 +31,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +144,44 @@ QList<qint64> processesOf(const QString &profileName)
             found << pid;
     }
     return found;
+}
+
+// The office's connection pipe: a socket that LibreOffice makes in one of
+// these folders (not in the temporary folder) under the name
+// OSL_PIPE_<uid>_<pipe name>; our pipe names carry the program's pid.
+const char *const PipeFolders[] = {"/tmp", "/var/tmp"};
+
+bool processExists(qint64 pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    return !fields.isEmpty() && fields.value(0) != "Z";
+}
+
+// Removes the pipe sockets, in `folder`, of offices whose program is gone:
+// one killed with its office leaves its socket behind. A pid that belongs to
+// a living process (our own, or one that got the pid again) keeps its socket.
+int removeDeadPipes(const QString &folder)
+{
+    static const QRegularExpression name(QStringLiteral("^OSL_PIPE_(\\d+)_pcr_office_(\\d+)_[0-9A-Za-z]+$"));
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString &entry : dir.entryList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch match = name.match(entry);
+        if (!match.hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(entry));
+        struct stat info;
+        if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
+            continue;
+        const qint64 pid = match.captured(2).toLongLong();
+        if (pid == QCoreApplication::applicationPid() || processExists(pid))
+            continue;
+        if (::unlink(path.constData()) == 0) {
+            qInfo().noquote() << "removed the office pipe left by a dead program:" << dir.filePath(entry);
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 // Kills the processes working in a dead program's profile, with their
@@ -412,6 +452,12 @@ int OfficeProcess::removeLeftovers(const QString &folder)
             qWarning().noquote() << "office profile of a dead program not removed:" << profile;
         }
     }
+    QStringList pipeFolders{dir.absolutePath()};
+    for (const char *pipeFolder : PipeFolders)
+        pipeFolders << QString::fromLatin1(pipeFolder);
+    pipeFolders.removeDuplicates();
+    for (const QString &pipeFolder : qAsConst(pipeFolders))
+        removeDeadPipes(pipeFolder);
     return removed;
 }
 
@@ -457,6 +503,11 @@ bool OfficeProcess::Private::start()
     process = new OfficeChild;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(ProfileVariable), QFileInfo(profileDir).fileName());
+    // The office's own temporary folder (lu*.tmp) goes into the profile, so
+    // that it goes with the profile however the program ends.
+    const QString officeTemp = QDir(profileDir).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(officeTemp);
+    environment.insert(QStringLiteral("TMPDIR"), officeTemp);
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());

@@ -53,10 +53,12 @@ public:
 
     // What programs that died (kill -9, a crash, a power cut) left in the
     // folder (the temporary folder by default): office profile folders whose
-    // owner program is gone, and the office processes still working in them.
-    // The processes are killed with their process groups and the folders
-    // removed; those of living programs are left alone. Returns the number
-    // of folders removed. Called at the program's start.
+    // owner program is gone (the office's own temporary folders are inside
+    // them), and the office processes still working in them. The processes
+    // are killed with their process groups and the folders removed; those of
+    // living programs are left alone. The offices' connection pipes of dead
+    // programs go too, in the folder and where the office makes them.
+    // Returns the number of folders removed. Called at the program's start.
     static int removeLeftovers(const QString &folder = QString());
 
     ~OfficeProcess();

@@ -29,8 +29,11 @@ Outcome write(const RegisterDescription &description, const RegisterDescription:
     } else {
         Dialogs::information(description.messageParent, write.failedTitle, write.failedText);
     }
-    if (stored || write.auditFailure)
-        Tool::SaveAuditLog(write.auditCode, write.auditPrefix + name);
+    const QString detail = write.auditPrefix + name;
+    if (stored)
+        Tool::SaveAuditLog(write.auditCode, detail);
+    else if (write.auditFailure)
+        Tool::SaveAuditLog(write.auditCode, Tool::failedAuditDetail(detail));
     return stored ? Outcome::Stored : Outcome::Failed;
 }
 

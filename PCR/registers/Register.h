@@ -25,7 +25,7 @@ struct RegisterDescription {
         QString failedText;
         Tool::Audit::Code auditCode = {};
         QString auditPrefix;           // detail: prefix + the record's name
-        bool auditFailure = true;      // false: only a stored record is audited
+        bool auditFailure = true;      // a failure is audited, marked failed; false: not at all
     };
     // One delete.
     struct Remove {

@@ -140,7 +140,9 @@ RegisterTable::DeleteResult RegisterTable::confirmDelete(const Delete &request)
     } else {
         Dialogs::information(nullptr, request.failureTitle, request.failureText);
     }
-    if (deleted || request.auditOnFailure)
+    if (deleted)
         Tool::SaveAuditLog(request.auditCode, request.auditDetail);
+    else if (request.auditOnFailure)
+        Tool::SaveAuditLog(request.auditCode, Tool::failedAuditDetail(request.auditDetail));
     return deleted ? DeleteResult::Deleted : DeleteResult::Failed;
 }

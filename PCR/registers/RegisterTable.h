@@ -82,7 +82,7 @@ public:
         QString failureText;
         Tool::Audit::Code auditCode = {};
         QString auditDetail;           // stored as given: audit details are data, not translated
-        bool auditOnFailure = true;    // false: only a successful delete is audited
+        bool auditOnFailure = true;    // a failed delete is audited, marked failed; false: not at all
         std::function<bool(const QString &)> remove;
         std::function<void()> refresh;
     };

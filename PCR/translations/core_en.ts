@@ -20,6 +20,14 @@
         <translation>The database file cannot be written (read-only, replaced or deleted); the data are kept in memory. Please check the database file; exiting the program will lose these data!</translation>
     </message>
     <message>
+        <source>数据库暂时无法写入，未保存的校准数据将在数据库可用后自动删除！</source>
+        <translation>The database cannot be written for now; the unsaved calibration data will be deleted automatically once it can!</translation>
+    </message>
+    <message>
+        <source>未保存的校准数据将在数据库可用后自动删除。</source>
+        <translation> The unsaved calibration data will be deleted automatically once the database can be written.</translation>
+    </message>
+    <message>
         <source>暂存数据已全部保存。</source>
         <translation>All kept data have been saved.</translation>
     </message>

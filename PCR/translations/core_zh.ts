@@ -20,6 +20,14 @@
         <translation>数据库文件无法写入（只读、被替换或被删除），数据暂存于内存，请检查数据库文件；退出程序将丢失这些数据！</translation>
     </message>
     <message>
+        <source>数据库暂时无法写入，未保存的校准数据将在数据库可用后自动删除！</source>
+        <translation>数据库暂时无法写入，未保存的校准数据将在数据库可用后自动删除！</translation>
+    </message>
+    <message>
+        <source>未保存的校准数据将在数据库可用后自动删除。</source>
+        <translation>未保存的校准数据将在数据库可用后自动删除。</translation>
+    </message>
+    <message>
         <source>暂存数据已全部保存。</source>
         <translation>暂存数据已全部保存。</translation>
     </message>

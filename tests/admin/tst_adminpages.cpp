@@ -65,6 +65,8 @@ private slots:
     void deleteNothingTicked();
     void deleteDeclined();
     void deleteTwoWithOneFailing();
+    void deleteAuditsEachByItsResult_data();
+    void deleteAuditsEachByItsResult();
     void deleteRefused_data();
     void deleteRefused();
 
@@ -204,8 +206,54 @@ void TestAdminPages::deleteTwoWithOneFailing()
     page.pt_Delete_clicked();
     QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("是否删除选中的用户?"), QStringLiteral("删除数据库失败!")}));
     QCOMPARE(names(page.table()), (QStringList{"admin", "boss", "boss2", "op2", "guest"}));
-    QCOMPARE(auditEntries(), QStringList{audit(83, "删除用户：op1,op2")});
+    QCOMPARE(auditEntries(), (QStringList{audit(83, "删除用户：op1"), audit(83, "删除用户：op2（失败）")}));
     QVERIFY(!page.rowCheckBox(3)->isChecked());
+}
+
+void TestAdminPages::deleteAuditsEachByItsResult_data()
+{
+    // Ticked rows (of admin, boss, boss2, op1, op2, guest), what happens to
+    // the stored rows after the page was filled, the audit details and the
+    // names left.
+    QTest::addColumn<QList<int>>("ticked");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("failureBoxes");
+    QTest::addColumn<QStringList>("details");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("all deleted") << QList<int>{3, 4} << QString() << 0 << QStringList{"删除用户：op1,op2"}
+                                 << QStringList{"admin", "boss", "boss2", "guest"};
+    QTest::newRow("renamed by another program")
+        << QList<int>{1, 4} << QString("UPDATE UesrManagement SET Name = 'boss-x' WHERE Name = 'boss'") << 1
+        << QStringList{"删除用户：op2", "删除用户：boss（失败）"} << QStringList{"admin", "boss-x", "boss2", "op1", "guest"};
+    QTest::newRow("stored name differs by a blank")
+        << QList<int>{3} << QString("UPDATE UesrManagement SET Name = 'op1 ' WHERE Name = 'op1'") << 1
+        << QStringList{"删除用户：op1（失败）"} << QStringList{"admin", "boss", "boss2", "op1 ", "op2", "guest"};
+    QTest::newRow("every delete fails")
+        << QList<int>{3, 4} << QString("CREATE TRIGGER keep_all BEFORE DELETE ON UesrManagement "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        << 2 << QStringList{"删除用户：op1,op2（失败）"} << QStringList{"admin", "boss", "boss2", "op1", "op2", "guest"};
+}
+
+void TestAdminPages::deleteAuditsEachByItsResult()
+{
+    QFETCH(QList<int>, ticked);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, failureBoxes);
+    QFETCH(QStringList, details);
+    QFETCH(QStringList, left);
+    Admin page;
+    for (int row : ticked)
+        page.rowCheckBox(row)->setChecked(true);
+    if (!meanwhile.isEmpty())
+        exec(meanwhile);
+    m_dialogs->pushButton(QMessageBox::Yes);
+    page.pt_Delete_clicked();
+    QCOMPARE(m_dialogs->texts().count(QStringLiteral("删除数据库失败!")), failureBoxes);
+    QStringList expected;
+    for (const QString &detail : details)
+        expected << audit(83, detail);
+    QCOMPARE(auditEntries(), expected);
+    QCOMPARE(names(page.table()), left);
 }
 
 void TestAdminPages::deleteRefused_data()

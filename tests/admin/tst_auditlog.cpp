@@ -158,6 +158,7 @@ private slots:
     void listFetchedAsScrolled();
     void newestByTimeThenLatestWritten();
     void pdfHoldsEntriesNotScrolledTo();
+    void dayFilterTakesInItsLastSecond();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -450,6 +451,32 @@ void TestAuditLog::pdfHoldsEntriesNotScrolledTo()
     page.pt_Download_clicked();
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据导出成功！"));
     QCOMPARE(pageCount(path), (AuditLogReader::PageSize + 10 + 23) / 24);
+}
+
+// A day searched as 00:00 to 23:59 ends at 23:59:59, while entries carry
+// milliseconds: the list and its report hold what was written during that
+// last second too, and nothing of the next day.
+void TestAuditLog::dayFilterTakesInItsLastSecond()
+{
+    exec("DELETE FROM AuditLog");
+    addEntry("2024-01-04 23:59:59.999", "张三", "类型", "前一天");
+    addEntry("2024-01-05 00:00:00.000", "张三", "类型", "零点");
+    addEntry("2024-01-05 23:59:59.500", "张三", "类型", "深夜鑫");
+    addEntry("2024-01-06 00:00:00.000", "张三", "类型", "次日犇");
+    AuditLog page;
+    page.findChild<QComboBox *>("comboBox_Operator")->setCurrentText("张三");
+    page.findChild<QDateTimeEdit *>("dateTimeEdit_Start")->setDateTime(QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+    page.findChild<QDateTimeEdit *>("dateTimeEdit_End")->setDateTime(QDateTime(QDate(2024, 1, 5), QTime(23, 59, 59)));
+    page.pt_Search_clicked();
+    QCOMPARE(column(page.table(), 3), (QStringList{"深夜鑫", "零点"}));
+
+    const QString path = m_db->file("day.pdf");
+    m_dialogs->pushText(path);
+    page.pt_Download_clicked();
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("数据导出成功！"));
+    const QByteArray pdf = unpacked(path);
+    QVERIFY(mapsText(pdf, QStringLiteral("鑫")));
+    QVERIFY(!mapsText(pdf, QStringLiteral("犇")));
 }
 
 QTEST_MAIN(TestAuditLog)

@@ -8,6 +8,7 @@
 #include "admin/SystemSet.h"
 #include "core/Backup.h"
 #include "core/Clock.h"
+#include "core/SampleStore.h"
 #include "core/Schema.h"
 
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <memory>
 
 using namespace AdminFixture;
 
@@ -61,6 +64,47 @@ void closeDefault()
     QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
 }
 
+// Another program's connection that holds the write lock.
+class Locker
+{
+public:
+    explicit Locker(const QString &file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "locker");
+        db.setDatabaseName(file);
+        m_ok = db.open() && QSqlQuery(db).exec("BEGIN IMMEDIATE");
+    }
+    ~Locker() { release(); }
+    bool ok() const { return m_ok; }
+    void release()
+    {
+        if (!QSqlDatabase::contains("locker"))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database("locker");
+            QSqlQuery(db).exec("COMMIT");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("locker");
+    }
+
+private:
+    bool m_ok = false;
+};
+
+// Scripted dialogs that also note the audit entries stored at the moment
+// each box is shown.
+class AuditAtEachBox : public ScriptedDialogs
+{
+public:
+    Dialogs::Answer answer(const Dialogs::Request &request) override
+    {
+        entriesAtBox << auditEntries();
+        return ScriptedDialogs::answer(request);
+    }
+    QList<QStringList> entriesAtBox;
+};
+
 // As the main window reopens it: a fresh default connection on PCR.db3.
 void reopenDefault()
 {
@@ -88,10 +132,15 @@ private slots:
     void manualBackup();
     void manualBackupRefusals_data();
     void manualBackupRefusals();
+    void manualBackupAuditedWhenTheCopyEnds();
+    void manualBackupOutlivesThePage();
     void selectFolder();
     void restore_data();
     void restore();
     void restoreRefusedWhileBusy();
+    void restoreRefusedWhileTheStoreWaits_data();
+    void restoreRefusedWhileTheStoreWaits();
+    void restoreRefusedWhenWritesWaitOnceTheFileIsChosen();
     void restoreCancelled();
 
 private:
@@ -324,6 +373,43 @@ void TestSystemSet::manualBackupRefusals()
     QVERIFY(!Tool::readSetting("Backups/BackupTime").isValid());
 }
 
+// The entry and the backup time belong to the moment the copy ended, not to
+// the moment the user dismisses the message.
+void TestSystemSet::manualBackupAuditedWhenTheCopyEnds()
+{
+    m_dialogs.reset();
+    AuditAtEachBox dialogs;
+    QVERIFY(QDir().mkdir("backups"));
+    auto page = makePage();
+    page->findChild<QLineEdit *>("lineEdit_BackupPath")->setText(m_db->file("backups"));
+    page->findChild<QPushButton *>("pushButton_Backups")->click();
+    QTRY_COMPARE(dialogs.texts(), QStringList{QStringLiteral("备份成功！")});
+    QCOMPARE(dialogs.entriesAtBox, QList<QStringList>{QStringList{audit(1, "手动数据备份。")}});
+    QVERIFY(page->findChild<QPushButton *>("pushButton_Backups")->isEnabled());
+}
+
+// The user may go on to another page while the copy runs: the backup is
+// still made, its time stored, its entry written and its owner told.
+void TestSystemSet::manualBackupOutlivesThePage()
+{
+    QVERIFY(QDir().mkdir("backups"));
+    QObject owner;
+    QList<QDateTime> told;
+    auto page = makePage();
+    page->SetBackupOwner(&owner, [&told](const QDateTime &time) { told << time; });
+    page->findChild<QLineEdit *>("lineEdit_BackupPath")->setText(m_db->file("backups"));
+    page->findChild<QPushButton *>("pushButton_Backups")->click();
+    QVERIFY(Backup::running());
+    page.reset();
+
+    QTRY_VERIFY(!Backup::running());
+    QCOMPARE(Backup::checkDatabaseFile(m_db->file("backups/2024_03_05_14_07_PCR.db3")), Backup::Error::None);
+    QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-03-05 14:07:30"));
+    QCOMPARE(auditEntries(), QStringList{audit(1, "手动数据备份。")});
+    QCOMPARE(told, QList<QDateTime>{kNow});
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("备份成功！")});
+}
+
 void TestSystemSet::selectFolder()
 {
     auto page = makePage();
@@ -370,6 +456,12 @@ void TestSystemSet::restore_data()
     QTest::newRow("no user at all") << "noUser" << noAdministrator << QStringList{"live"};
     QTest::newRow("one locked, one usable administrator") << "oneUsable" << "恢复成功！"
                                                            << QStringList{"restored", "spare"};
+    // A user table that has lost its key, holding the administrator twice:
+    // the login takes the first row of the name.
+    QTest::newRow("administrator twice, locked row first") << "twiceLockedFirst" << noAdministrator
+                                                            << QStringList{"live"};
+    QTest::newRow("administrator twice, usable row first") << "twiceUsableFirst" << "恢复成功！"
+                                                            << QStringList{"restored", "restored"};
 }
 
 void TestSystemSet::restore()
@@ -411,6 +503,14 @@ void TestSystemSet::restore()
                              {"UPDATE UesrManagement SET State = '锁定'",
                               "INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
                               "VALUES ('spare', 'pw', '管理员', '正常', '2024-03-05 14:07:31')"}));
+    } else if (kind == "twiceLockedFirst" || kind == "twiceUsableFirst") {
+        const QString lockedRow = kind == "twiceLockedFirst" ? "1" : "2";
+        QVERIFY(makeDatabase(chosen, "restored",
+                             {"CREATE TABLE Unkeyed AS SELECT * FROM UesrManagement", "DROP TABLE UesrManagement",
+                              "ALTER TABLE Unkeyed RENAME TO UesrManagement",
+                              "INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
+                              "VALUES ('restored', 'pw', '管理员', '正常', '2099-12-31 23:59:59')",
+                              "UPDATE UesrManagement SET State = '锁定' WHERE rowid = " + lockedRow}));
     } else if (kind == "truncated") {
         // Enough rows for many pages, then cut in the middle.
         QStringList rows;
@@ -460,6 +560,98 @@ void TestSystemSet::restoreRefusedWhileBusy()
     page->findChild<QPushButton *>("pushButton_Recovery")->click();
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("有任务正在使用数据库，请结束后再恢复！")});
     QCOMPARE(storedNames(), QStringList{"live"});
+}
+
+// A restore between writes that are still kept in memory would split them
+// between two files (a run's first samples in the database that is
+// replaced, its last ones and its record in the restored one).
+void TestSystemSet::restoreRefusedWhileTheStoreWaits_data()
+{
+    QTest::addColumn<QString>("waiting");
+    QTest::newRow("a sample") << "sample";
+    QTest::newRow("an audit entry") << "audit";
+    QTest::newRow("a run's deletion") << "deletion";
+    QTest::newRow("linearity values") << "linearity";
+}
+
+void TestSystemSet::restoreRefusedWhileTheStoreWaits()
+{
+    QFETCH(QString, waiting);
+    QVERIFY(makeDatabase(m_db->file("chosen.db3"), "restored"));
+    SampleStore &store = SampleStore::instance();
+    store.setLockWaitMs(20);
+    Tool::Struct_Calibration run;
+    run.CalibrationName = "run";
+    QVERIFY(Tool::addCalibration(run));
+    auto page = makePage();
+    {
+        Locker locker(m_db->file("PCR.db3"));
+        QVERIFY(locker.ok());
+        if (waiting == "sample") {
+            QCOMPARE(store.addSample({"run", QStringLiteral("均匀度校准"), "2024-03-05 14:07:30", "25.00"}),
+                     SampleStore::Outcome::Kept);
+        } else if (waiting == "audit") {
+            Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
+        } else if (waiting == "deletion") {
+            QCOMPARE(store.discard("run"), SampleStore::Outcome::Kept);
+        } else {
+            QCOMPARE(store.addWrite("run", [] { return Tool::modifyCalibrationLinear("run", "1,2"); }),
+                     SampleStore::Outcome::Kept);
+        }
+        QCOMPARE(store.pending(), 1);
+
+        m_dialogs->pushText(m_db->file("chosen.db3"));
+        page->findChild<QPushButton *>("pushButton_Recovery")->click();
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("有任务正在使用数据库，请结束后再恢复！")});
+        QCOMPARE(store.pending(), 1);
+    }
+    QCOMPARE(storedNames(), QStringList{"live"});
+
+    // Once the database has taken what waited, the restore goes ahead.
+    m_dialogs->pushText(m_db->file("chosen.db3"));
+    page->findChild<QPushButton *>("pushButton_Recovery")->click();
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("恢复成功！"));
+    QCOMPARE(store.pending(), 0);
+    QCOMPARE(storedNames(), QStringList{"restored"});
+    store.setLockWaitMs(250);
+}
+
+// The file dialog runs the event loop: an entry that meets a lock while the
+// user chooses the file waits in the store, and the restore is refused then.
+void TestSystemSet::restoreRefusedWhenWritesWaitOnceTheFileIsChosen()
+{
+    QVERIFY(makeDatabase(m_db->file("chosen.db3"), "restored"));
+    SampleStore &store = SampleStore::instance();
+    store.setLockWaitMs(20);
+    class KeptWhileChoosing : public ScriptedDialogs
+    {
+    public:
+        std::unique_ptr<Locker> locker;
+        QString path;
+        Dialogs::Answer answer(const Dialogs::Request &request) override
+        {
+            if (request.kind == Dialogs::Request::OpenFile) {
+                locker = std::make_unique<Locker>(path);
+                Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
+            }
+            return ScriptedDialogs::answer(request);
+        }
+    };
+    m_dialogs.reset();
+    KeptWhileChoosing dialogs;
+    dialogs.path = m_db->file("PCR.db3");
+    auto page = makePage();
+    dialogs.pushText(m_db->file("chosen.db3"));
+    page->findChild<QPushButton *>("pushButton_Recovery")->click();
+    QVERIFY(dialogs.locker && dialogs.locker->ok());
+    QCOMPARE(store.pending(), 1);
+    QCOMPARE(dialogs.lastText(), QStringLiteral("有任务正在使用数据库，请结束后再恢复！"));
+    QCOMPARE(QDir().entryList({"PCR.db3.restore-*"}, QDir::Files), QStringList{});
+    dialogs.locker.reset();
+    QVERIFY(store.flush());
+    QCOMPARE(storedNames(), QStringList{"live"});
+    QCOMPARE(auditEntries(), QStringList{audit(61, "开始校准。")});
+    store.setLockWaitMs(250);
 }
 
 void TestSystemSet::restoreCancelled()

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -80,6 +81,8 @@ private slots:
     void noticeGoesWithTheNextBackup();
     void leavingSettingsPageRereads_data();
     void leavingSettingsPageRereads();
+    void manualBackupEndsOnAnotherPage();
+    void manualBackupCutOffByTheExitShowsNothing();
     void reopenAfterReplace();
     void reopenFailure();
 
@@ -277,6 +280,49 @@ void TestBackup::leavingSettingsPageRereads()
     m_window->BackupTimer_slots();
     QTRY_VERIFY(!Backup::running());
     QCOMPARE(!QDir("backups").isEmpty(), backedUp);
+}
+
+// The user starts a manual backup and goes on to another page before the
+// copy ends: the window sees it through, writes its time and its entry, and
+// the automatic cycle counts from it.
+void TestBackup::manualBackupEndsOnAnotherPage()
+{
+    start(true, 1, QDir::current().absoluteFilePath("backups"), "2024-03-03 10:00:00");
+    Tool::CurrentUser.SQLBackups = true;
+    m_window->ChangeWidget(7);
+    auto *backup = m_window->currentPage()->findChild<QPushButton *>("pushButton_Backups");
+    QVERIFY(backup && backup->isEnabled());
+    backup->click();
+    m_window->ChangeWidget(0);
+    QTRY_VERIFY(!Backup::running());
+
+    QCOMPARE(QDir("backups").entryList(QDir::Files), QStringList{kBackupName});
+    QCOMPARE(usersIn("backups/" + kBackupName), QStringList{"alice"});
+    QCOMPARE(Tool::readSetting("Backups/BackupTime").toString(), QString("2024-03-05 14:07:30"));
+    QCOMPARE(auditEntries().count(audit(1, "手动数据备份。")), 1);
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("备份成功！")});
+
+    m_now = kNow.addSecs(300);
+    m_window->BackupTimer_slots();
+    QVERIFY(!Backup::running());
+    QCOMPARE(QDir("backups").entryList(QDir::Files).size(), 1);
+}
+
+// The window closes while a manual backup is being copied: the copy is
+// given up, and no message comes up while the program ends.
+void TestBackup::manualBackupCutOffByTheExitShowsNothing()
+{
+    start(false, 1, QDir::current().absoluteFilePath("backups"), QString());
+    Tool::CurrentUser.SQLBackups = true;
+    m_window->ChangeWidget(7);
+    m_window->currentPage()->findChild<QPushButton *>("pushButton_Backups")->click();
+    QVERIFY(Backup::running());
+    m_window.reset();
+    QVERIFY(!Backup::running());
+    QCoreApplication::processEvents();
+    QVERIFY(m_dialogs->seen.isEmpty());
+    QVERIFY(QDir("backups").isEmpty());
+    QVERIFY(!Tool::readSetting("Backups/BackupTime").isValid());
 }
 
 void TestBackup::reopenAfterReplace()

@@ -19,7 +19,9 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace UiSupport;
 
@@ -56,6 +58,8 @@ private slots:
     void forgotAsksTheQuestion();
     void wrongAnswersCountWithWrongPasswords_data();
     void wrongAnswersCountWithWrongPasswords();
+    void wrongAnswerCountsOnTheStoredCounter_data();
+    void wrongAnswerCountsOnTheStoredCounter();
 
 private:
     void addAlice(const QString &password = "secret", bool plain = false);
@@ -523,6 +527,54 @@ void TestLogin::wrongAnswersCountWithWrongPasswords()
 
     attempt(login, "alice", "secret");
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("用户已被锁定!"));
+}
+
+// The counter changes while the question is open (an administrator unlocks
+// the account and resets it, another program counts a wrong password): the
+// wrong answer counts on what is stored then.
+void TestLogin::wrongAnswerCountsOnTheStoredCounter_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("reset meanwhile") << "2" << "0" << "1" << "正常";
+    QTest::newRow("counted up meanwhile") << "0" << "2" << "0" << "锁定";
+    QTest::newRow("unchanged") << "1" << "1" << "2" << "正常";
+}
+
+void TestLogin::wrongAnswerCountsOnTheStoredCounter()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, counter);
+    QFETCH(QString, state);
+    addAlice();
+    QVERIFY(setColumn("alice", "ErrorsNumber", before));
+
+    class ChangeAtQuestion : public ScriptedDialogs
+    {
+    public:
+        std::function<void()> change;
+        Dialogs::Answer answer(const Dialogs::Request &request) override
+        {
+            if (change && request.kind == Dialogs::Request::Text)
+                std::exchange(change, nullptr)();
+            return ScriptedDialogs::answer(request);
+        }
+    };
+    m_dialogs.reset();
+    ChangeAtQuestion dialogs;
+    dialogs.change = [&] { QVERIFY(setColumn("alice", "ErrorsNumber", meanwhile)); };
+    dialogs.pushText("wrong");
+    Login login;
+    login.findChild<QComboBox *>("comboBox_UserName")->setCurrentText("alice");
+    login.findChild<QPushButton *>("btn_Forget")->click();
+    QCOMPARE(dialogs.lastText(), QStringLiteral("答案错误!"));
+
+    const Tool::Struct_UesrManagement stored = storedUser("alice");
+    QCOMPARE(stored.ErrorsNumber, counter);
+    QCOMPARE(stored.State, state);
 }
 
 // The password field shows its whole placeholder, in Chinese and in English.

@@ -409,6 +409,8 @@ void TestMainWindow::exitConfirmation()
         QCOMPARE(box.kind, Dialogs::Request::Question);
         QCOMPARE(box.title, QStringLiteral("退出程序"));
         QCOMPARE(box.text, QStringLiteral("确认退出程序"));
+        // Enter on the question keeps the program running.
+        QCOMPARE(box.defaultButton, QMessageBox::No);
     }
     const QList<Tool::Struct_AuditLog> rows = auditRows();
     QCOMPARE(rows.size(), closed ? 2 : 1);   // the login's entry comes first

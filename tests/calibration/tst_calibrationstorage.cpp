@@ -1,7 +1,7 @@
 // A calibration run whose samples the database cannot take for a while
 // (locked by another program, no room left): the page's status line tells
-// the user at once, in the page's words, and clears when the trouble is
-// over; no box is opened from the samples' slot. Every sample and the run
+// the user at once what waits and why, and once the trouble is over what
+// became of it; no box is opened from the samples' slot. Every sample and the run
 // record are stored once the database takes them again.
 
 #include "calibration/Calibration.h"
@@ -25,6 +25,8 @@ const QString LockedText = QStringLiteral("数据库被占用，数据暂存于�
 const QString FullText = QStringLiteral("磁盘空间不足，数据暂存于内存，腾出空间后自动保存！");
 const QString StoredText = QStringLiteral("暂存数据已全部保存。");
 const QString FailingText = QStringLiteral("数据保存失败，数据暂存于内存，将自动重试！");
+const QString DeletionWaitsText = QStringLiteral("数据库暂时无法写入，未保存的校准数据将在数据库可用后自动删除！");
+const QString DeletedText = QStringLiteral("未保存的校准数据已删除。");
 
 QLabel *statusLine(Calibration &page)
 {
@@ -136,28 +138,29 @@ void tst_CalibrationStorage::samplesKeptWhileDatabaseRefuses()
     QTRY_COMPARE(SampleStore::instance().pending(), 0);
     QCOMPARE(samples(Project).size(), 13);
     QCOMPARE(runs(Project).size(), 1);
-    QCOMPARE(shown(page), QString());
-    QVERIFY(statusLine(page)->text().isEmpty());
+    // The line confirms that what waited is stored.
+    QCOMPARE(shown(page), StoredText);
     // Only the end of the run is a box; the storage trouble never is.
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("校准停止!")});
 }
 
-// The line changes as the store's trouble changes and clears when it is
-// over; a stale text never stays behind.
+// The line changes as the store's trouble changes; when it is over it gives
+// the store's account of what became of the kept data ("$done"), and a stale
+// trouble text never stays behind.
 void tst_CalibrationStorage::statusLineFollowsTheTrouble_data()
 {
     QTest::addColumn<QList<int>>("troubles");
     QTest::addColumn<QStringList>("texts");
     using T = SampleStore::Trouble;
     QTest::newRow("lock, then written") << QList<int>{int(T::Locked), int(T::None)}
-                                        << QStringList{LockedText, QString()};
+                                        << QStringList{LockedText, "$done"};
     QTest::newRow("lock turns into a full disk")
-        << QList<int>{int(T::Locked), int(T::DiskFull), int(T::None)} << QStringList{LockedText, FullText, QString()};
+        << QList<int>{int(T::Locked), int(T::DiskFull), int(T::None)} << QStringList{LockedText, FullText, "$done"};
     QTest::newRow("failing, then locked, then written")
         << QList<int>{int(T::Failing), int(T::Locked), int(T::None)}
-        << QStringList{FailingText, LockedText, QString()};
+        << QStringList{FailingText, LockedText, "$done"};
     QTest::newRow("trouble again after it was over")
-        << QList<int>{int(T::DiskFull), int(T::None), int(T::Locked)} << QStringList{FullText, QString(), LockedText};
+        << QList<int>{int(T::DiskFull), int(T::None), int(T::Locked)} << QStringList{FullText, "$done", LockedText};
 }
 
 void tst_CalibrationStorage::statusLineFollowsTheTrouble()
@@ -169,14 +172,20 @@ void tst_CalibrationStorage::statusLineFollowsTheTrouble()
     QCOMPARE(shown(page), QString());
     for (int i = 0; i < troubles.size(); ++i) {
         emit SampleStore::instance().troubleChanged(SampleStore::Trouble(troubles.at(i)));
-        QCOMPARE(shown(page), texts.at(i));
+        if (texts.at(i) == "$done") {
+            QVERIFY(!shown(page).isEmpty());
+            QCOMPARE(shown(page), SampleStore::instance().statusText(SampleStore::Trouble::None));
+        } else {
+            QCOMPARE(shown(page), texts.at(i));
+        }
     }
     QVERIFY(m_dialogs->seen.isEmpty());
 }
 
 // "停止" answered No while another program holds the database: the samples
 // already stored and those still kept go, the audit entry waits its turn,
-// and the page says what happened instead of "saved".
+// and the line says that the run's data wait to be deleted (not to be
+// saved), then that they were deleted.
 void tst_CalibrationStorage::discardWhileLockedDeletesOnceFree()
 {
     QVERIFY(addRegisters());
@@ -198,6 +207,7 @@ void tst_CalibrationStorage::discardWhileLockedDeletesOnceFree()
     QTRY_VERIFY(!page.workerAlive());
     QVERIFY(!samples(Project).isEmpty());   // not yet: the database is still locked
     QVERIFY(SampleStore::instance().pending() >= 2);   // the deletion and the audit entry
+    QCOMPARE(shown(page), DeletionWaitsText);
 
     QVERIFY(QSqlQuery(other).exec("COMMIT"));
     other.close();
@@ -207,7 +217,7 @@ void tst_CalibrationStorage::discardWhileLockedDeletesOnceFree()
     QVERIFY(samples(Project).isEmpty());
     QVERIFY(runs(Project).isEmpty());
     QCOMPARE(auditDetails().last(), QStringLiteral("设备校准-校准|停止校准，不保存数据。"));
-    QTRY_COMPARE(shown(page), QString());
+    QTRY_COMPARE(shown(page), DeletedText);
     QCOMPARE(m_dialogs->count(StoredText), 0);
 }
 

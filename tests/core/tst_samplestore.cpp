@@ -91,6 +91,8 @@ private slots:
     void discardOfRunWithoutStoredSamplesSucceeds();
     void discardRefusedIsReported();
     void changeOfMissingRowIsRefused();
+    void statusSaysWhatWaits_data();
+    void statusSaysWhatWaits();
     void unwritableDatabaseIsToldAtOnceAndKeepsSamples_data();
     void unwritableDatabaseIsToldAtOnceAndKeepsSamples();
 
@@ -300,6 +302,51 @@ void TestSampleStore::discardDeletesStoredSamplesOnceTheDatabaseTakesIt()
     QCOMPARE(trouble.last().at(0).value<SampleStore::Trouble>(), SampleStore::Trouble::None);
     // Nothing kept was saved: the user hears of the deletion only.
     QCOMPARE(store().statusText(), QStringLiteral("未保存的校准数据已删除。"));
+}
+
+// Under a lock the status names what waits: data to be stored, a run's data
+// to be deleted, or both; once the lock is gone it says what became of them.
+void TestSampleStore::statusSaysWhatWaits_data()
+{
+    QTest::addColumn<QStringList>("steps");   // "sample <run>", "discard <run>", "audit"
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<QString>("done");
+    const QString locked = SampleStore::troubleText(SampleStore::Trouble::Locked);
+    const QString deletionOnly = QStringLiteral("数据库暂时无法写入，未保存的校准数据将在数据库可用后自动删除！");
+    const QString deletionToo = QStringLiteral("未保存的校准数据将在数据库可用后自动删除。");
+    const QString saved = QStringLiteral("暂存数据已全部保存。");
+    const QString deleted = QStringLiteral("未保存的校准数据已删除。");
+    QTest::newRow("samples") << QStringList{"sample run", "sample run"} << locked << saved;
+    QTest::newRow("an audit entry") << QStringList{"audit"} << locked << saved;
+    QTest::newRow("a discarded run and its audit entry")
+        << QStringList{"sample run", "discard run", "audit"} << deletionOnly << deleted;
+    QTest::newRow("another run's samples and a discarded run")
+        << QStringList{"sample other", "sample run", "discard run"} << QString(locked + deletionToo)
+        << QString(saved + deleted);
+}
+
+void TestSampleStore::statusSaysWhatWaits()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, waiting);
+    QFETCH(QString, done);
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
+    int i = 0;
+    for (const QString &step : steps) {
+        const QString run = step.section(' ', 1);
+        if (step.startsWith("sample"))
+            store().addSample(sample(run, i++));
+        else if (step.startsWith("discard"))
+            store().discard(run);
+        else
+            Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，不保存数据。"));
+    }
+    QCOMPARE(store().trouble(), SampleStore::Trouble::Locked);
+    QCOMPARE(store().statusText(), waiting);
+    locker.release();
+    QTRY_COMPARE(store().pending(), 0);
+    QCOMPARE(store().statusText(), done);
 }
 
 void TestSampleStore::discardOfRunWithoutStoredSamplesSucceeds()

@@ -241,6 +241,8 @@ private slots:
     void auditLogSelection();
     void errorsUpdate_data();
     void errorsUpdate();
+    void errorCountedOnTheStoredCounter_data();
+    void errorCountedOnTheStoredCounter();
     void queryBindsValues();
     void debugTextShowsPlaceholdersOnly();
     void unsetFieldsAreStoredAsEmptyText();
@@ -548,6 +550,12 @@ void TestTableAccess::auditLogSelection_data()
     QTest::newRow("type contains") << all1 << all2 << "admin" << "登录" << QStringList{"d1", "d4"};
     QTest::newRow("range inclusive") << "2024-03-01 08:00:00.000" << "2024-03-01 09:00:00.000" << "admin"
                                      << "" << QStringList{"d1", "d2"};
+    // Times are stored with milliseconds; an end given to the second takes
+    // in the whole of that second.
+    QTest::newRow("end to the second takes in its milliseconds")
+        << "2024-03-01 08:00:00" << "2024-03-01 09:00:00" << "admin" << "" << QStringList{"d1", "d2"};
+    QTest::newRow("end with milliseconds is exact")
+        << "2024-03-01 08:00:00.000" << "2024-03-01 08:59:59.999" << "admin" << "" << QStringList{"d1"};
     QTest::newRow("percent is literal") << all1 << all2 << "admin" << "%" << QStringList{"d4"};
     QTest::newRow("underscore is literal") << all1 << all2 << "admin" << "_" << QStringList{};
 }
@@ -602,6 +610,41 @@ void TestTableAccess::errorsUpdate()
     QCOMPARE(users.size(), 1);
     QCOMPARE(users[0].ErrorsNumber, QString("2"));
     QCOMPARE(users[0].State, expectedState);
+}
+
+void TestTableAccess::errorCountedOnTheStoredCounter_data()
+{
+    QTest::addColumn<QVariant>("stored");   // the counter as stored; null: NULL
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("0 -> 1") << QVariant("0") << true << "1" << "正常";
+    QTest::newRow("1 -> 2") << QVariant("1") << true << "2" << "正常";
+    QTest::newRow("2 locks and starts again") << QVariant("2") << true << "0" << "锁定";
+    QTest::newRow("empty reads as 0") << QVariant("") << true << "1" << "正常";
+    QTest::newRow("not a number reads as 0") << QVariant("x") << true << "1" << "正常";
+    QTest::newRow("NULL reads as 0") << QVariant() << true << "1" << "正常";
+    QTest::newRow("any other number changes nothing") << QVariant("5") << false << "5" << "正常";
+    QTest::newRow("a negative number changes nothing") << QVariant("-1") << false << "-1" << "正常";
+}
+
+void TestTableAccess::errorCountedOnTheStoredCounter()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, changed);
+    QFETCH(QString, counter);
+    QFETCH(QString, state);
+    QVERIFY(Tool::addUesrManagement(user("李四")));
+    QSqlQuery query;
+    QVERIFY(query.prepare("UPDATE UesrManagement SET ErrorsNumber = ? WHERE Name = '李四'"));
+    query.addBindValue(stored.isNull() ? QVariant(QVariant::String) : stored);
+    QVERIFY(query.exec());
+    QCOMPARE(Tool::countUesrManagementError("李四", "锁定"), changed);
+    QList<Tool::Struct_UesrManagement> users;
+    QVERIFY(Tool::getUesrManagement(users, "李四"));
+    QCOMPARE(users.value(0).ErrorsNumber, counter);
+    QCOMPARE(users.value(0).State, state);
+    QVERIFY(!Tool::countUesrManagementError("nobody", "锁定"));
 }
 
 void TestTableAccess::queryBindsValues()

@@ -947,13 +947,14 @@ bool TestEndToEnd::closeProgram()
                                     + programLogTail(20);
         return false;
     }
-    // 是 is the default button. A key that reaches the question before it
-    // has the focus is pressed again, and the test says so.
+    // 否 is the default button: 是 is chosen by its key (Y). A key that
+    // reaches the question before it has the focus is pressed again, and the
+    // test says so.
     for (int attempt = 1; attempt <= 3 && visibleWindows(QStringLiteral(".")).contains(question); ++attempt) {
         if (attempt > 1)
             qWarning() << "the exit question is still shown after answer" << attempt - 1 << "; answering again";
         if (focus(question))
-            keys({"Return"});
+            keys({"alt+y"});
         waitForWindowGone(question, 20000);
     }
 

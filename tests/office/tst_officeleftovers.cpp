@@ -1,8 +1,8 @@
 // No office process or profile outlives the program: when the program ends
 // normally, or is killed (kill -9), its office's whole process group and its
-// guardian go and the profile folder is removed; and what a dead program
-// left anyway is removed at the next start, never what a living program is
-// using.
+// guardian go and the profile folder (with the office's temporary folders)
+// is removed; and what a dead program left anyway (a profile, the office's
+// pipe) is removed at the next start, never what a living program is using.
 
 #include "office/ExcelDocument.h"
 #include "office/OfficeProcess.h"
@@ -15,8 +15,11 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <cstring>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +152,38 @@ bool startOfficeLike(QProcess &process, const QString &profileName)
     return processesOf(profileName).size() == 2;
 }
 
+// A socket file left behind as a killed office leaves its pipe: bound, then
+// closed without being removed.
+bool makeStaleSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= int(sizeof(address.sun_path)))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// The office pipes of the program `pid` in the folders where the office
+// makes them.
+QStringList pipesOf(qint64 pid)
+{
+    QStringList found;
+    for (const QString &folder : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        const QStringList names = QDir(folder).entryList(
+            {QStringLiteral("OSL_PIPE_*_pcr_office_%1_*").arg(pid)}, QDir::System | QDir::Hidden);
+        for (const QString &name : names)
+            found << folder + '/' + name;
+    }
+    return found;
+}
+
 // This test program again, as the child that uses the office, with its
 // temporary files (the office's profile among them) in `temp`.
 void startThisProgram(QProcess &program, const QTemporaryDir &temp, const QStringList &arguments)
@@ -224,10 +259,17 @@ void TestOfficeLeftovers::killedProgramLeavesNoOffice()
         commands << commandOf(pid);
     QVERIFY2(commands.contains("soffice.bin"), qPrintable(commands.join(' ')));
 
+    const qint64 pid = program.processId();
+    QVERIFY(!pipesOf(pid).isEmpty());
     program.kill();
     QVERIFY(program.waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(processesOf(name).isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(profile), 20000);
+    // The office's own temporary folders went with the profile.
+    QCOMPARE(QDir(m_heldTemp.path()).entryList({"lu*.tmp"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    // Its pipe stays behind a killed office; the next start removes it.
+    OfficeProcess::removeLeftovers(m_heldTemp.path());
+    QCOMPARE(pipesOf(pid), QStringList());
 }
 
 void TestOfficeLeftovers::leftoversRemovedAtStart()
@@ -256,7 +298,24 @@ void TestOfficeLeftovers::leftoversRemovedAtStart()
     QVERIFY(startOfficeLike(reusedOffice, "pcr-office-reused"));
     QVERIFY(startOfficeLike(liveOffice, "pcr-office-alive"));
 
+    // Office pipes: a dead program's goes; a living one's, one that is no
+    // socket and one of another name stay.
+    const QString deadPipe = QStringLiteral("OSL_PIPE_%1_pcr_office_%2_0a1b2c3d4e5f").arg(::getuid()).arg(dead);
+    const QString livePipe = QStringLiteral("OSL_PIPE_%1_pcr_office_%2_0a1b2c3d4e5f").arg(::getuid()).arg(self);
+    const QString plainFile = QStringLiteral("OSL_PIPE_%1_pcr_office_%2_ffffffffffff").arg(::getuid()).arg(dead);
+    const QString otherPipe = QStringLiteral("OSL_PIPE_%1_other_%2_0a1b2c3d4e5f").arg(::getuid()).arg(dead);
+    QVERIFY(makeStaleSocket(dir.filePath(deadPipe)));
+    QVERIFY(makeStaleSocket(dir.filePath(livePipe)));
+    QVERIFY(makeStaleSocket(dir.filePath(otherPipe)));
+    {
+        QFile file(dir.filePath(plainFile));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
     QCOMPARE(OfficeProcess::removeLeftovers(temp.path()), 2);
+    QVERIFY(!QFileInfo::exists(dir.filePath(deadPipe)));
+    for (const QString &kept : {livePipe, plainFile, otherPipe})
+        QVERIFY2(QFileInfo::exists(dir.filePath(kept)), qPrintable(kept));
 
     QVERIFY(processesOf("pcr-office-dead").isEmpty());
     QVERIFY(processesOf("pcr-office-reused").isEmpty());

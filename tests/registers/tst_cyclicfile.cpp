@@ -112,11 +112,11 @@ void TestCyclicFile::listDelete_data()
     QTest::newRow("delete twice")
         << QStringList{"view 0", "yes", "delete", "yes", "delete"}
         << QStringList{"是否删除编号001?", "是否删除编号001?", "删除数据库失败!"}
-        << QStringList{audit(43, "查看循环文件：Alpha"), audit(42, "删除循环文件的编号：001"), audit(42, "删除循环文件的编号：001")}
+        << QStringList{audit(43, "查看循环文件：Alpha"), audit(42, "删除循环文件的编号：001"), audit(42, "删除循环文件的编号：001（失败）")}
         << QStringList{"002"};
     QTest::newRow("delete refused")
         << QStringList{"refuse", "view 0", "yes", "delete"} << QStringList{"是否删除编号001?", "删除数据库失败!"}
-        << QStringList{audit(43, "查看循环文件：Alpha"), audit(42, "删除循环文件的编号：001")} << QStringList{"001", "002"};
+        << QStringList{audit(43, "查看循环文件：Alpha"), audit(42, "删除循环文件的编号：001（失败）")} << QStringList{"001", "002"};
 }
 
 void TestCyclicFile::listDelete()

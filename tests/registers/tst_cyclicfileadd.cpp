@@ -160,7 +160,7 @@ void TestCyclicFileAdd::saving_data()
     QTest::addColumn<QStringList>("stored");      // "number name" already in the table
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QStringList>("audits");      // details of code 41
+    QTest::addColumn<QStringList>("audits");      // details of code 41 (a refused add marked "（失败）")
     QTest::addColumn<QStringList>("files");       // stored: "number|name|count|steps|temperatures|times"
     QTest::addColumn<QStringList>("rows");        // the editor's table afterwards
 
@@ -190,13 +190,13 @@ void TestCyclicFileAdd::saving_data()
         << QStringList{"通道不能为空！"} << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("repeated number is refused")
         << "℃" << QStringList{"001 Old"} << QStringList{"add 95 5", "save 001 PCR-A"}
-        << QStringList{"添加数据失败！"} << QStringList{"PCR-A"} << QStringList{"001|Old|1|1|50|1"} << QStringList{"1:95:5"};
+        << QStringList{"添加数据失败！"} << QStringList{"PCR-A（失败）"} << QStringList{"001|Old|1|1|50|1"} << QStringList{"1:95:5"};
     QTest::newRow("repeated name is refused")
         << "℃" << QStringList{"007 PCR-A"} << QStringList{"add 95 5", "save 001 PCR-A"}
-        << QStringList{"添加数据失败！"} << QStringList{"PCR-A"} << QStringList{"007|PCR-A|1|1|50|1"} << QStringList{"1:95:5"};
+        << QStringList{"添加数据失败！"} << QStringList{"PCR-A（失败）"} << QStringList{"007|PCR-A|1|1|50|1"} << QStringList{"1:95:5"};
     QTest::newRow("refused, then saved under a new number and name")
         << "℃" << QStringList{"001 Old"} << QStringList{"add 95 5", "save 001 Old", "save 002 New"}
-        << QStringList{"添加数据失败！", "添加成功！"} << QStringList{"Old", "New"}
+        << QStringList{"添加数据失败！", "添加成功！"} << QStringList{"Old（失败）", "New"}
         << QStringList{"001|Old|1|1|50|1", "002|New|1|1|95|5"} << QStringList{"1:95:5"};
 }
 

@@ -188,7 +188,8 @@ void TestRegisterCrud::crud_data()
     // into the form; "add", "modify", "delete" press the buttons; "view <row>"
     // double-clicks a row; "yes"/"no" answer the next question;
     // "refuse <UPDATE|DELETE>" makes the database refuse that statement.
-    // Expected audit entries: "<add|modify|delete|view>:<detail>".
+    // Expected audit entries: "<add|modify|delete|view>:<detail>"; a failed
+    // operation is audited with its detail marked "（失败）".
     // Message "$dup" and "$nosel" stand for the register's own texts.
     QTest::addColumn<QString>("kit");
     QTest::addColumn<QStringList>("steps");
@@ -206,7 +207,7 @@ void TestRegisterCrud::crud_data()
                              << QStringList{} << QStringList{"add:Beta"} << QStringList{"001", "002"}
                              << QStringList{"Alpha", "Beta"} << QStringList{"Beta"};
         *row("add repeated number") << kit << QStringList{"seed 001 Alpha S1 M1", "fill 001 Beta S2 M2", "add"}
-                                    << QStringList{"$dup"} << QStringList{"add:Beta"} << QStringList{"001"}
+                                    << QStringList{"$dup"} << QStringList{"add:Beta（失败）"} << QStringList{"001"}
                                     << QStringList{"Alpha"} << QStringList{"Beta"};
         *row("add without number") << kit << QStringList{"fill - Alpha S1 M1", "add"}
                                    << QStringList{"请先输入参数！"} << QStringList{} << QStringList{}
@@ -218,7 +219,7 @@ void TestRegisterCrud::crud_data()
                        << QStringList{} << QStringList{"modify:Gamma"} << QStringList{"001"}
                        << QStringList{"Gamma"} << QStringList{"Gamma"};
         *row("modify refused") << kit << QStringList{"seed 001 Alpha S1 M1", "refuse UPDATE", "fill 001 Gamma S1 M9", "modify"}
-                               << QStringList{"修改数据失败!"} << QStringList{"modify:Gamma"} << QStringList{"001"}
+                               << QStringList{"修改数据失败!"} << QStringList{"modify:Gamma（失败）"} << QStringList{"001"}
                                << QStringList{"Alpha"} << QStringList{"Gamma"};
         *row("modify without serial number") << kit << QStringList{"seed 001 Alpha S1 M1", "fill 001 Gamma - M9", "modify"}
                                              << QStringList{"请先输入参数！"} << QStringList{} << QStringList{"001"}
@@ -243,11 +244,11 @@ void TestRegisterCrud::crud_data()
         // The second delete finds no row: a failure, not a second success.
         *row("delete twice") << kit << QStringList{"seed 001 Alpha S1 M1", "view 0", "yes", "delete", "yes", "delete"}
                              << QStringList{"是否删除编号001?", "是否删除编号001?", "删除数据库失败!"}
-                             << QStringList{"view:Alpha", "delete:001", "delete:001"} << QStringList{}
+                             << QStringList{"view:Alpha", "delete:001", "delete:001（失败）"} << QStringList{}
                              << QStringList{} << QStringList{};
         *row("delete refused") << kit << QStringList{"seed 001 Alpha S1 M1", "refuse DELETE", "view 0", "yes", "delete"}
                                << QStringList{"是否删除编号001?", "删除数据库失败!"}
-                               << QStringList{"view:Alpha", "delete:001"} << QStringList{"001"}
+                               << QStringList{"view:Alpha", "delete:001（失败）"} << QStringList{"001"}
                                << QStringList{"Alpha"} << QStringList{};
         *row("modify what is shown, by its number") << kit
             << QStringList{"seed 001 Alpha S1 M1", "seed 002 Beta S2 M2", "view 0", "fill 002 Delta S2 M2", "modify"}
@@ -256,9 +257,9 @@ void TestRegisterCrud::crud_data()
     }
     // The second unique column of each table.
     QTest::newRow("pcr: add repeated serial number") << "pcr" << QStringList{"seed 001 Alpha S1 M1", "fill 002 Beta S1 M2", "add"}
-        << QStringList{"$dup"} << QStringList{"add:Beta"} << QStringList{"001"} << QStringList{"Alpha"} << QStringList{"Beta"};
+        << QStringList{"$dup"} << QStringList{"add:Beta（失败）"} << QStringList{"001"} << QStringList{"Alpha"} << QStringList{"Beta"};
     QTest::newRow("electrometer: add repeated name") << "electrometer" << QStringList{"seed 001 Alpha S1 M1", "fill 002 Alpha S2 M2", "add"}
-        << QStringList{"$dup"} << QStringList{"add:Alpha"} << QStringList{"001"} << QStringList{"Alpha"} << QStringList{"Alpha"};
+        << QStringList{"$dup"} << QStringList{"add:Alpha（失败）"} << QStringList{"001"} << QStringList{"Alpha"} << QStringList{"Alpha"};
     QTest::newRow("pcr: add without certificate number") << "pcr" << QStringList{"fill 001 Alpha S1 M1 -", "add"}
         << QStringList{"请先输入参数！"} << QStringList{} << QStringList{} << QStringList{} << QStringList{"Alpha"};
     QTest::newRow("electrometer: add without name") << "electrometer" << QStringList{"fill 001 - S1 M1", "add"}

@@ -123,7 +123,9 @@ void TestRegisterTable::confirmDelete()
     QCOMPARE(seen, requests);
     QCOMPARE(removedKey, removeCalled ? key : QStringLiteral("(not called)"));
     QCOMPARE(refreshCalled, refreshed);
-    QCOMPARE(auditEntries(), audited ? QStringList{audit(42, "gone " + key)} : QStringList{});
+    // A failed delete is audited as failed, never with the text of a done one.
+    const QString detail = "gone " + key + (result == RegisterTable::DeleteResult::Failed ? "（失败）" : "");
+    QCOMPARE(auditEntries(), audited ? QStringList{audit(42, detail)} : QStringList{});
 }
 
 void TestRegisterTable::selectedKey()

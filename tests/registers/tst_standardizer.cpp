@@ -125,7 +125,7 @@ void tst_Standardizer::viewThenDeleteTwice()
     QCOMPARE(m_dialogs->seen.at(1).text, QString("是否删除编号P2?"));
     QCOMPARE(column(table, 0), QStringList{"P1"});
     QCOMPARE(auditEntries(), (QStringList{audit(33, "探头文件查看：second"), audit(32, "探头文件删除编号：P2"),
-                                          audit(32, "探头文件删除编号：P2")}));
+                                          audit(32, "探头文件删除编号：P2（失败）")}));
 }
 
 void tst_Standardizer::deleteDeclined()
@@ -154,7 +154,7 @@ void tst_Standardizer::deleteRefusedIsAudited()
     QCOMPARE(m_dialogs->seen.last().title, QString("警告"));
     QCOMPARE(m_dialogs->lastText(), QString("删除数据库失败!"));
     QCOMPARE(table->rowCount(), 1);
-    QCOMPARE(auditEntries().last(), audit(32, "探头文件删除编号：P1"));
+    QCOMPARE(auditEntries().last(), audit(32, "探头文件删除编号：P1（失败）"));
 }
 
 void tst_Standardizer::viewOfVanishedFileDoesNothing()

@@ -23,7 +23,14 @@
 
 namespace {
 
-const int Entries = 1000000;
+// The size of the log; PCR_BENCH_AUDIT_ENTRIES makes a smaller one, for a
+// quick look or a check of the figures themselves.
+int entries()
+{
+    bool ok = false;
+    const int wanted = qEnvironmentVariableIntValue("PCR_BENCH_AUDIT_ENTRIES", &ok);
+    return ok && wanted > 0 ? wanted : 1000000;
+}
 const QStringList Operators{QStringLiteral("admin"), QStringLiteral("张工"), QStringLiteral("李工"),
                             QStringLiteral("王主管"), QStringLiteral("赵操作员")};
 const QDateTime First(QDate(2023, 1, 1), QTime(8, 0, 0));
@@ -64,7 +71,8 @@ bool fillLog(QTextStream &out)
     QSqlQuery insert;
     insert.prepare(QStringLiteral("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)"));
     const int codes = int(sizeof(Codes) / sizeof(Codes[0]));
-    for (int i = 0; i < Entries; ++i) {
+    const int count = entries();
+    for (int i = 0; i < count; ++i) {
         const int code = Codes[(i * 7) % codes];
         insert.addBindValue(First.addSecs(qint64(i) * 60).addMSecs(i % 1000).toString(TimeFormat));
         insert.addBindValue(Operators[i % Operators.size()]);
@@ -143,7 +151,7 @@ PCR_BENCH_SECTION(auditLogSection, "auditlog",
         out << "  cannot fill the scratch database\n";
         result = 1;
     } else {
-        Bench::printValue(QStringLiteral("make the log (1 000 000 entries)"), fill.nsecsElapsed() / 1e6,
+        Bench::printValue(QStringLiteral("make the log (%1 entries)").arg(entries()), fill.nsecsElapsed() / 1e6,
                           QStringLiteral("ms"));
         const int rounds = 5;
         int rows = 0;
@@ -267,7 +275,10 @@ PCR_BENCH_SECTION(auditLogSection, "auditlog",
             whole.table()->scrollToBottom();
             QCoreApplication::processEvents();
             scrolled.append(timer.nsecsElapsed());
-            addedByAll = residentMiB() - before;
+            // The later rounds list into the heap the first one freed, and
+            // seem to add nothing: the figure is the first listing's.
+            if (i == 0)
+                addedByAll = residentMiB() - before;
             if (model->rowCount() != rows) {
                 out << "  the list ended after " << model->rowCount() << " entries\n";
                 result = 1;
@@ -278,7 +289,8 @@ PCR_BENCH_SECTION(auditLogSection, "auditlog",
         Bench::printStats(QStringLiteral("bare read of all %1 rows, newest first").arg(rows), bareAllStats);
         Bench::printStats(QStringLiteral("scroll the page to the end of all of them"), scrolledStats);
         printRatio(QStringLiteral("ratio scroll all / bare read all (median)"), scrolledStats, bareAllStats);
-        Bench::printValue(QStringLiteral("memory added by listing all of them"), addedByAll, QStringLiteral("MiB"));
+        Bench::printValue(QStringLiteral("memory added by listing all of them (first time)"), addedByAll,
+                          QStringLiteral("MiB"));
 
         // Where the time of the whole list goes.
         {

@@ -419,6 +419,10 @@
 <context>
     <name>LayoutAdd</name>
     <message>
+        <source>布点图</source>
+        <translation>布点图</translation>
+    </message>
+    <message>
         <source>添加布点图</source>
         <translation>添加布点图</translation>
     </message>
@@ -704,6 +708,10 @@
 <context>
     <name>StandardizerAdd</name>
     <message>
+        <source>Config Files (*.ini)</source>
+        <translation>探头系数文件 (*.ini)</translation>
+    </message>
+    <message>
         <source>探头添加</source>
         <translation>探头添加</translation>
     </message>
@@ -802,6 +810,10 @@
 </context>
 <context>
     <name>StandardizerDisplay</name>
+    <message>
+        <source>Config Files (*.ini)</source>
+        <translation>探头系数文件 (*.ini)</translation>
+    </message>
     <message>
         <source>探头详情</source>
         <translation>探头详情</translation>

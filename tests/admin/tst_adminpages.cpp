@@ -76,6 +76,7 @@ private slots:
     void addByOperatorMakesNobody();
 
     void editRoundTrip();
+    void editBlankName();
     void editKeepsCustomQuestion();
     void editChangedQuestionNeedsAnswer();
     void editErrorsCounter_data();
@@ -383,6 +384,18 @@ void TestAdminPages::editRoundTrip()
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("数据修改成功!")});
     QCOMPARE(auditEntries(), QStringList{audit(82, "修改用户：op1")});
     QCOMPARE(page.table()->item(3, 6)->text(), QStringLiteral("夜班"));
+}
+
+// As in the add dialog, a name of blanks counts as none.
+void TestAdminPages::editBlankName()
+{
+    Tool::Struct_UesrManagement u = stored("op1");
+    u.Name = QStringLiteral("   ");
+    AdminEdit dialog;
+    dialog.SetData(QStringLiteral("管理员"), u);
+    QCOMPARE(dialog.GetData(), 1);
+    dialog.pt_OK_clicked();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("请输入正确的参数！")});
 }
 
 void TestAdminPages::editKeepsCustomQuestion()

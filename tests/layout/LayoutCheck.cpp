@@ -249,6 +249,11 @@ void checkTable(const QTableView *table, QStringList &out)
         if (table->isColumnHidden(column))
             continue;
         const int size = header->sectionSize(column);
+        // One column wider than the whole table pushes every other out of sight.
+        if (size > table->viewport()->width() && table->viewport()->width() > 0)
+            out << describe(table, model->headerData(column, Qt::Horizontal).toString())
+                       + QString(": column %1 is %2 px wide, the table shows %3").arg(column).arg(size)
+                                                                                .arg(table->viewport()->width());
         if (header->isVisible()) {
             const QString text = model->headerData(column, Qt::Horizontal).toString();
             QFont font = header->font();

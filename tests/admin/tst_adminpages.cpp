@@ -61,6 +61,7 @@ private slots:
     void listByLevel_data();
     void listByLevel();
     void tableShowsRights();
+    void longNameKeepsColumnsInView();
     void searchByLevel();
     void deleteNothingTicked();
     void deleteDeclined();
@@ -161,6 +162,23 @@ void TestAdminPages::tableShowsRights()
         const QString text = table->item(0, column) ? table->item(0, column)->text() : QString();
         QVERIFY2(!text.contains("pw-") && !text.contains("answer-"), "password or answer shown");
     }
+}
+
+// A user name longer than the page is wide keeps to a column of sane width:
+// the view cuts it, its tool tip holds it whole, and the row still names the
+// whole user for editing and deleting.
+void TestAdminPages::longNameKeepsColumnsInView()
+{
+    const QString name = QStringLiteral("W").repeated(300);
+    QVERIFY(insert(user(name, "操作员")));
+    Admin page;
+    QTableWidget *table = page.table();
+    const QList<QTableWidgetItem *> found = table->findItems(name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()->column(), 1);
+    QCOMPARE(found.first()->toolTip(), name);
+    QVERIFY(table->columnWidth(1) < table->fontMetrics().horizontalAdvance(name) / 4);
+    QVERIFY(table->textElideMode() != Qt::ElideNone);
 }
 
 void TestAdminPages::searchByLevel()

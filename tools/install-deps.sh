@@ -11,7 +11,7 @@ packages=(
   libxlsxwriter-dev libsodium-dev libsqlite3-dev unzip
   libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
   fonts-noto-cjk qttranslations5-l10n
-  xvfb xauth xchm sqlite3 libxcb1-dev xdotool
+  xvfb xauth openbox xchm sqlite3 libxcb1-dev xdotool
   fp-utils
 )
 

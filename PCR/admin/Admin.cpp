@@ -6,6 +6,7 @@
 #include "admin/UserRules.h"
 #include "core/Clock.h"
 #include "widgets/Dialogs.h"
+#include "widgets/LongNames.h"
 #include "registers/RegisterTable.h"
 
 #include <QCheckBox>
@@ -89,10 +90,10 @@ void Admin::ShowTable(QList<Tool::Struct_UesrManagement> users)
             table->setItem(row, i + 1, new QTableWidgetItem(texts[i]));
         for (int i = 0; i < rights.size(); ++i)
             table->setItem(row, kFirstRightColumn + i,
-                           new QTableWidgetItem(user.*(rights[i].flag) ? QStringLiteral("true")
-                                                                        : QStringLiteral("false")));
+                           new QTableWidgetItem(user.*(rights[i].flag) ? tr("true") : tr("false")));
     }
     table->resizeColumnsToContents();
+    LongNames::limitColumn(table, 1);
 }
 
 void Admin::UpdateTable()

@@ -89,7 +89,9 @@ int AdminEdit::GetData()
     m_user.Problem = ui->comboBox_Problem->currentText();
     m_user.Answer = ui->lineEdit_Answer->text();
     m_user.Remarks = ui->lineEdit_Remarks->text();
-    if (m_user.Name.isEmpty())
+    // The name is the stored key and is kept as it is; as in the add dialog,
+    // a name of blanks only counts as none.
+    if (m_user.Name.trimmed().isEmpty())
         return 1;
     if (m_user.Problem.isEmpty())
         return 3;

@@ -4,6 +4,7 @@
 #include "admin/AuditLogModel.h"
 #include "admin/AuditReport.h"
 #include "widgets/Dialogs.h"
+#include "widgets/LongNames.h"
 #include "widgets/NarrowRow.h"
 #include "core/Tool.h"
 #include "registers/RegisterTable.h"
@@ -51,7 +52,7 @@ void AuditLog::InitOperator()
     if (!Tool::getUesrManagement(users, QString()))
         return;
     for (const Tool::Struct_UesrManagement &user : users)
-        ui->comboBox_Operator->insertItem(0, user.Name);
+        LongNames::addName(ui->comboBox_Operator, user.Name, 0);
     // Inserting at the top leaves the first name returned current.
     ui->comboBox_Operator->setCurrentIndex(ui->comboBox_Operator->count() - 1);
 }
@@ -87,7 +88,7 @@ void AuditLog::pt_Search_clicked()
 {
     m_start = ui->dateTimeEdit_Start->dateTime().toString(QString::fromLatin1(FilterFormat));
     m_end = ui->dateTimeEdit_End->dateTime().toString(QString::fromLatin1(FilterFormat));
-    m_operator = ui->comboBox_Operator->currentText();
+    m_operator = LongNames::name(ui->comboBox_Operator);
     m_type = ui->lineEdit_Type->text();
     ShowTable(m_start, m_end, m_operator, m_type);
 }
@@ -97,7 +98,7 @@ void AuditLog::pt_Search_clicked()
 // (the save dialog asked only about the name as typed).
 QString AuditLog::reportPath()
 {
-    QString path = Dialogs::getSaveFileName(this, tr("打开文件"), QString(), QStringLiteral("Image Files (*.pdf)"));
+    QString path = Dialogs::getSaveFileName(this, tr("保存文件"), QString(), tr("Image Files (*.pdf)"));
     if (path.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
         return path;
     path += QStringLiteral(".pdf");

@@ -85,8 +85,9 @@ QVariant AuditLogModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_rows.size()))
         return QVariant();
-    // The details can be longer than any column; the tool tip shows them whole.
-    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == 3))
+    // A user name and the details can be longer than their column; the tool
+    // tip shows them whole.
+    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && (index.column() == 1 || index.column() == 3)))
         return cell(m_rows[size_t(index.row())], index.column());
     return QVariant();
 }

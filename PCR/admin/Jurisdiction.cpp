@@ -2,12 +2,11 @@
 #include "ui_Jurisdiction.h"
 
 #include "admin/UserRules.h"
+#include "widgets/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 
 Jurisdiction::Jurisdiction(QWidget *parent) : QWidget(parent), ui(new Ui::Jurisdiction)
@@ -15,19 +14,16 @@ Jurisdiction::Jurisdiction(QWidget *parent) : QWidget(parent), ui(new Ui::Jurisd
     qRegisterMetaType<Tool::Struct_UesrManagement>("Tool::Struct_UesrManagement");
     m_levels = UserRules::levelTexts();
     ui->setupUi(this);
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize room = ScreenFit::room(this);
     const QMargins margins = layout()->contentsMargins();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    if (screen)
-        fitRightsTo(screen->availableGeometry().width() - margins.left() - margins.right() - scrollBar);
+    fitRightsTo(room.width() - margins.left() - margins.right() - scrollBar);
     // The form's height, and as wide as the rows of rights need (English ones
-    // are long), both within the screen: what does not fit scrolls, while the
-    // OK button stays in view below.
+    // are long), both within the screen with the window's frame: what does
+    // not fit scrolls, while the OK button stays in view below.
     const QSize rows = ui->scrollAreaWidgetContents_Rights->sizeHint();
-    QSize wanted(qMax(width(), rows.width() + margins.left() + margins.right() + scrollBar), height());
-    if (screen)
-        wanted = wanted.boundedTo(screen->availableGeometry().size());
-    resize(wanted);
+    resize(qMax(width(), rows.width() + margins.left() + margins.right() + scrollBar), height());
+    ScreenFit::keepOnScreen(this);
 }
 
 // Each group lists its rights side by side; where that is wider than the

@@ -191,7 +191,7 @@ void SystemSet::pt_Backups_clicked()
 
 void SystemSet::pt_Select_clicked()
 {
-    const QString folder = Dialogs::getExistingDirectory(this, QStringLiteral("选择目录"), QStringLiteral("./"));
+    const QString folder = Dialogs::getExistingDirectory(this, tr("选择目录"), QStringLiteral("./"));
     if (folder.isEmpty())
         return;
     ui->lineEdit_BackupPath->setText(folder);
@@ -208,7 +208,7 @@ void SystemSet::pt_Recovery_clicked()
         return;
     }
     const QString chosen = Dialogs::getOpenFileName(this, tr("选择文件"), QStringLiteral("/"),
-                                                    QStringLiteral("Config Files (*.db3)"));
+                                                    tr("Config Files (*.db3)"));
     if (chosen.isEmpty())
         return;
 

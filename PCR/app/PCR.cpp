@@ -11,6 +11,7 @@
 #include "core/Clock.h"
 #include "registers/CyclicFile.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ScreenFit.h"
 #include "registers/Electrometer.h"
 #include "core/ExitHook.h"
 #include "app/Help.h"
@@ -35,7 +36,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
-#include <QScreen>
 #include <QSplashScreen>
 #include <QSqlError>
 #include <QStatusBar>
@@ -108,9 +108,9 @@ PCR::PCR(QWidget *parent) : QMainWindow(parent), ui(new Ui::PCRClass)
     takeTexts();
     ui->setupUi(this);
     // The form's size where the screen allows it; on a smaller screen the
-    // window takes the screen and the pages scroll.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        resize(size().boundedTo(screen->availableGeometry().size()));
+    // window takes the screen, frame and title bar included, and the pages
+    // scroll.
+    ScreenFit::keepOnScreen(this);
 
     QSplashScreen splash(QPixmap(":/PCR/Image/Open.png"));
     splash.show();
@@ -231,8 +231,8 @@ void PCR::fitToolBarTexts()
 {
     const int largest = 16;
     const int smallest = 12;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() : QWIDGETSIZE_MAX;
+    // The window's width on the screen, its frame aside.
+    const int room = ScreenFit::room(this).width();
     QFont font = ui->toolBar->font();
     for (int size = largest; size >= smallest; --size) {
         font.setPixelSize(size);
@@ -274,8 +274,8 @@ void PCR::InitStatusBar()
     version->setFrameStyle(QFrame::Box | QFrame::Sunken);
     version->setTextFormat(Qt::RichText);
     version->setOpenExternalLinks(true);
-    version->setText(tr("<b>Vantor</b> PCR仪校准系统软件 V1.0.0"));
     statusBar()->addPermanentWidget(version);
+    m_version = version;
 
     m_pageTitle = new QLabel(this);
     m_pageTitle->setObjectName("label_PageTitle");
@@ -291,7 +291,7 @@ void PCR::InitStatusBar()
     connect(m_clockTimer, &QTimer::timeout, this, &PCR::TimeUpdate_slots);
     m_clockTimer->start(1000);
 
-    m_user = new QLabel(QStringLiteral("当前用户为：") + Tool::CurrentUser.Name, this);
+    m_user = new QLabel(this);
     m_user->setObjectName("label_User");
     m_user->setMinimumSize(200, 20);
     statusBar()->addWidget(m_user);
@@ -300,6 +300,18 @@ void PCR::InitStatusBar()
     m_backupTroubleLabel->setObjectName("label_BackupTrouble");
     m_backupTroubleLabel->setStyleSheet("color: rgb(200, 0, 0);");
     statusBar()->addWidget(m_backupTroubleLabel);
+    showStatusTexts();
+}
+
+// The status bar's texts in the language now in force.
+void PCR::showStatusTexts()
+{
+    if (m_version)
+        m_version->setText(tr("<b>Vantor</b> PCR仪校准系统软件 V1.0.0"));
+    if (m_pageTitle)
+        m_pageTitle->setText(m_titles.value(m_currentIndex));
+    if (m_user)
+        m_user->setText(tr("当前用户为：") + Tool::CurrentUser.Name);
     showBackupTrouble();
 
     m_databaseHeldLabel = new QLabel(this);
@@ -519,8 +531,11 @@ void PCR::sp_Language_slots(QString language)
     loadTranslation(language);
     ui->retranslateUi(this);
     TrainingMark::markTitle(this);
+    // Everything the window shows changes language at once: the page titles
+    // and captions, and the status bar.
+    takeTexts();
     fitToolBarTexts();
-    showBackupTrouble();
+    showStatusTexts();
     if (auto *settings = qobject_cast<SettingsPage *>(m_page); settings && m_currentIndex == kSettingsPage)
         settings->retranslateUi();
 }

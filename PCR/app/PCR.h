@@ -86,6 +86,7 @@ private:
     enum class BackupTrouble { None, FolderMissing, FileExists, Failed };
     void setBackupTrouble(BackupTrouble trouble);
     void showBackupTrouble();
+    void showStatusTexts();
 
     std::unique_ptr<Ui::PCRClass> ui;
     QTranslator m_translator;
@@ -100,6 +101,7 @@ private:
     int m_currentIndex = -1;
     QWidget *m_page = nullptr;
 
+    QLabel *m_version = nullptr;
     QLabel *m_pageTitle = nullptr;
     QLabel *m_clock = nullptr;
     QLabel *m_user = nullptr;

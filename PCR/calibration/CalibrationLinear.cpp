@@ -21,6 +21,8 @@ void setUpTable(QTableWidget *table, const QStringList &headers)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     TableColumns::keepLastColumnWhole(table);
+    // Both rows always in view.
+    TableColumns::keepRowsInView(table, 2);
     // Typing starts an edit; a double-click does not.
     table->setEditTriggers(QAbstractItemView::AnyKeyPressed);
     const QStringList rows{QStringLiteral("U1"), QStringLiteral("U2")};

@@ -92,7 +92,7 @@ void QWaiting::StartExport(int Kind, QString Format, Tool::Struct_Calibration Ru
     }
 
     if (m_ok) {
-        const QString filter = QStringLiteral("Config Files (*.%1)").arg(suffix);
+        const QString filter = tr("Config Files (*.%1)").arg(suffix);
         const QString name = Dialogs::getSaveFileName(this, tr("保存文件"), QString(), filter);
         if (name.isEmpty()) {
             m_ok = false;

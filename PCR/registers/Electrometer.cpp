@@ -7,7 +7,9 @@
 #include "devices/LinkMode.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyle>
 
 #include <thread>
 
@@ -101,6 +103,29 @@ bool Electrometer::workerAlive() const
     return m_scan->running;
 }
 
+namespace {
+
+// The date field is as wide as any date in it needs, whatever its digits: the
+// layout would otherwise give it just what today's date takes.
+void keepDateWhole(QLineEdit *edit)
+{
+    edit->ensurePolished();
+    const QFontMetrics metrics(edit->font());
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = qMax(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    const QString mask = QStringLiteral("0000-00-00 00:00");
+    const int digits = mask.count(QLatin1Char('0'));
+    const QString separators = QString(mask).remove(QLatin1Char('0'));
+    // A line edit keeps 2 px on each side of its text, inside its frame.
+    const int frame = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) + 4;
+    const QMargins margins = edit->textMargins();
+    edit->setMinimumWidth(digits * digit + metrics.horizontalAdvance(separators) + frame + margins.left()
+                          + margins.right() + 2);
+}
+
+} // namespace
+
 void Electrometer::InitTable()
 {
     m_table = new RegisterTable(ui->tableWidget_List,
@@ -110,6 +135,7 @@ void Electrometer::InitTable()
     ui->lineEdit_CalibrationCycle->setInputMask(QStringLiteral("0000-00-00 00:00"));
     ui->lineEdit_CalibrationCycle->setText(
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    keepDateWhole(ui->lineEdit_CalibrationCycle);
 
     RegisterTable::enableByRight(ui->pushButton_Add, QStringLiteral("测温仪添加"));
     RegisterTable::enableByRight(ui->pushButton_Modify, QStringLiteral("测温仪修改"));

@@ -80,6 +80,9 @@ void LayoutAdd::pt_Off_clicked()
     m_Grid.draw(rows, columns, drawingRoom());
 
     cv::namedWindow(WindowName, cv::WINDOW_AUTOSIZE | cv::WINDOW_GUI_NORMAL);
+    // The window keeps its name; the title bar says what it is in the
+    // program's language.
+    cv::setWindowTitle(WindowName, tr("布点图").toStdString());
     cv::imshow(WindowName, m_Grid.drawing());
     cv::setMouseCallback(WindowName, &LayoutAdd::onMouse, this);
     s_WindowOwner = this;

@@ -20,6 +20,7 @@ RegisterTable::RegisterTable(QTableWidget *table, const QStringList &headers, in
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    TableColumns::keepRowsInView(m_table);
     // Whole headers also before the first fill.
     finishFill();
 }

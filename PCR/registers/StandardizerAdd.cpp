@@ -222,7 +222,7 @@ void StandardizerAdd::pt_Add_clicked()
 
 void StandardizerAdd::pt_Import_clicked()
 {
-    const QString path = Dialogs::getOpenFileName(this, tr("打开文件"), QString(), QStringLiteral("Config Files (*.ini)"));
+    const QString path = Dialogs::getOpenFileName(this, tr("打开文件"), QString(), tr("Config Files (*.ini)"));
     if (path.isEmpty())
         return;
     commitCellEditor();

@@ -51,7 +51,7 @@ void StandardizerDisplay::UpdateTable()
 void StandardizerDisplay::pt_Export_clicked()
 {
     const ProbeCoefficients::Lists lists = ProbeCoefficients::fromRecord(m_Data);
-    const QString path = Dialogs::getSaveFileName(this, tr("保存文件"), QString(), QStringLiteral("Config Files (*.ini)"));
+    const QString path = Dialogs::getSaveFileName(this, tr("保存文件"), QString(), tr("Config Files (*.ini)"));
     if (path.isEmpty())
         return;
     if (!ProbeCoefficients::write(path, lists))

@@ -100,10 +100,13 @@ void ThermistorScan::cb_Communication_clicked(QString mode)
         ui->label_Com->setText(tr("设备名："));
         ui->label_BaudRate->setText(tr("空："));
     }
+    // A Bluetooth LE thermometer is found by its name alone: the second
+    // field would only be an empty box.
     ui->lineEdit_Com->setVisible(network);
     ui->lineEdit_BaudRate->setVisible(network);
     ui->comboBox_Com->setVisible(!network);
-    ui->comboBox_BaudRate->setVisible(!network);
+    ui->comboBox_BaudRate->setVisible(serial);
+    ui->label_BaudRate->setVisible(!bluetooth);
     if (network)
         return;
     ui->comboBox_Com->clear();

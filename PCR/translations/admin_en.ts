@@ -4,6 +4,14 @@
 <context>
     <name>Admin</name>
     <message>
+        <source>false</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>true</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
         <source>用户管理</source>
         <translation>Users</translation>
     </message>
@@ -345,6 +353,14 @@
 <context>
     <name>AuditLog</name>
     <message>
+        <source>Image Files (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
         <source>审计日志</source>
         <translation>Audit log</translation>
     </message>
@@ -391,10 +407,6 @@
     <message>
         <source>详细信息</source>
         <translation>Details</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Save file</translation>
     </message>
     <message>
         <source>数据导出失败！</source>
@@ -554,6 +566,14 @@
 </context>
 <context>
     <name>SystemSet</name>
+    <message>
+        <source>选择目录</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>Config Files (*.db3)</source>
+        <translation>Database files (*.db3)</translation>
+    </message>
     <message>
         <source>系统设置</source>
         <translation>System settings</translation>

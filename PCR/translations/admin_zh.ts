@@ -4,6 +4,14 @@
 <context>
     <name>Admin</name>
     <message>
+        <source>false</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>true</source>
+        <translation>是</translation>
+    </message>
+    <message>
         <source>用户管理</source>
         <translation>用户管理</translation>
     </message>
@@ -345,6 +353,14 @@
 <context>
     <name>AuditLog</name>
     <message>
+        <source>Image Files (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
         <source>审计日志</source>
         <translation>审计日志</translation>
     </message>
@@ -391,10 +407,6 @@
     <message>
         <source>详细信息</source>
         <translation>详细信息</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>打开文件</translation>
     </message>
     <message>
         <source>数据导出失败！</source>
@@ -554,6 +566,14 @@
 </context>
 <context>
     <name>SystemSet</name>
+    <message>
+        <source>选择目录</source>
+        <translation>选择目录</translation>
+    </message>
+    <message>
+        <source>Config Files (*.db3)</source>
+        <translation>数据库文件 (*.db3)</translation>
+    </message>
     <message>
         <source>系统设置</source>
         <translation>系统设置</translation>

@@ -122,6 +122,10 @@
 <context>
     <name>PCR</name>
     <message>
+        <source>当前用户为：</source>
+        <translation>Current user: </translation>
+    </message>
+    <message>
         <source>打开数据库失败！</source>
         <translation>Failed to open the database!</translation>
     </message>

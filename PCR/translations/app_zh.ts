@@ -122,6 +122,10 @@
 <context>
     <name>PCR</name>
     <message>
+        <source>当前用户为：</source>
+        <translation>当前用户为：</translation>
+    </message>
+    <message>
         <source>打开数据库失败！</source>
         <translation>打开数据库失败！</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>Calibration</name>
     <message>
+        <source>HH时mm分ss秒</source>
+        <translation>HH'h' mm'min' ss's'</translation>
+    </message>
+    <message>
         <source>初始参数设置</source>
         <translation>Initial Settings</translation>
     </message>
@@ -479,6 +483,10 @@ Choose “Retry” to start the rate calibration again.</translation>
 </context>
 <context>
     <name>QWaiting</name>
+    <message>
+        <source>Config Files (*.%1)</source>
+        <translation>Export files (*.%1)</translation>
+    </message>
     <message>
         <source>正在导出</source>
         <translation>Exporting</translation>

@@ -4,6 +4,10 @@
 <context>
     <name>Calibration</name>
     <message>
+        <source>HH时mm分ss秒</source>
+        <translation>HH时mm分ss秒</translation>
+    </message>
+    <message>
         <source>初始参数设置</source>
         <translation>初始参数设置</translation>
     </message>
@@ -479,6 +483,10 @@
 </context>
 <context>
     <name>QWaiting</name>
+    <message>
+        <source>Config Files (*.%1)</source>
+        <translation>导出文件 (*.%1)</translation>
+    </message>
     <message>
         <source>正在导出</source>
         <translation>正在导出</translation>

@@ -423,6 +423,10 @@
 <context>
     <name>LayoutAdd</name>
     <message>
+        <source>布点图</source>
+        <translation>Placement map</translation>
+    </message>
+    <message>
         <source>添加布点图</source>
         <translation>Add placement map</translation>
     </message>
@@ -708,6 +712,10 @@
 <context>
     <name>StandardizerAdd</name>
     <message>
+        <source>Config Files (*.ini)</source>
+        <translation>Probe coefficient files (*.ini)</translation>
+    </message>
+    <message>
         <source>探头添加</source>
         <translation>Add probe file</translation>
     </message>
@@ -818,6 +826,10 @@
 </context>
 <context>
     <name>StandardizerDisplay</name>
+    <message>
+        <source>Config Files (*.ini)</source>
+        <translation>Probe coefficient files (*.ini)</translation>
+    </message>
     <message>
         <source>探头详情</source>
         <translation>Probe file details</translation>

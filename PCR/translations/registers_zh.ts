@@ -423,6 +423,10 @@
 <context>
     <name>LayoutAdd</name>
     <message>
+        <source>布点图</source>
+        <translation>布点图</translation>
+    </message>
+    <message>
         <source>添加布点图</source>
         <translation>添加布点图</translation>
     </message>
@@ -708,6 +712,10 @@
 <context>
     <name>StandardizerAdd</name>
     <message>
+        <source>Config Files (*.ini)</source>
+        <translation>探头系数文件 (*.ini)</translation>
+    </message>
+    <message>
         <source>探头添加</source>
         <translation>探头添加</translation>
     </message>
@@ -818,6 +826,10 @@
 </context>
 <context>
     <name>StandardizerDisplay</name>
+    <message>
+        <source>Config Files (*.ini)</source>
+        <translation>探头系数文件 (*.ini)</translation>
+    </message>
     <message>
         <source>探头详情</source>
         <translation>探头详情</translation>

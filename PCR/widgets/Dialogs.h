@@ -6,6 +6,10 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
+class QDialog;
+
 namespace Dialogs {
 
 QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
@@ -35,7 +39,14 @@ struct Request {
     QString text;    // message, input label, or file filter
     QLineEdit::EchoMode echo = QLineEdit::Normal;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;   // of a question
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;              // of a message or question
+    QString value;   // the input's starting text, or the file dialog's starting folder
 };
+
+// The dialog that a request shows, built and ready to run: the real dialogs
+// run exactly this, and a test can look at it. Every window is wide enough
+// for its title in the title bar.
+std::unique_ptr<QDialog> build(QWidget *parent, const Request &request);
 struct Answer {
     QMessageBox::StandardButton button = QMessageBox::Ok;
     QString text;        // entered text or chosen path

@@ -2,10 +2,47 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 namespace TableColumns {
 namespace {
+
+class RowsInView : public QObject
+{
+public:
+    RowsInView(QTableView *table, int rows)
+        : QObject(table), m_table(table), m_rows(rows), m_designed(table->minimumHeight())
+    {
+        table->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_table
+            && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
+                || event->type() == QEvent::StyleChange || event->type() == QEvent::Show))
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QHeaderView *header = m_table->horizontalHeader();
+        const int headerHeight = header->isHidden() ? 0 : header->sizeHint().height();
+        const int bar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+        const int wanted = qMax(m_designed, 2 * m_table->frameWidth() + headerHeight
+                                                + m_rows * m_table->verticalHeader()->defaultSectionSize() + bar);
+        if (m_table->minimumHeight() != wanted)
+            m_table->setMinimumHeight(wanted);
+    }
+
+    QTableView *m_table;
+    int m_rows;
+    int m_designed;   // the form's own minimum
+};
 
 class LastColumnFit : public QObject
 {
@@ -69,6 +106,12 @@ void keepLastColumnWhole(QTableView *table)
     if (!fit)
         fit = new LastColumnFit(table);
     fit->fit();
+}
+
+void keepRowsInView(QTableView *table, int rows)
+{
+    table->setProperty("rowsInView", rows);
+    new RowsInView(table, rows);
 }
 
 } // namespace TableColumns

@@ -61,6 +61,7 @@ private slots:
     void listByLevel_data();
     void listByLevel();
     void tableShowsRights();
+    void longNameKeepsColumnsInView();
     void searchByLevel();
     void deleteNothingTicked();
     void deleteDeclined();
@@ -78,6 +79,7 @@ private slots:
     void addByOperatorMakesNobody();
 
     void editRoundTrip();
+    void editBlankName();
     void editKeepsCustomQuestion();
     void editChangedQuestionNeedsAnswer();
     void editErrorsCounter_data();
@@ -162,6 +164,23 @@ void TestAdminPages::tableShowsRights()
         const QString text = table->item(0, column) ? table->item(0, column)->text() : QString();
         QVERIFY2(!text.contains("pw-") && !text.contains("answer-"), "password or answer shown");
     }
+}
+
+// A user name longer than the page is wide keeps to a column of sane width:
+// the view cuts it, its tool tip holds it whole, and the row still names the
+// whole user for editing and deleting.
+void TestAdminPages::longNameKeepsColumnsInView()
+{
+    const QString name = QStringLiteral("W").repeated(300);
+    QVERIFY(insert(user(name, "操作员")));
+    Admin page;
+    QTableWidget *table = page.table();
+    const QList<QTableWidgetItem *> found = table->findItems(name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()->column(), 1);
+    QCOMPARE(found.first()->toolTip(), name);
+    QVERIFY(table->columnWidth(1) < table->fontMetrics().horizontalAdvance(name) / 4);
+    QVERIFY(table->textElideMode() != Qt::ElideNone);
 }
 
 void TestAdminPages::searchByLevel()
@@ -431,6 +450,18 @@ void TestAdminPages::editRoundTrip()
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("数据修改成功!")});
     QCOMPARE(auditEntries(), QStringList{audit(82, "修改用户：op1")});
     QCOMPARE(page.table()->item(3, 6)->text(), QStringLiteral("夜班"));
+}
+
+// As in the add dialog, a name of blanks counts as none.
+void TestAdminPages::editBlankName()
+{
+    Tool::Struct_UesrManagement u = stored("op1");
+    u.Name = QStringLiteral("   ");
+    AdminEdit dialog;
+    dialog.SetData(QStringLiteral("管理员"), u);
+    QCOMPARE(dialog.GetData(), 1);
+    dialog.pt_OK_clicked();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("请输入正确的参数！")});
 }
 
 void TestAdminPages::editKeepsCustomQuestion()

@@ -144,6 +144,7 @@ private slots:
     void listsEverythingNewestFirst();
     void search_data();
     void search();
+    void searchLongOperatorName();
     void downloadGatedByRight();
     void reportFontIsInstalledCjk();
     void pdfWithChineseText();
@@ -225,6 +226,27 @@ void TestAuditLog::search()
     page.pt_Search_clicked();
     QCOMPARE(column(page.table(), 3), details);
     QVERIFY(auditEntries().size() == 4);   // searching writes nothing
+}
+
+// A name far longer than the box is shown cut, whole in its tool tip, and
+// the search filters by the whole name.
+void TestAuditLog::searchLongOperatorName()
+{
+    const QString name = QStringLiteral("W").repeated(300);
+    QVERIFY(insert(user(name, "操作员")));
+    addEntry("2024-01-04 10:00:00.000", name, "用户管理-登录", "用户登录。");
+    AuditLog page;
+    auto *operators = page.findChild<QComboBox *>("comboBox_Operator");
+    const int index = operators->findData(name);
+    QVERIFY(index >= 0);
+    QVERIFY(operators->itemText(index).size() < name.size());
+    QVERIFY(operators->itemText(index).contains(QChar(0x2026)));
+    QCOMPARE(operators->itemData(index, Qt::ToolTipRole).toString(), name);
+    operators->setCurrentIndex(index);
+    page.findChild<QDateTimeEdit *>("dateTimeEdit_End")->setDateTime(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
+    page.pt_Search_clicked();
+    QCOMPARE(column(page.table(), 1), QStringList{name});
+    QCOMPARE(page.table()->model()->index(0, 1).data(Qt::ToolTipRole).toString(), name);
 }
 
 void TestAuditLog::downloadGatedByRight()

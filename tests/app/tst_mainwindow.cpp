@@ -348,13 +348,19 @@ void TestMainWindow::languageSwitch()
     QCOMPARE(m_window->findChild<QAction *>("Action_SystemSet")->text(), QString("System Settings"));
     QCOMPARE(m_window->findChild<QAction *>("Action_CyclicFile")->toolTip(), QString("Cycle File Settings"));
     QCOMPARE(settings->retranslated, 1);
-    QCOMPARE(pageTitle(), QStringLiteral("系统设置"));   // made before the switch, kept
+    // The status bar follows at once, not only after a restart.
+    QCOMPARE(pageTitle(), QString("System Settings"));
+    QCOMPARE(m_window->findChild<QLabel *>("label_Version")->text(),
+             QString("<b>Vantor</b> PCR Calibration System V1.0.0"));
+    QVERIFY(m_window->findChild<QLabel *>("label_User")->text().startsWith("Current user: "));
     // The open page keeps its grey icon.
     QCOMPARE(iconImage(m_window->findChild<QAction *>("Action_SystemSet")->icon()),
              iconImage(QIcon(":/PCR/Image/SystemSet_grey.png")));
 
     emit settings->sp_Language_signals(QStringLiteral("中文"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("PCR仪校准系统软件"));
+    QCOMPARE(pageTitle(), QStringLiteral("系统设置"));
+    QVERIFY(m_window->findChild<QLabel *>("label_User")->text().startsWith(QStringLiteral("当前用户为：")));
     QCOMPARE(settings->retranslated, 2);
 }
 
@@ -572,9 +578,11 @@ void TestMainWindow::toolBarFitsDefaultWidth()
     auto *settings = dynamic_cast<StandInSettings *>(m_window->currentPage());
     QVERIFY(settings);
     emit settings->sp_Language_signals(language);
-    m_window->resize(1299, 800);
+    // Shown first: a window is fitted to the (small) test screen when it
+    // is shown; the default width is then given by hand.
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->resize(1299, 800);
     QToolBar *bar = m_window->findChild<QToolBar *>("toolBar");
     QVERIFY(bar);
     QApplication::processEvents();

@@ -273,11 +273,14 @@ void TestStartup::translation_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("actionText");
     QTest::addColumn<QString>("pageTitle");
+    QTest::addColumn<QString>("user");
     QTest::newRow("Chinese") << QStringLiteral("中文") << QStringLiteral("PCR仪校准系统软件")
-                             << QStringLiteral("设备管理") << QStringLiteral("PCR仪设备管理");
+                             << QStringLiteral("设备管理") << QStringLiteral("PCR仪设备管理")
+                             << QStringLiteral("当前用户为：alice");
     QTest::newRow("English") << "English" << "PCR Calibration System" << "Instruments"
-                             << "PCR Instrument Management";
-    QTest::newRow("no setting") << "" << "PCR Calibration System" << "Instruments" << "PCR Instrument Management";
+                             << "PCR Instrument Management" << "Current user: alice";
+    QTest::newRow("no setting") << "" << "PCR Calibration System" << "Instruments" << "PCR Instrument Management"
+                                << "Current user: alice";
 }
 
 void TestStartup::translation()
@@ -299,7 +302,8 @@ void TestStartup::translation()
     QCOMPARE(window->windowTitle(), title);
     QCOMPARE(window->findChild<QAction *>("Action_RCRDevice")->text(), actionText);
     QCOMPARE(window->findChild<QLabel *>("label_PageTitle")->text(), pageTitle);
-    QCOMPARE(window->findChild<QLabel *>("label_User")->text(), QStringLiteral("当前用户为：alice"));
+    QFETCH(QString, user);
+    QCOMPARE(window->findChild<QLabel *>("label_User")->text(), user);
 }
 
 void TestStartup::clockShowsTime()

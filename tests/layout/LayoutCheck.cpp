@@ -1,6 +1,7 @@
 #include "LayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -13,6 +14,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -29,8 +31,18 @@
 #include <QtCharts/QLegendMarker>
 #include <QtMath>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace LayoutCheck {
 namespace {
+
+xcb_connection_t *display()
+{
+    static xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    return xcb_connection_has_error(connection) ? nullptr : connection;
+}
 
 QString describe(const QWidget *w, const QString &text = QString())
 {
@@ -82,7 +94,10 @@ int textWidth(const QFontMetrics &fm, const QString &text)
 
 void checkLabel(const QLabel *label, QStringList &out)
 {
-    const QString text = label->text();
+    QString text = label->text();
+    // A label with a buddy shows its mnemonic underlined, without the "&".
+    if (label->buddy())
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     if (text.isEmpty() || label->pixmap() || label->movie() || label->picture())
         return;
     const QFontMetrics fm(label->font());
@@ -150,11 +165,33 @@ void checkButton(const QAbstractButton *button, QStringList &out)
                          .arg(need).arg(fm.height()).arg(avail.width()).arg(avail.height());
 }
 
+// A text cut short with an ellipsis is whole in its tool tip.
+bool elidedWithToolTip(const QString &shown, const QString &toolTip)
+{
+    const int cut = shown.indexOf(QChar(0x2026));
+    if (cut < 0)
+        return false;
+    return toolTip.size() > shown.size() && toolTip.startsWith(shown.left(cut))
+           && toolTip.endsWith(shown.mid(cut + 1));
+}
+
 void checkCombo(const QComboBox *combo, QStringList &out)
 {
     const QString text = combo->currentText();
-    if (text.isEmpty() || combo->isEditable())
+    if (text.isEmpty())
         return;
+    if (text.contains(QChar(0x2026))
+        && !elidedWithToolTip(text, combo->itemData(combo->currentIndex(), Qt::ToolTipRole).toString()))
+        out << describe(combo, text) + ": entry cut short without the whole text in its tool tip";
+    if (const QLineEdit *edit = combo->lineEdit()) {
+        // An editable box shows its text in its line edit.
+        const QMargins margins = edit->textMargins();
+        const int avail = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+        const int need = QFontMetrics(edit->font()).horizontalAdvance(edit->text());
+        if (need > avail)
+            out << describe(combo, text) + QString(": entry needs %1 px, shows %2").arg(need).arg(avail);
+        return;
+    }
     QStyleOptionComboBox opt;
     opt.initFrom(combo);
     opt.editable = false;
@@ -212,6 +249,11 @@ void checkTable(const QTableView *table, QStringList &out)
         if (table->isColumnHidden(column))
             continue;
         const int size = header->sectionSize(column);
+        // One column wider than the whole table pushes every other out of sight.
+        if (size > table->viewport()->width() && table->viewport()->width() > 0)
+            out << describe(table, model->headerData(column, Qt::Horizontal).toString())
+                       + QString(": column %1 is %2 px wide, the table shows %3").arg(column).arg(size)
+                                                                                .arg(table->viewport()->width());
         if (header->isVisible()) {
             const QString text = model->headerData(column, Qt::Horizontal).toString();
             QFont font = header->font();
@@ -236,11 +278,52 @@ void checkTable(const QTableView *table, QStringList &out)
             if (cellFont.canConvert<QFont>())
                 font = cellFont.value<QFont>().resolve(font);
             const int need = textWidth(QFontMetrics(font), text) + 2 * cellMargin;
+            // The view cuts a long cell with an ellipsis; its tool tip shows it whole.
+            if (need > size && table->textElideMode() != Qt::ElideNone
+                && index.data(Qt::ToolTipRole).toString() == text)
+                continue;
             if (need > size)
                 out << describe(table, text)
                            + QString(": cell %1,%2 needs %3 px, has %4").arg(row).arg(column).arg(need).arg(size);
         }
     }
+}
+
+// A list or table that shows less than three whole rows cannot be read
+// however it is scrolled; a table made for fewer rows (two fixed ones, say)
+// names their number in its property "rowsInView" and shows them all.
+void checkRows(const QAbstractItemView *view, QStringList &out)
+{
+    const QVariant fixed = view->property("rowsInView");
+    const int minimumRows = fixed.isValid() && fixed.toInt() > 0 ? qMin(3, fixed.toInt()) : 3;
+    int rowHeight = 0;
+    if (const auto *table = qobject_cast<const QTableView *>(view))
+        rowHeight = table->verticalHeader()->defaultSectionSize();
+    else if (view->model() && view->model()->rowCount() > 0)
+        rowHeight = view->sizeHintForRow(0);
+    else
+        rowHeight = view->fontMetrics().height();
+    const int shown = view->viewport()->height();
+    if (rowHeight > 0 && shown < minimumRows * rowHeight)
+        out << describe(view) + QString(": shows %1 px of rows, %2 whole rows need %3")
+                                    .arg(shown).arg(minimumRows).arg(minimumRows * rowHeight);
+}
+
+// The window manager draws the title in the title bar, beside its buttons;
+// a title wider than that is cut. The title font is about the program's own,
+// in bold, and the buttons take about 100 px.
+void checkTitle(const QWidget *window, int width, QStringList &out)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty())
+        return;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int buttons = 100;
+    const int need = QFontMetrics(font).horizontalAdvance(title) + buttons;
+    if (need > width)
+        out << describe(window, title) + QString(": title needs %1 px of title bar, the window is %2 wide")
+                                             .arg(need).arg(width);
 }
 
 // A chart cuts an axis label, its title or a marker's text to "..." when its
@@ -273,16 +356,49 @@ void checkChart(const QGraphicsView *view, QStringList &out)
 
 } // namespace
 
+QRect frameOnScreen(const QWidget *window)
+{
+    xcb_connection_t *c = display();
+    const QRect inside = window->geometry();
+    if (!c || !window->internalWinId())
+        return inside;
+    // The window manager's frame is the ancestor that is a child of the root.
+    xcb_window_t w = xcb_window_t(window->internalWinId());
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!tree)
+            return inside;
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        w = parent;
+    }
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g)
+        return inside;
+    const QRect frame(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    return frame;
+}
+
 QStringList problems(QWidget *window)
 {
     QStringList out;
     const QScreen *screen = window->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    const QRect frame = window->frameGeometry();
+    // A window counts with the frame and title bar of the window manager.
+    const QRect frame = frameOnScreen(window);
     if (frame.width() > available.width() || frame.height() > available.height())
         out << describe(window) + QString(": window %1 x %2 larger than the screen %3 x %4")
                                       .arg(frame.width()).arg(frame.height())
                                       .arg(available.width()).arg(available.height());
+    else if ((frame & available) != frame)
+        out << describe(window) + QString(": window at %1,%2 %3 x %4 reaches past the screen %5 x %6")
+                                      .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                      .arg(available.width()).arg(available.height());
+    checkTitle(window, frame.width(), out);
 
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
@@ -314,6 +430,8 @@ QStringList problems(QWidget *window)
             out << describe(w) + ": not wholly visible, nor brought into view by scrolling";
             continue;
         }
+        if (auto *view = qobject_cast<QAbstractItemView *>(w); view && !qobject_cast<QHeaderView *>(w))
+            checkRows(view, out);
         if (auto *label = qobject_cast<QLabel *>(w))
             checkLabel(label, out);
         else if (auto *button = qobject_cast<QAbstractButton *>(w))

@@ -6,11 +6,17 @@
 // texts that show less than their whole text, and entries too narrow for a
 // short value.
 
+#include <QRect>
 #include <QStringList>
 
 class QWidget;
 
 namespace LayoutCheck {
+
+// The window on the screen as the user sees it, with the frame and title bar
+// that the window manager put around it, asked of the X server itself: Qt
+// learns of the frame only a moment later, and not always.
+QRect frameOnScreen(const QWidget *window);
 
 // One line per fault, naming the widget and what it lacks; empty when the
 // whole window can be read and reached.

@@ -1,10 +1,12 @@
 // Every page of the main window and every dialog, in Chinese and in English,
-// on a 1024 x 700 screen: each window fits the screen, each control can be
-// reached (by the window's own size or by scrolling) and each text is shown
-// whole. The catalogues are the built ones, loaded by the main window as the
-// program loads them.
+// on a 1024 x 700 screen under a window manager: each window fits the screen
+// with its frame, each control can be reached (by the window's own size or by
+// scrolling) and each text is shown whole. Dialogs are checked as a user opens
+// them, filled. The catalogues are the built ones, loaded by the main window
+// as the program loads them.
 
 #include "DataExportFixture.h"
+#include "LanguageCheck.h"
 #include "LayoutCheck.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -12,6 +14,8 @@
 #include "admin/AdminAdd.h"
 #include "admin/AdminEdit.h"
 #include "admin/Jurisdiction.h"
+#include "admin/SystemSet.h"
+#include "admin/UserRules.h"
 #include "app/Help.h"
 #include "app/Login.h"
 #include "app/PCR.h"
@@ -21,6 +25,8 @@
 #include "core/ExitHook.h"
 #include "core/Resources.h"
 #include "core/Tool.h"
+#include "devices/BleBackends.h"
+#include "devices/DeviceParameter.h"
 #include "probe/ThermistorManual.h"
 #include "registers/CyclicFile.h"
 #include "registers/CyclicFileAdd.h"
@@ -33,7 +39,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -115,6 +126,46 @@ Tool::Struct_CyclicFile cycleFile()
     return c;
 }
 
+// A user name as long as a careless entry makes it.
+QString longUserName()
+{
+    return QStringLiteral("W").repeated(300);
+}
+
+// Texts that are the same in both languages: the stored choices (levels,
+// states, languages, units, formats, modes, the instruments' names, phases)
+// and the data this test stores; Latin units and names of the Chinese program.
+QStringList keptTexts()
+{
+    return {QStringLiteral("管理员"), QStringLiteral("主管"), QStringLiteral("操作员"), QStringLiteral("正常"),
+            QStringLiteral("锁定"), QStringLiteral("过期"), QStringLiteral("中文"), "English", "Word", "Excel",
+            "PDF", QStringLiteral("网络"), QStringLiteral("串口"), QStringLiteral("蓝牙"), QStringLiteral("油槽"),
+            QStringLiteral("标准"), QStringLiteral("内校"), QStringLiteral("手动"), QStringLiteral("均匀度校准"),
+            QStringLiteral("升降温速率校准"), "Fluke", "Vantor", "min", "mbar", "alice",
+            // the test's data
+            QStringLiteral("某某生物仪器有限公司"), QStringLiteral("温度校准"), QStringLiteral("无"),
+            QStringLiteral("温度巡检仪"), QStringLiteral("某某仪器"), QStringLiteral("热敏探头组"),
+            QStringLiteral("热敏电阻-2W"), QStringLiteral("标准程序"), QStringLiteral("出生城市？")};
+}
+
+bool isEnglish(const QString &language)
+{
+    return language == QLatin1String("English");
+}
+
+// The connection records the dialog is opened with, one per mode; the
+// dialog writes back into them, so they outlive it.
+DeviceParameter g_network{"4306A", QStringLiteral("网络"), "192.168.1.10", "5980"};
+DeviceParameter g_serial{"4306A", QStringLiteral("串口"), "/dev/ttyS0", "9600"};
+DeviceParameter g_bluetooth{"TAVRO 4309A", QStringLiteral("蓝牙"), "TAVRO 4309A", QString()};
+
+ThermistorScan *connectionDialog(DeviceParameter &record)
+{
+    auto *d = new ThermistorScan;
+    d->SetDevice(record);
+    return d;
+}
+
 using Factory = std::function<QWidget *()>;
 
 struct DialogEntry {
@@ -125,7 +176,11 @@ struct DialogEntry {
 const DialogEntry kDialogs[] = {
     {"Login", [] { return new Login; }},
     {"Help", [] { return new Help; }},
-    {"AdminAdd", [] { return new AdminAdd; }},
+    {"AdminAdd", [] {
+         auto *d = new AdminAdd;
+         d->SetData(QStringLiteral("管理员"));
+         return d;
+     }},
     {"AdminEdit", [] {
          auto *d = new AdminEdit;
          d->SetData(QStringLiteral("管理员"), Tool::CurrentUser);
@@ -150,7 +205,9 @@ const DialogEntry kDialogs[] = {
          d->SetData(probeFile());
          return d;
      }},
-    {"ThermistorScan", [] { return new ThermistorScan; }},
+    {"ThermistorScan network", [] { return connectionDialog(g_network); }},
+    {"ThermistorScan serial", [] { return connectionDialog(g_serial); }},
+    {"ThermistorScan Bluetooth", [] { return connectionDialog(g_bluetooth); }},
     {"LayoutAdd", [] { return new LayoutAdd; }},
     {"ThermistorManual", [] { return new ThermistorManual; }},
     {"CalibrationLinear", [] { return new CalibrationLinear; }},
@@ -192,9 +249,18 @@ private slots:
     void dialogs();
     void runOpened_data();
     void runOpened();
+    void connectionModes_data();
+    void connectionModes();
+    void languageSwitch_data();
+    void languageSwitch();
+    void pageDialogs_data();
+    void pageDialogs();
+    void wellGridTitle_data();
+    void wellGridTitle();
 
 private:
     void openWindow(const QString &language);
+    static bool settled(QWidget *window);
 
     std::unique_ptr<ScratchDatabase> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -208,16 +274,32 @@ void TestLayout::initTestCase()
     Tool::setWaitScale(0.001);
     ExitHook::reset();
     ExitHook::setHandler([](int) {});
+    // A small screen: 1024 x 700, or a laptop's 1366 x 768.
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    QVERIFY2(screen == QSize(1024, 700), qPrintable(QString("screen %1 x %2")
-                                                        .arg(screen.width()).arg(screen.height())));
+    QVERIFY2(screen.width() <= 1366 && screen.height() <= 768,
+             qPrintable(QString("screen %1 x %2").arg(screen.width()).arg(screen.height())));
 
     m_db = std::make_unique<ScratchDatabase>();
-    QVERIFY(Tool::addUesrManagement(userRow("alice", "secret")));
+    // An administrator, with every right: each button can be used.
+    Tool::Struct_UesrManagement alice = userRow("alice", "secret");
+    UserRules::setDefaultRights(alice, alice.Rights);
+    QVERIFY(Tool::addUesrManagement(alice));
     QVERIFY(Tool::addPCRDevice(pcrDevice()));
     QVERIFY(Tool::addElectrometer(electrometer()));
     QVERIFY(Tool::addStandardizer(probeFile()));
     QVERIFY(Tool::addCyclicFile(cycleFile()));
+    // A user whose name is far longer than any column, with an entry in the
+    // audit log.
+    QVERIFY(Tool::addUesrManagement(userRow(longUserName(), "secret")));
+    QSqlQuery entry;
+    entry.prepare("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)");
+    entry.addBindValue("2026-12-17 10:11:12");
+    entry.addBindValue(longUserName());
+    entry.addBindValue(Tool::getAuditLogType(Tool::Audit::UserLogin));
+    entry.addBindValue(QStringLiteral("用户登录。"));
+    QVERIFY(entry.exec());
+    // The Bluetooth LE thermometer is the demo's fake, found at once.
+    Tool::writeSetting(BleBackends::backendKey(), "fake");
     // A stored run of a full probe set, for the data browser.
     DataExportFixture::addRun(DataExportFixture::run(QStringLiteral("RUN-15"), 15, QStringLiteral("1")));
     DataExportFixture::addSamples(QStringLiteral("RUN-15"), QStringLiteral("均匀度校准"),
@@ -232,6 +314,22 @@ void TestLayout::cleanupTestCase()
     m_dialogs.reset();
 }
 
+// The window manager frames a window once it is on the screen; a window that
+// has to shrink or move to fit its frame in does so a moment later. False
+// when the window was never shown or got no frame.
+bool TestLayout::settled(QWidget *window)
+{
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    const auto framed = [window] { return LayoutCheck::frameOnScreen(window) != window->geometry(); };
+    if (!waitUntil(framed, 2000))
+        return false;
+    const QRect free = window->screen()->availableGeometry();
+    waitUntil([&] { return free.contains(LayoutCheck::frameOnScreen(window)); }, 500);
+    QApplication::processEvents();
+    return true;
+}
+
 // One main window per language, opened as the program opens it (its own
 // size, shown), so that it loads that language's catalogue itself.
 void TestLayout::openWindow(const QString &language)
@@ -243,7 +341,7 @@ void TestLayout::openWindow(const QString &language)
     m_window = startLoggedIn(*m_db);
     m_language = language;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY2(settled(m_window.get()), "the main window got no window manager's frame");
 }
 
 void TestLayout::pages_data()
@@ -266,7 +364,8 @@ void TestLayout::pages()
     QApplication::processEvents();
     QTest::qWait(1);
     saveShot(m_window.get(), QTest::currentDataTag());
-    const QStringList problems = LayoutCheck::problems(m_window.get());
+    const QStringList problems = LayoutCheck::problems(m_window.get())
+                                 + LanguageCheck::leftovers(m_window.get(), isEnglish(language), keptTexts());
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
 }
 
@@ -322,11 +421,185 @@ void TestLayout::dialogs()
     QVERIFY(m_window);
     std::unique_ptr<QWidget> window(kDialogs[dialog].make());
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QApplication::processEvents();
+    QVERIFY(settled(window.get()));
     saveShot(window.get(), QTest::currentDataTag());
-    const QStringList problems = LayoutCheck::problems(window.get());
+    const QStringList problems = LayoutCheck::problems(window.get())
+                                 + LanguageCheck::leftovers(window.get(), isEnglish(language), keptTexts());
     window->close();
+    QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
+}
+
+void TestLayout::connectionModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("network") << 0 << QStringList{"label_Com", "lineEdit_Com", "label_BaudRate", "lineEdit_BaudRate"};
+    QTest::newRow("serial") << 1 << QStringList{"label_Com", "comboBox_Com", "label_BaudRate", "comboBox_BaudRate"};
+    QTest::newRow("Bluetooth") << 2 << QStringList{"label_Com", "comboBox_Com"};
+}
+
+// The connection dialog shows the fields its mode uses, and only those.
+void TestLayout::connectionModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, fields);
+    DeviceParameter *records[] = {&g_network, &g_serial, &g_bluetooth};
+    std::unique_ptr<ThermistorScan> dialog(connectionDialog(*records[mode]));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    for (const char *name : {"label_Com", "lineEdit_Com", "comboBox_Com", "label_BaudRate", "lineEdit_BaudRate",
+                             "comboBox_BaudRate"}) {
+        auto *field = dialog->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(field, name);
+        QCOMPARE(field->isVisible(), fields.contains(QString::fromLatin1(name)));
+    }
+}
+
+void TestLayout::languageSwitch_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("to English") << QStringLiteral("中文") << "English";
+    QTest::newRow("to Chinese") << "English" << QStringLiteral("中文");
+}
+
+// Switched on the settings page, the language changes every text of the main
+// window at once: toolbar, status bar, the page.
+void TestLayout::languageSwitch()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    openWindow(from);
+    QVERIFY(m_window);
+    const int settingsPage = 7;
+    m_window->ChangeWidget(settingsPage);
+    auto *page = qobject_cast<SystemSet *>(m_window->currentPage());
+    QVERIFY(page);
+    auto *language = page->findChild<QComboBox *>(QStringLiteral("comboBox_Language"));
+    auto *apply = page->findChild<QPushButton *>(QStringLiteral("pushButton_Set"));
+    QVERIFY(language && apply);
+    language->setCurrentText(to);
+    apply->click();
+    // The window now speaks the other language; the next test opens its own.
+    m_language = to;
+    QApplication::processEvents();
+    saveShot(m_window.get(), QTest::currentDataTag());
+    const QStringList problems = LayoutCheck::problems(m_window.get())
+                                 + LanguageCheck::leftovers(m_window.get(), isEnglish(to), keptTexts());
+    QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
+}
+
+namespace {
+
+// What a user does on a page or dialog that opens a message, input or file
+// dialog; the scripted dialogs answer it (OK or cancel).
+struct DialogScenario {
+    const char *name;
+    std::function<void(PCR *window)> act;
+};
+
+QPushButton *button(QWidget *parent, const char *name)
+{
+    return parent->findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+void onPage(PCR *window, int page, const char *buttonName)
+{
+    window->ChangeWidget(page);
+    if (QPushButton *b = button(window->currentPage(), buttonName))
+        b->click();
+}
+
+const DialogScenario kScenarios[] = {
+    {"forgotten password", [](PCR *) {
+         Login login;
+         login.findChild<QComboBox *>(QStringLiteral("comboBox_UserName"))->setCurrentText("alice");
+         button(&login, "btn_Forget")->click();
+     }},
+    {"wrong password", [](PCR *) {
+         Login login;
+         login.findChild<QComboBox *>(QStringLiteral("comboBox_UserName"))->setCurrentText("alice");
+         login.findChild<QLineEdit *>(QStringLiteral("lineEdit_UserPassword"))->setText("wrong");
+         button(&login, "btn_Login")->click();
+     }},
+    {"restore", [](PCR *window) { onPage(window, 7, "pushButton_Recovery"); }},
+    {"backup folder", [](PCR *window) { onPage(window, 7, "pushButton_Select"); }},
+    {"audit report", [](PCR *window) { onPage(window, 6, "pushButton_Download"); }},
+    {"delete no user", [](PCR *window) { onPage(window, 5, "pushButton_Delete"); }},
+    {"delete no device", [](PCR *window) { onPage(window, 0, "pushButton_Delete"); }},
+    {"probe export", [](PCR *) {
+         StandardizerDisplay display;
+         display.SetData(probeFile());
+         button(&display, "pushButton_Export")->click();
+     }},
+    {"probe import", [](PCR *) {
+         StandardizerAdd editor;
+         button(&editor, "pushButton_Import")->click();
+     }},
+    {"exit", [](PCR *window) { window->close(); }},
+};
+
+} // namespace
+
+void TestLayout::pageDialogs_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("scenario");
+    for (const char *language : kLanguages)
+        for (int i = 0; i < int(std::size(kScenarios)); ++i)
+            QTest::addRow("%s %s", language, kScenarios[i].name) << QString::fromUtf8(language) << i;
+}
+
+// The message, input and file dialogs of the pages, each built as the
+// program shows it, with the title, text and filter the page gave it.
+void TestLayout::pageDialogs()
+{
+    QFETCH(QString, language);
+    QFETCH(int, scenario);
+    openWindow(language);
+    QVERIFY(m_window);
+    const int before = m_dialogs->seen.size();
+    kScenarios[scenario].act(m_window.get());
+    const QList<Dialogs::Request> asked = m_dialogs->seen.mid(before);
+    QVERIFY2(!asked.isEmpty(), "no dialog was asked for");
+    QStringList problems;
+    for (const Dialogs::Request &request : asked) {
+        std::unique_ptr<QDialog> dialog = Dialogs::build(nullptr, request);
+        dialog->show();
+        QVERIFY(settled(dialog.get()));
+        saveShot(dialog.get(), QTest::currentDataTag() + QStringLiteral(" ") + request.title);
+        problems << LayoutCheck::problems(dialog.get())
+                 << LanguageCheck::leftovers(dialog.get(), isEnglish(language), keptTexts());
+        dialog->close();
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
+}
+
+void TestLayout::wellGridTitle_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : kLanguages)
+        QTest::addRow("%s", language) << QString::fromUtf8(language);
+}
+
+// The window in which the wells are picked is titled in the program's
+// language.
+void TestLayout::wellGridTitle()
+{
+    QFETCH(QString, language);
+    openWindow(language);
+    LayoutAdd editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    button(&editor, "pushButton_OK")->click();
+    QWidget *grid = nullptr;
+    QVERIFY(waitUntil([&grid] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("CvWindow") && w->isVisible())
+                grid = w;
+        return grid != nullptr;
+    }, 2000));
+    const QStringList problems = LanguageCheck::leftovers(grid, isEnglish(language), keptTexts());
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
 }
 

@@ -98,7 +98,9 @@ void tst_LayoutAdd::drawingWindowTakesRealClicks()
     QVERIFY(m_editor->drawingWindowOpen());
     QWidget *window = visibleDrawingWindow();
     QVERIFY(window);
-    QCOMPARE(window->windowTitle(), QString("Layout"));
+    // Found by its name; titled in the program's language.
+    QCOMPARE(window->objectName(), QString("Layout"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("布点图"));
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
     // A click through the window system, which honours modality: the

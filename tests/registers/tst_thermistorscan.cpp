@@ -136,7 +136,10 @@ void TestThermistorScan::fieldsByMode()
     QCOMPARE(child<QLineEdit>(dialog, "lineEdit_Com")->isVisibleTo(&dialog), lineEdits);
     QCOMPARE(child<QLineEdit>(dialog, "lineEdit_BaudRate")->isVisibleTo(&dialog), lineEdits);
     QCOMPARE(child<QComboBox>(dialog, "comboBox_Com")->isVisibleTo(&dialog), !lineEdits);
-    QCOMPARE(child<QComboBox>(dialog, "comboBox_BaudRate")->isVisibleTo(&dialog), !lineEdits);
+    // A Bluetooth LE thermometer needs no second field: it is not shown.
+    const bool bluetooth = mode == QStringLiteral("蓝牙");
+    QCOMPARE(child<QComboBox>(dialog, "comboBox_BaudRate")->isVisibleTo(&dialog), !lineEdits && !bluetooth);
+    QCOMPARE(child<QLabel>(dialog, "label_BaudRate")->isVisibleTo(&dialog), !bluetooth);
     if (!lineEdits) {
         QCOMPARE(items(child<QComboBox>(dialog, "comboBox_Com")), ports);
         QCOMPARE(items(child<QComboBox>(dialog, "comboBox_BaudRate")), bauds);

@@ -1,9 +1,9 @@
 #include "core/Tool.h"
+#include "core/SettingsFile.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPortInfo>
-#include <QSettings>
 
 #include <algorithm>
 #include <atomic>
@@ -19,12 +19,6 @@ int TemperatureAccuracy = 0;
 QString Format;
 
 namespace {
-
-const QString &settingsFile()
-{
-    static const QString name = QStringLiteral("config.ini");
-    return name;
-}
 
 QString normalisedKey(const QString &key)
 {
@@ -63,24 +57,27 @@ std::atomic<double> g_waitScale{1.0};
 // ---------------------------------------------------------------------------
 // Settings.
 
+SettingsFile::SettingsFile()
+    : QSettings(QStringLiteral("config.ini"), QSettings::IniFormat)
+{
+    setIniCodec("UTF-8");
+}
+
 QVariant readSetting(const QString &key)
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    SettingsFile settings;
     return settings.value(normalisedKey(key));
 }
 
 void writeSetting(const QString &key, const QVariant &value)
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    SettingsFile settings;
     settings.setValue(normalisedKey(key), value);
 }
 
 void readSystemSet()
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    SettingsFile settings;
     settings.beginGroup(QStringLiteral("SystemSet"));
     CorporateName = settings.value(QStringLiteral("CorporateName")).toString();
     Language = settings.value(QStringLiteral("Language")).toString();
@@ -91,8 +88,7 @@ void readSystemSet()
 
 void writeSystemSet()
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    SettingsFile settings;
     settings.beginGroup(QStringLiteral("SystemSet"));
     settings.setValue(QStringLiteral("CorporateName"), CorporateName);
     settings.setValue(QStringLiteral("Language"), Language);

@@ -9,7 +9,6 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QSettings>
 #include <QThread>
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the probe-file and placement-map tests.
 
-#include "../registers/RegisterFixture.h"
+#include "RegisterFixture.h"
 
 #include <QApplication>
 #include <QTimer>

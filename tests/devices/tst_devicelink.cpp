@@ -2,6 +2,7 @@
 // given up, peers that go away, and deletion while connected.
 
 #include "devices/DeviceLink.h"
+#include "LineFramer.h"
 #include "Sim4306A.h"
 
 #include <QSerialPort>
@@ -11,20 +12,6 @@
 
 #include <pty.h>
 #include <unistd.h>
-
-namespace {
-
-// Lines ending in a line feed.
-void lineFramer(QByteArray &buffer, QList<QByteArray> &replies)
-{
-    int end;
-    while ((end = buffer.indexOf('\n')) >= 0) {
-        replies.append(buffer.left(end + 1));
-        buffer.remove(0, end + 1);
-    }
-}
-
-} // namespace
 
 class TestDeviceLink : public QObject
 {

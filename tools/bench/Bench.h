@@ -2,6 +2,7 @@
 // Small frame for pcr-bench: named sections and the figures they print.
 
 #include <QString>
+#include <QTextStream>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -45,6 +46,8 @@ public:
     // Whether the database was made; if not, error() says why.
     bool isOpen() const { return m_open; }
     QString error() const { return m_error; }
+    // isOpen(); if not, says why on `out`, indented as a section's lines.
+    bool ready(QTextStream &out) const;
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     QString file() const { return filePath(QStringLiteral("PCR.db3")); }

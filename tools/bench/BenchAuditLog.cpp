@@ -127,10 +127,8 @@ PCR_BENCH_SECTION(auditLogSection, "auditlog",
 {
     Bench::ScratchDatabase scratch;
     QTextStream out(stdout);
-    if (!scratch.isOpen()) {
-        out << "  " << scratch.error() << "\n";
+    if (!scratch.ready(out))
         return 1;
-    }
     int result = 0;
     Tool::CurrentUser.Name = Operators.first();
     Tool::CurrentUser.LogDownload = true;

@@ -124,10 +124,8 @@ PCR_BENCH_SECTION(dataExportSection, "dataexport",
 {
     Bench::ScratchDatabase scratch;
     QTextStream out(stdout);
-    if (!scratch.isOpen()) {
-        out << "  " << scratch.error() << "\n";
+    if (!scratch.ready(out))
         return 1;
-    }
     int result = 0;
     Tool::TemperatureUnit = QStringLiteral("℃");
     Tool::TemperatureAccuracy = 2;

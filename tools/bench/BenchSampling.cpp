@@ -28,8 +28,8 @@
 
 namespace {
 
-const double Interval = 0.3;
-const int Channels = 16;
+using BenchSim::Channels;
+using BenchSim::Interval;
 
 double cpuSeconds(int who)
 {
@@ -90,10 +90,8 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
         seconds = 600;
 
     Bench::ScratchDatabase scratch;
-    if (!scratch.isOpen()) {
-        out << "  " << scratch.error() << "\n";
+    if (!scratch.ready(out))
         return 1;
-    }
     QProcess sim;
     const int port = BenchSim::start(sim);
     if (port == 0) {
@@ -101,17 +99,7 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
         return 1;
     }
 
-    SamplingJob job;
-    job.name = QStringLiteral("bench");
-    job.model = QString::fromUtf8(Tool::ModelUniformity);
-    job.interval = Interval;
-    job.duration = QTime(0, 0).addSecs(seconds);
-    job.start = QDateTime::currentDateTime();
-    job.meter.SignalMode = QStringLiteral("网络");
-    job.meter.IP_COM = QStringLiteral("127.0.0.1");
-    job.meter.Port_BaudRate = QString::number(port);
-    job.probes = BenchSim::probes(Channels);
-    job.unit = QStringLiteral("℃");
+    const SamplingJob job = BenchSim::samplingJob(port, seconds);
 
     out << QStringLiteral("  %1 s of real time, %2 channels, interval %3 s\n").arg(seconds).arg(Channels).arg(Interval);
     out.flush();

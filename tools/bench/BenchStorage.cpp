@@ -45,8 +45,8 @@
 
 namespace {
 
-const double Interval = 0.3;
-const int Channels = 16;
+using BenchSim::Channels;
+using BenchSim::Interval;
 
 enum class Disturbance { GuiBlocked5, GuiBlocked20, GuiBlocked20InFlight, Locked20, Backup };
 
@@ -143,10 +143,8 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     // Beside the current folder rather than in the temporary one, which may
     // be memory: the backup case makes gigabytes.
     Bench::ScratchDatabase scratch(QDir::currentPath());
-    if (!scratch.isOpen()) {
-        out << "  " << scratch.error() << "\n";
+    if (!scratch.ready(out))
         return 1;
-    }
     const QString file = scratch.file();
     if (what == Disturbance::Backup) {
         QElapsedTimer made;
@@ -169,17 +167,7 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         return 1;
     }
 
-    SamplingJob job;
-    job.name = QStringLiteral("bench");
-    job.model = QString::fromUtf8(Tool::ModelUniformity);
-    job.interval = Interval;
-    job.duration = QTime(0, 0).addSecs(seconds);
-    job.start = QDateTime::currentDateTime();
-    job.meter.SignalMode = QStringLiteral("网络");
-    job.meter.IP_COM = QStringLiteral("127.0.0.1");
-    job.meter.Port_BaudRate = QString::number(port);
-    job.probes = BenchSim::probes(Channels);
-    job.unit = QStringLiteral("℃");
+    const SamplingJob job = BenchSim::samplingJob(port, seconds);
 
     Collection4306A unit;
     // Requests handed over to the link, so that a block can start while one

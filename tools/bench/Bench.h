@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <functional>
+
 namespace Bench {
 
 // A section prints its own figures and returns 0, or non-zero on failure.
@@ -27,6 +29,18 @@ Stats summarize(QVector<qint64> nanoseconds);
 void printStats(const QString &label, const Stats &stats);
 // One figure line with a single value.
 void printValue(const QString &label, double value, const QString &unit);
+
+// Fills a section's scratch database with `fill` and prints how long that
+// took under `label`; false, having said so on `out`, when it failed.
+bool timedFill(QTextStream &out, const QString &label, const std::function<bool()> &fill);
+
+// Runs `work` on a thread of its own while this thread's event loop serves
+// what the work hands over to it; returns when the work has ended.
+void runOnWorker(const std::function<void()> &work);
+
+// A section's size from the environment: the variable's whole number when
+// it is one above 0, else the fallback.
+int sizeFromEnvironment(const char *variable, int fallback);
 
 // A PCR.db3 of a section's own: a new folder (in `parent`, or the system's
 // temporary folder) made the current one, where the program looks for its

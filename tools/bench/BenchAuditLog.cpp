@@ -135,14 +135,9 @@ PCR_BENCH_SECTION(auditLogSection, "auditlog",
     NoDialogs dialogs;
     Dialogs::setBackend(&dialogs);
 
-    QElapsedTimer fill;
-    fill.start();
-    if (!fillLog(out)) {
-        out << "  cannot fill the scratch database\n";
+    if (!Bench::timedFill(out, QStringLiteral("make the log (1 000 000 entries)"), [&out] { return fillLog(out); })) {
         result = 1;
     } else {
-        Bench::printValue(QStringLiteral("make the log (1 000 000 entries)"), fill.nsecsElapsed() / 1e6,
-                          QStringLiteral("ms"));
         const int rounds = 5;
         int rows = 0;
 

@@ -131,13 +131,9 @@ PCR_BENCH_SECTION(dataExportSection, "dataexport",
     Tool::TemperatureAccuracy = 2;
     Tool::CurrentUser.DeleteData = true;
 
-    QElapsedTimer fill;
-    fill.start();
-    if (!fillDatabase(out)) {
-        out << "  cannot fill the scratch database\n";
+    if (!Bench::timedFill(out, QStringLiteral("make the run (86400 samples)"), [&out] { return fillDatabase(out); })) {
         result = 1;
     } else {
-        Bench::printValue(QStringLiteral("make the run (86400 samples)"), fill.nsecsElapsed() / 1e6, QStringLiteral("ms"));
 
         const int rounds = 5;
         QVector<qint64> bare, opened, openedPainted;

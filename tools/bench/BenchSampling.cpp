@@ -15,10 +15,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMutex>
 #include <QProcess>
-#include <QThread>
 #include <QTextStream>
 
 #include <sys/resource.h>
@@ -84,10 +82,7 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
                   "16 channels from the simulator every 0.3 s: schedule error, drift, lost readings, CPU")
 {
     QTextStream out(stdout);
-    bool ok = false;
-    int seconds = qEnvironmentVariableIntValue("PCR_BENCH_SAMPLING_SECONDS", &ok);
-    if (!ok || seconds <= 0)
-        seconds = 600;
+    const int seconds = Bench::sizeFromEnvironment("PCR_BENCH_SAMPLING_SECONDS", 600);
 
     Bench::ScratchDatabase scratch;
     if (!scratch.ready(out))
@@ -110,16 +105,10 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer wall;
     wall.start();
-    QThread *worker = QThread::create([&] {
+    Bench::runOnWorker([&] {
         CalibrationSampler(unit, job, running, recorder).run();
         workerCpu = cpuSeconds(RUSAGE_THREAD);
     });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
     QCoreApplication::sendPostedEvents();
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     const double elapsed = wall.nsecsElapsed() / 1e9;

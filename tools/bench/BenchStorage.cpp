@@ -251,13 +251,7 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         }
     });
 
-    QThread *worker = QThread::create([&] { CalibrationSampler(unit, job, running, recorder).run(); });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
+    Bench::runOnWorker([&] { CalibrationSampler(unit, job, running, recorder).run(); });
     ticker.stop();
     audit.stop();
     pageRead.stop();
@@ -336,13 +330,8 @@ PCR_BENCH_SECTION(benchStorage, "storage",
                   "16 channels every 0.3 s with the GUI thread blocked, the database held, a large backup")
 {
     QTextStream out(stdout);
-    bool ok = false;
-    int seconds = qEnvironmentVariableIntValue("PCR_BENCH_STORAGE_SECONDS", &ok);
-    if (!ok || seconds <= 0)
-        seconds = 60;
-    int gigabytes = qEnvironmentVariableIntValue("PCR_BENCH_STORAGE_GB", &ok);
-    if (!ok || gigabytes <= 0)
-        gigabytes = 2;
+    const int seconds = Bench::sizeFromEnvironment("PCR_BENCH_STORAGE_SECONDS", 60);
+    const int gigabytes = Bench::sizeFromEnvironment("PCR_BENCH_STORAGE_GB", 2);
     const bool writeAudit = qEnvironmentVariable("PCR_BENCH_STORAGE_AUDIT") != QLatin1String("0");
     out << QStringLiteral("  %1 s of real time per case, %2 channels, interval %3 s%4\n")
                .arg(seconds)

@@ -3,8 +3,11 @@
 #include "Bench.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMap>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +76,37 @@ void printValue(const QString &label, double value, const QString &unit)
 {
     out() << QStringLiteral("  %1  %2 %3\n").arg(label, -46).arg(value, 0, 'f', 3).arg(unit);
     out().flush();
+}
+
+bool timedFill(QTextStream &stream, const QString &label, const std::function<bool()> &fill)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!fill()) {
+        stream << "  cannot fill the scratch database\n";
+        stream.flush();
+        return false;
+    }
+    printValue(label, timer.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+    return true;
+}
+
+void runOnWorker(const std::function<void()> &work)
+{
+    QThread *worker = QThread::create(work);
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+}
+
+int sizeFromEnvironment(const char *variable, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(variable, &ok);
+    return ok && value > 0 ? value : fallback;
 }
 
 } // namespace Bench

@@ -14,6 +14,17 @@
 #include <QCloseEvent>
 #include <QDebug>
 
+namespace {
+
+// A change of the user's row that did not happen: the log says which, for
+// whom and why; the login goes on.
+void changeFailed(const char *change, const QString &user, const QString &why)
+{
+    qDebug().noquote() << QStringLiteral("修改数据失败！") << change << user << why;
+}
+
+} // namespace
+
 Login::Login(QWidget *parent) : QDialog(parent), ui(new Ui::Login)
 {
     ui->setupUi(this);
@@ -88,7 +99,7 @@ void Login::Login_Clicked()
 
     if (Tool::checkPassword(password, user.Password)) {
         if (!Tool::modifyUesrManagementErrors(user.Name, "0", QString()))
-            qDebug().noquote() << "修改数据失败！";
+            changeFailed("reset of the failed-login count of", user.Name, Tool::lastFailureText());
         if (!Tool::isHashedPassword(user.Password)) {
             // The whole row is written back: carry the counter just reset,
             // not the one loaded before, or old failures would return.
@@ -97,7 +108,7 @@ void Login::Login_Clicked()
             upgraded.Answer.clear();
             upgraded.ErrorsNumber = "0";
             if (!Tool::modifyUesrManagement(upgraded))
-                qDebug().noquote() << "修改数据失败！";
+                changeFailed("upgrade of the stored password of", user.Name, Tool::lastFailureText());
         }
         Tool::CurrentUser.ErrorsNumber = "0";
         Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("用户登录。"));
@@ -147,7 +158,7 @@ void Login::Forget_Clicked()
         upgraded.Password.clear();
         upgraded.Answer = answer;
         if (!Tool::modifyUesrManagement(upgraded))
-            qDebug().noquote() << "修改数据失败！";
+            changeFailed("upgrade of the stored answer of", user.Name, Tool::lastFailureText());
     }
 
     // The login trims what is typed, so the new password is stored trimmed.
@@ -203,10 +214,12 @@ void Login::countFailure(const Tool::Struct_UesrManagement &user)
         updated = Tool::modifyUesrManagementErrors(user.Name, "0", m_locked);
         break;
     default:
-        break;
+        changeFailed("failed-login count of", user.Name,
+                     QStringLiteral("the stored count \"%1\" is not 0, 1 or 2").arg(user.ErrorsNumber));
+        return;
     }
     if (!updated)
-        qDebug().noquote() << "修改数据失败！";
+        changeFailed("failed-login count of", user.Name, Tool::lastFailureText());
 }
 
 void Login::warn(const QString &text)

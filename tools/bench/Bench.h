@@ -34,10 +34,6 @@ void printValue(const QString &label, double value, const QString &unit);
 // took under `label`; false, having said so on `out`, when it failed.
 bool timedFill(QTextStream &out, const QString &label, const std::function<bool()> &fill);
 
-// Runs `work` on a thread of its own while this thread's event loop serves
-// what the work hands over to it; returns when the work has ended.
-void runOnWorker(const std::function<void()> &work);
-
 // A section's size from the environment: the variable's whole number when
 // it is one above 0, else the fallback.
 int sizeFromEnvironment(const char *variable, int fallback);

@@ -7,6 +7,7 @@
 
 #include "Bench.h"
 #include "BenchSim.h"
+#include "RunOnWorker.h"
 
 #include "calibration/CalibrationSampler.h"
 #include "devices/Collection4306A.h"
@@ -105,7 +106,7 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer wall;
     wall.start();
-    Bench::runOnWorker([&] {
+    runOnWorker([&] {
         CalibrationSampler(unit, job, running, recorder).run();
         workerCpu = cpuSeconds(RUSAGE_THREAD);
     });

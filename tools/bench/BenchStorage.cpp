@@ -17,6 +17,7 @@
 
 #include "Bench.h"
 #include "BenchSim.h"
+#include "RunOnWorker.h"
 
 #include "calibration/CalibrationSampler.h"
 #include "calibration/SamplingSchedule.h"
@@ -251,7 +252,7 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         }
     });
 
-    Bench::runOnWorker([&] { CalibrationSampler(unit, job, running, recorder).run(); });
+    runOnWorker([&] { CalibrationSampler(unit, job, running, recorder).run(); });
     ticker.stop();
     audit.stop();
     pageRead.stop();

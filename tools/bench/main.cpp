@@ -4,10 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMap>
 #include <QTextStream>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,17 +87,6 @@ bool timedFill(QTextStream &stream, const QString &label, const std::function<bo
     }
     printValue(label, timer.nsecsElapsed() / 1e6, QStringLiteral("ms"));
     return true;
-}
-
-void runOnWorker(const std::function<void()> &work)
-{
-    QThread *worker = QThread::create(work);
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
 }
 
 int sizeFromEnvironment(const char *variable, int fallback)

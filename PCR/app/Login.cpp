@@ -15,6 +15,17 @@
 #include <QCloseEvent>
 #include <QDebug>
 
+namespace {
+
+// A change of the user's row that did not happen: the log says which, for
+// whom and why; the login goes on.
+void changeFailed(const char *change, const QString &user, const QString &why)
+{
+    qDebug().noquote() << QStringLiteral("修改数据失败！") << change << user << why;
+}
+
+} // namespace
+
 Login::Login(QWidget *parent) : QDialog(parent), ui(new Ui::Login)
 {
     ui->setupUi(this);
@@ -90,7 +101,7 @@ void Login::Login_Clicked()
 
     if (Tool::checkPassword(password, user.Password)) {
         if (!Tool::modifyUesrManagementErrors(user.Name, "0", QString()))
-            qDebug().noquote() << "修改数据失败！";
+            changeFailed("reset of the failed-login count of", user.Name, Tool::lastFailureText());
         if (!Tool::isHashedPassword(user.Password)) {
             // The whole row is written back: carry the counter just reset,
             // not the one loaded before, or old failures would return.
@@ -99,7 +110,7 @@ void Login::Login_Clicked()
             upgraded.Answer.clear();
             upgraded.ErrorsNumber = "0";
             if (!Tool::modifyUesrManagement(upgraded))
-                qDebug().noquote() << "修改数据失败！";
+                changeFailed("upgrade of the stored password of", user.Name, Tool::lastFailureText());
         }
         Tool::CurrentUser.ErrorsNumber = "0";
         Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("用户登录。"));
@@ -149,7 +160,7 @@ void Login::Forget_Clicked()
         upgraded.Password.clear();
         upgraded.Answer = answer;
         if (!Tool::modifyUesrManagement(upgraded))
-            qDebug().noquote() << "修改数据失败！";
+            changeFailed("upgrade of the stored answer of", user.Name, Tool::lastFailureText());
     }
 
     // The login trims what is typed, so the new password is stored trimmed.
@@ -196,7 +207,9 @@ bool Login::findUser(const QString &name, Tool::Struct_UesrManagement &user) con
 void Login::countFailure(const Tool::Struct_UesrManagement &user)
 {
     if (!Tool::countUesrManagementError(user.Name, m_locked))
-        qDebug().noquote() << "修改数据失败！";
+        changeFailed("failed-login count of", user.Name,
+                     Tool::lastChangeFoundNoRow() ? QStringLiteral("no stored count of 0, 1 or 2 to count on")
+                                                  : Tool::lastFailureText());
 }
 
 void Login::warn(const QString &text)

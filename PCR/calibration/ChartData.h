@@ -129,7 +129,6 @@ public:
     const QVector<QPointF> &points() const { return m_points; }
     const QVector<QPointF> &drawn() const { return m_drawn; }
     bool isReduced() const { return m_reduced; }
-    double bucketWidth() const { return m_width; }
 
 private:
     int insertEarlier(const QPointF &point);

@@ -55,10 +55,6 @@ public:
     int OriginalRecordWord(QString Path);
     int CustomExcel(QString Path);
 
-    // Pads Text with spaces to a display width in which every CJK ideograph
-    // (U+4E00..U+9FA5) counts 2 and every other character 1.
-    static QString PadToWidth(QString Text, int Width);
-
     // Everything an export works on, as StartExport leaves it. Tests and the
     // benchmark set it directly to run an analysis or a writer without the
     // dialogs in between.

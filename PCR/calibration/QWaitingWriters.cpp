@@ -219,8 +219,3 @@ int QWaiting::CustomExcel(QString Path)
         rows(rateRows());
     return book.finish();
 }
-
-QString QWaiting::PadToWidth(QString Text, int Width)
-{
-    return ReportFill::padToWidth(Text, Width);
-}

@@ -194,6 +194,11 @@ QString lockWaitOptions()
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitMs);
 }
 
+QString lastFailureText()
+{
+    return g_lastFailure.text();
+}
+
 bool lastFailureWasLock()
 {
     bool ok = false;
@@ -391,7 +396,11 @@ QString storedForm(const QString &value, const char *column, const QString &user
     const QVariantList values = user.isNull() ? QVariantList{value} : QVariantList{value, user};
     if (run(lookup, statement, values) && lookup.next() && isHashedPassword(value))
         return value;
-    return hashPassword(value);
+    const QString hashed = hashPassword(value);
+    if (hashed.isEmpty())
+        g_lastFailure = QSqlError(QStringLiteral("the %1 could not be hashed").arg(QLatin1String(column)), QString(),
+                                  QSqlError::UnknownError);
+    return hashed;
 }
 
 } // namespace

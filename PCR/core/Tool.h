@@ -216,6 +216,8 @@ QString lockWaitOptions();
 // True when the last statement that failed did so because another program
 // held the database.
 bool lastFailureWasLock();
+// Why the last of the functions above that failed did so, for the log.
+QString lastFailureText();
 // Called (GUI thread) whenever a read fails because another program holds
 // the database: the main window says so, so that an empty list is never
 // taken for an empty table. The pages keep what they showed.

@@ -1,10 +1,10 @@
 #include "core/Tool.h"
+#include "core/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPortInfo>
-#include <QSettings>
 
 #include <algorithm>
 #include <atomic>
@@ -20,12 +20,6 @@ int TemperatureAccuracy = 0;
 QString Format;
 
 namespace {
-
-const QString &settingsFile()
-{
-    static const QString name = QStringLiteral("config.ini");
-    return name;
-}
 
 QString normalisedKey(const QString &key)
 {
@@ -81,24 +75,27 @@ void sleepFor(qint64 nanoseconds)
 // ---------------------------------------------------------------------------
 // Settings.
 
+SettingsFile::SettingsFile()
+    : QSettings(QStringLiteral("config.ini"), QSettings::IniFormat)
+{
+    setIniCodec("UTF-8");
+}
+
 QVariant readSetting(const QString &key)
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    SettingsFile settings;
     return settings.value(normalisedKey(key));
 }
 
 void writeSetting(const QString &key, const QVariant &value)
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    SettingsFile settings;
     settings.setValue(normalisedKey(key), value);
 }
 
 void readSystemSet()
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    SettingsFile settings;
     settings.beginGroup(QStringLiteral("SystemSet"));
     CorporateName = settings.value(QStringLiteral("CorporateName")).toString();
     Language = settings.value(QStringLiteral("Language")).toString();
@@ -109,8 +106,7 @@ void readSystemSet()
 
 void writeSystemSet()
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    SettingsFile settings;
     settings.beginGroup(QStringLiteral("SystemSet"));
     settings.setValue(QStringLiteral("CorporateName"), CorporateName);
     settings.setValue(QStringLiteral("Language"), Language);

@@ -1,5 +1,6 @@
 #include "probe/ProbeProgress.h"
 
+#include "core/SettingsFile.h"
 #include "core/Tool.h"
 
 #include <QCoreApplication>
@@ -8,11 +9,6 @@
 #include <cmath>
 
 namespace {
-
-QString settingsFile()
-{
-    return QStringLiteral("config.ini");
-}
 
 const char *kindGroup(ProbeRunKind kind)
 {
@@ -89,8 +85,7 @@ void ProbeProgress::restart(ProbeRunKind kind)
 
 ProbeProgress ProbeProgress::load()
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    Tool::SettingsFile settings;
     ProbeProgress progress;
     progress.owner = settings.value(QStringLiteral("TChannel/Channel")).toString();
     loadKind(settings, ProbeRunKind::Calibration, progress.calibration);
@@ -101,8 +96,7 @@ ProbeProgress ProbeProgress::load()
 
 void ProbeProgress::store() const
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    Tool::SettingsFile settings;
     settings.setValue(QStringLiteral("TChannel/Channel"), owner);
     storeKind(settings, ProbeRunKind::Calibration, *this);
     storeKind(settings, ProbeRunKind::Verification, *this);
@@ -111,8 +105,7 @@ void ProbeProgress::store() const
 
 void ProbeProgress::store(ProbeRunKind kind) const
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
+    Tool::SettingsFile settings;
     settings.setValue(QStringLiteral("TChannel/Channel"), owner);
     storeKind(settings, kind, *this);
     settings.sync();

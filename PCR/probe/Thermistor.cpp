@@ -297,15 +297,15 @@ bool Thermistor::selectRecord()
 
 bool Thermistor::GetParameter()
 {
-    return getParameter(ProbeRunKind::Calibration);
+    return prepareRun(ProbeRunKind::Calibration);
 }
 
 bool Thermistor::GetParameter1()
 {
-    return getParameter(ProbeRunKind::Verification);
+    return prepareRun(ProbeRunKind::Verification);
 }
 
-bool Thermistor::getParameter(ProbeRunKind kind)
+bool Thermistor::prepareRun(ProbeRunKind kind)
 {
     const bool calibration = kind == ProbeRunKind::Calibration;
     m_SetPoints.clear();
@@ -438,7 +438,8 @@ void Thermistor::runButton(ProbeRunKind kind)
             return;
     } else {
         button->setText(tr(texts.at(0).toUtf8().constData()));
-        if (!getParameter(kind) || !GetDevice())
+        const bool ready = kind == ProbeRunKind::Calibration ? GetParameter() : GetParameter1();
+        if (!ready || !GetDevice())
             return;
         m_RunSetPointTexts.clear();
         m_RunLiquidBoxes.clear();

@@ -41,6 +41,9 @@ public:
     void SetRunning(bool running);
     void ReadSettings();
     void WriteSettings();
+    // Before a run starts: take the chosen probe file, collect the set points
+    // and decide, asking where the progress calls for it, whether the run
+    // resumes; false when it does not start.
     bool GetParameter();    // calibration
     bool GetParameter1();   // verification
 
@@ -88,7 +91,7 @@ private:
 
     void InitWidget();
     void runButton(ProbeRunKind kind);
-    bool getParameter(ProbeRunKind kind);
+    bool prepareRun(ProbeRunKind kind);
     bool selectRecord();
     bool takeOverProgress(const QString &name);
     bool confirmDiscard(const QString &text);

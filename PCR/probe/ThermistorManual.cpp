@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QSettings>
 #include <QThread>
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "probe/ThermistorSettings.h"
 
+#include "core/SettingsFile.h"
+
 #include <QSettings>
 
 namespace {
@@ -28,19 +30,11 @@ DeviceParameter readDevice(QSettings &settings, const QString &group)
 
 } // namespace
 
-DeviceParameter ThermistorSettings::loadDevice(const QString &group)
-{
-    QSettings settings(QStringLiteral("config.ini"), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    return readDevice(settings, group);
-}
-
 ThermistorSettings ThermistorSettings::load()
 {
     ThermistorSettings s;
     {
-        QSettings settings(QStringLiteral("config.ini"), QSettings::IniFormat);
-        settings.setIniCodec("UTF-8");
+        Tool::SettingsFile settings;
         s.field = readDevice(settings, QStringLiteral("TField"));
         s.criteria = readDevice(settings, QStringLiteral("TCriteria"));
         s.collection = readDevice(settings, QStringLiteral("TCollection"));
@@ -71,8 +65,7 @@ ThermistorSettings ThermistorSettings::load()
 void ThermistorSettings::store() const
 {
     {
-        QSettings settings(QStringLiteral("config.ini"), QSettings::IniFormat);
-        settings.setIniCodec("UTF-8");
+        Tool::SettingsFile settings;
         storeDevice(settings, QStringLiteral("TField"), field);
         storeDevice(settings, QStringLiteral("TCriteria"), criteria);
         storeDevice(settings, QStringLiteral("TCollection"), collection);

@@ -30,6 +30,4 @@ struct ThermistorSettings {
 
     static ThermistorSettings load();
     void store() const;
-
-    static DeviceParameter loadDevice(const QString &group);
 };

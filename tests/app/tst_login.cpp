@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTranslator>
 #include <QScopeGuard>
@@ -50,6 +52,8 @@ private slots:
     void threeWrongPasswordsLock();
     void plainUpgradeDoesNotRestoreOldCounter();
     void plainUpgradeKeepsAnswer();
+    void refusedChangeIsLoggedWithReason_data();
+    void refusedChangeIsLoggedWithReason();
     void endsProgram_data();
     void endsProgram();
 
@@ -321,6 +325,45 @@ void TestLogin::plainUpgradeKeepsAnswer()
     const Tool::Struct_UesrManagement stored = storedUser("alice");
     QCOMPARE(stored.Answer, answerBefore);
     QVERIFY(Tool::checkPassword(QStringLiteral("北京"), stored.Answer));
+}
+
+// A change of the user's row that does not happen leaves the login as it
+// is, and the log says which change, for whom and why.
+void TestLogin::refusedChangeIsLoggedWithReason_data()
+{
+    QTest::addColumn<QString>("storedCount");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("logged");   // how the line starts
+    QTest::newRow("count reset refused") << "1" << true << "secret" << true
+                                         << "修改数据失败！ reset of the failed-login count of alice refused by the test";
+    QTest::newRow("count refused") << "0" << true << "wrong" << false
+                                   << "修改数据失败！ failed-login count of alice refused by the test";
+    QTest::newRow("count out of range") << "7" << false << "wrong" << false
+                                        << "修改数据失败！ failed-login count of alice no stored count of 0, 1 or 2 to count on";
+}
+
+void TestLogin::refusedChangeIsLoggedWithReason()
+{
+    QFETCH(QString, storedCount);
+    QFETCH(bool, refuse);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    QFETCH(QString, logged);
+    addAlice();
+    QVERIFY(setColumn("alice", "ErrorsNumber", storedCount));
+    if (refuse) {
+        QSqlQuery query;
+        QVERIFY(query.exec("CREATE TRIGGER refuse BEFORE UPDATE ON UesrManagement "
+                           "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    }
+    Login login;
+    // The database may add words of its own after the reason.
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(logged)));
+    attempt(login, "alice", password);
+    QCOMPARE(login.result() == QDialog::Accepted, accepted);
+    QCOMPARE(storedUser("alice").ErrorsNumber, storedCount);
 }
 
 void TestLogin::endsProgram_data()

@@ -8,6 +8,7 @@
 // and closed through the X protocol (xcb), so no extra tool is needed.
 
 #include "Child.h"
+#include "CloseRequest.h"
 #include "core/ExitHook.h"
 #include "core/FolderLock.h"
 #include "app/PCR.h"
@@ -26,7 +27,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstring>
 
 using namespace UiSupport;
 
@@ -66,30 +66,8 @@ public:
         return found;
     }
 
-    // What the close button does under a window manager.
-    void requestClose(xcb_window_t window)
-    {
-        xcb_client_message_event_t event;
-        std::memset(&event, 0, sizeof event);
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-        xcb_flush(m_connection);
-    }
-
 private:
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    }
+    xcb_atom_t atom(const char *name) { return internAtom(m_connection, name); }
 
     bool mapped(xcb_window_t window)
     {
@@ -252,7 +230,7 @@ void TestSmoke::programEndsFromItsFirstWindow()
     if (folderTaken)
         QVERIFY(!display.find(program.processId(), QStringLiteral("用户登录")));
 
-    display.requestClose(window);
+    QVERIFY(requestClose(window));
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), status);

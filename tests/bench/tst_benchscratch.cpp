@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTextStream>
 #include <QtTest>
 
 class TestBenchScratch : public QObject
@@ -28,6 +29,7 @@ struct Seen {
     QString folder;
     bool inFolder = false;
     QString error;
+    QString said;   // what the section printed
     QStringList tables;
 };
 
@@ -36,11 +38,12 @@ struct Seen {
 int section(const QString &parent, bool returnEarly, Seen &seen)
 {
     Bench::ScratchDatabase scratch(parent);
+    QTextStream out(&seen.said);
     seen.open = scratch.isOpen();
     seen.folder = scratch.path();
     seen.inFolder = QDir::currentPath() == QFileInfo(scratch.path()).canonicalFilePath();
     seen.error = scratch.error();
-    if (!scratch.isOpen() || returnEarly)
+    if (!scratch.ready(out) || returnEarly)
         return 1;
     QSqlQuery query;
     query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
@@ -71,6 +74,7 @@ void TestBenchScratch::madeAndRemoved()
     section(inTemp ? QString() : work.path(), returnEarly, seen);
 
     QVERIFY2(seen.open, qPrintable(seen.error));
+    QCOMPARE(seen.said, QString());
     QCOMPARE(QFileInfo(seen.folder).absolutePath(),
              QFileInfo(inTemp ? QDir::tempPath() : work.path()).absoluteFilePath());
     QVERIFY(seen.inFolder);
@@ -93,6 +97,7 @@ void TestBenchScratch::failureLeavesNothing()
     QCOMPARE(section(work.file(QStringLiteral("missing/folder")), false, seen), 1);
     QVERIFY(!seen.open);
     QVERIFY(!seen.error.isEmpty());
+    QCOMPARE(seen.said, QStringLiteral("  ") + seen.error + QLatin1Char('\n'));
     QCOMPARE(QDir::currentPath(), before);
     QVERIFY(!QSqlDatabase::contains());
 }

@@ -1,5 +1,6 @@
 #include "CalibrationFixture.h"
 
+#include "SyntheticRecords.h"
 #include "calibration/Calibration.h"
 
 #include <QCheckBox>
@@ -23,36 +24,10 @@ Dialogs::Answer HookedDialogs::answer(const Dialogs::Request &request)
 
 Tool::Struct_Standardizer probeFile(int channels)
 {
-    QStringList names, numbers, types, models, zeros, ones, b0, b1, b2, b3;
-    for (int i = 0; i < channels; ++i) {
-        names << QStringLiteral("CH%1").arg(101 + i);
-        numbers << QString::number(101 + i);
-        types << QStringLiteral("热敏电阻-2W");
-        models << QStringLiteral("R(T)");
-        zeros << QStringLiteral("0");
-        ones << QStringLiteral("1");
-        b0 << QStringLiteral("0.00%1").arg(100 + i);
-        b1 << QStringLiteral("0.0002%1").arg(i);
-        b2 << QStringLiteral("0.000003");
-        b3 << QStringLiteral("0.0000000%1").arg(i + 1);
-    }
-    Tool::Struct_Standardizer s;
-    s.Number = QStringLiteral("S1");
-    s.Name = QStringLiteral("探头组一");
-    s.NumberChannels = QString::number(channels);
-    s.TimeDate = QStringLiteral("2024-01-01 08:00:00");
-    s.ChannelNames = names.join(',');
-    s.ChannelNumbers = numbers.join(',');
-    s.SensorTypes = types.join(',');
-    s.SensorModels = models.join(',');
-    s.Parameters = zeros.join(',');
-    s.Gains = ones.join(',');
-    s.Offsets = zeros.join(',');
-    s.B0_R0 = b0.join(',');
-    s.B1 = b1.join(',');
-    s.B2 = b2.join(',');
-    s.B3 = b3.join(',');
-    return s;
+    return SyntheticRecords::probeFile(QStringLiteral("S1"), QStringLiteral("探头组一"), channels, [](int i) {
+        return SyntheticRecords::Coefficients{QStringLiteral("0.00%1").arg(100 + i), QStringLiteral("0.0002%1").arg(i),
+                                              QStringLiteral("0.000003"), QStringLiteral("0.0000000%1").arg(i + 1)};
+    });
 }
 
 bool addRegisters(const Registers &r)

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -20,6 +21,10 @@
 namespace {
 
 const char *const HoldArgument = "--hold-lock";
+const char *const TryArgument = "--try-lock";
+// Who takes the lock of a read-only folder when the test runs as the
+// super-user, who may write anywhere: "nobody".
+constexpr uid_t UnprivilegedId = 65534;
 
 // The child program: holds the folder until its input closes.
 int holdLock(int argc, char *argv[])
@@ -33,6 +38,18 @@ int holdLock(int argc, char *argv[])
     while (std::getchar() != EOF) {
     }
     return 0;
+}
+
+// The child program: tries the folder once, as an ordinary user, and ends
+// with the result (FolderLock::Result); 100 when it could not become one.
+int tryLock(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedId) != 0 || ::setuid(UnprivilegedId) != 0))
+        return 100;
+    FolderLock lock(QString::fromLocal8Bit(argv[2]));
+    return int(lock.take());
 }
 
 // Starts a program that holds the folder; false when it did not get it.
@@ -158,21 +175,31 @@ void TestFolderLock::foldersAreIndependent()
     QCOMPARE(b.take(), FolderLock::Result::Taken);
 }
 
+// Tried by a program of an ordinary user, so that the folder is read-only
+// to it also when the tests run as the super-user (as in CI).
 void TestFolderLock::readOnlyFolder()
 {
-    if (::geteuid() == 0)
-        QSKIP("the super-user writes into read-only folders");
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    FolderLock lock(dir.path());
-    QCOMPARE(lock.take(), FolderLock::Result::Unwritable);
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                              | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), readOnly));
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(), {QLatin1String(TryArgument), dir.path()});
+    QVERIFY(program.waitForFinished(10000));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() != 100, "cannot run as an ordinary user");
+    QCOMPARE(FolderLock::Result(program.exitCode()), FolderLock::Result::Unwritable);
+    QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(FolderLock::fileName())));
 }
 
 int main(int argc, char *argv[])
 {
     if (argc == 3 && qstrcmp(argv[1], HoldArgument) == 0)
         return holdLock(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], TryArgument) == 0)
+        return tryLock(argc, argv);
     QCoreApplication app(argc, argv);
     TestFolderLock test;
     return QTest::qExec(&test, argc, argv);

@@ -231,12 +231,12 @@ void TestCollection4306A::openTwiceSendsNoHandshake()
     const Endpoint e = endpoint(sim, "tcp");
     Collection4306A driver;
     QVERIFY(openIn(driver, e));
-    const int requests = sim.requestCount();
     QSignalSpy opens(&driver.link(), &DeviceLink::Open_signals);
+    QSignalSpy writes(&driver.link(), &DeviceLink::Write_signals);
     QVERIFY(!openIn(driver, e));
+    // Nothing was handed to the link, so nothing can reach the unit.
     QCOMPARE(opens.count(), 0);
-    QTest::qWait(50);
-    QCOMPARE(sim.requestCount(), requests);
+    QCOMPARE(writes.count(), 0);
     QVERIFY(driver.IsOpen());
 }
 
@@ -378,8 +378,8 @@ void TestCollection4306A::rawFramesQueuedInOrder()
     const QString block = QString::fromLatin1(readRequest(1, coefficientRegister(0), 8).toHex());
     QVERIFY(driver.Write(identity));
     QVERIFY(driver.Write(block));
-    QTRY_COMPARE(sim.requestCount(), 3);
-    QTest::qWait(100);
+    QTRY_COMPARE(driver.link().pendingReplies(), 2);
+    QCOMPARE(sim.requestCount(), 3);
     QString first, second;
     bool ok1 = false, ok2 = false;
     onWorker([&] {

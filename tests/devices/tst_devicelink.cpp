@@ -2,6 +2,7 @@
 // given up, peers that go away, and deletion while connected.
 
 #include "devices/DeviceLink.h"
+#include "LineFramer.h"
 #include "Sim4306A.h"
 
 #include <QSerialPort>
@@ -11,20 +12,6 @@
 
 #include <pty.h>
 #include <unistd.h>
-
-namespace {
-
-// Lines ending in a line feed.
-void lineFramer(QByteArray &buffer, QList<QByteArray> &replies)
-{
-    int end;
-    while ((end = buffer.indexOf('\n')) >= 0) {
-        replies.append(buffer.left(end + 1));
-        buffer.remove(0, end + 1);
-    }
-}
-
-} // namespace
 
 class TestDeviceLink : public QObject
 {
@@ -66,19 +53,35 @@ void TestDeviceLink::cleanup()
     m_server = nullptr;
 }
 
+namespace {
+
+// Frames lines and notes, after each pass, what is left unframed: a test
+// waits on it to know that the link has taken a partial reply in.
+DeviceLink::Framer watchedLineFramer(QList<QByteArray> &left)
+{
+    return [&left](QByteArray &buffer, QList<QByteArray> &replies) {
+        lineFramer(buffer, replies);
+        left.append(buffer);
+    };
+}
+
+} // namespace
+
 void TestDeviceLink::repliesAreFramedInOrder()
 {
     DeviceLink link;
-    link.setFramer(lineFramer);
+    QList<QByteArray> left;
+    link.setFramer(watchedLineFramer(left));
     link.beginOpen();
     link.openTcp("127.0.0.1", m_server->serverPort());
     QTRY_VERIFY(link.isOpen());
     QCOMPARE(link.kind(), DeviceLink::Tcp);
     QTRY_COMPARE(m_peers.size(), 1);
 
+    // A reply split across two arrivals.
     m_peers.first()->write("25.3");
-    QTRY_COMPARE(link.pendingReplies(), 0);
-    QTest::qWait(50);
+    QTRY_COMPARE(left, QList<QByteArray>{"25.3"});
+    QCOMPARE(link.pendingReplies(), 0);
     m_peers.first()->write("456\r\nsecond\nthi");
     QTRY_COMPARE(link.pendingReplies(), 2);
     QByteArray reply;
@@ -100,14 +103,15 @@ void TestDeviceLink::repliesAreFramedInOrder()
 void TestDeviceLink::clearRepliesDropsQueueAndPartial()
 {
     DeviceLink link;
-    link.setFramer(lineFramer);
+    QList<QByteArray> left;
+    link.setFramer(watchedLineFramer(left));
     link.beginOpen();
     link.openTcp("127.0.0.1", m_server->serverPort());
     QTRY_COMPARE(m_peers.size(), 1);
     QTRY_VERIFY(link.isOpen());
     m_peers.first()->write("old\npart");
-    QTRY_COMPARE(link.pendingReplies(), 1);
-    QTest::qWait(30);
+    QTRY_VERIFY(!left.isEmpty() && left.last() == "part");
+    QCOMPARE(link.pendingReplies(), 1);
     link.clearReplies();
     QCOMPARE(link.pendingReplies(), 0);
     m_peers.first()->write("ial\nnew\n");
@@ -141,10 +145,10 @@ void TestDeviceLink::lateSerialOpenIsClosed()
     QVERIFY(!link.waitOpen(0, 0));
     link.openSerial(path, 9600);
     QVERIFY(!link.isOpen());
-    QTest::qWait(10);   // deferred deletion of the port
-    // The port was released: it opens again.
+    // The port was closed at once (only the object's deletion waits for
+    // the event loop): it opens again.
     QSerialPort again(path);
-    QVERIFY(again.open(QIODevice::ReadWrite));
+    QVERIFY2(again.open(QIODevice::ReadWrite), qPrintable(again.errorString()));
 }
 
 void TestDeviceLink::failedOpensLeaveLinkClosed()
@@ -160,8 +164,9 @@ void TestDeviceLink::failedOpensLeaveLinkClosed()
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         closedPort = probe.serverPort();
     }
+    link.beginOpen();
     link.openTcp("127.0.0.1", closedPort);
-    QTest::qWait(200);
+    QTRY_VERIFY(link.openFailed());
     QVERIFY(!link.isOpen());
 
     // The same link still opens when the far end is there.
@@ -186,7 +191,6 @@ void TestDeviceLink::peerCloseEndsLink()
     QCOMPARE(link.kind(), DeviceLink::None);
     link.write("after the end");   // must not touch the old socket
     link.close();
-    QTest::qWait(10);
 }
 
 // When the far end of a terminal hangs up, the link ends once instead of
@@ -215,7 +219,9 @@ void TestDeviceLink::hungUpTerminalEndsLink()
     ::close(master);
     QTRY_COMPARE(lost.count(), 1);
     QVERIFY(!link.isOpen());
-    QTest::qWait(50);
+    // A terminal that kept its notifier would report again on every pass.
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
     QCOMPARE(lost.count(), 1);
     if (keepSlaveOpen)
         ::close(slave);

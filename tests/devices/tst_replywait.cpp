@@ -9,6 +9,7 @@
 // The peer answers from a thread of its own, so it is held up by neither.
 
 #include "devices/DeviceLink.h"
+#include "LineFramer.h"
 #include "WorkerCall.h"
 
 #include <QTcpServer>
@@ -20,15 +21,6 @@
 #include <atomic>
 
 namespace {
-
-void lineFramer(QByteArray &buffer, QList<QByteArray> &replies)
-{
-    int end;
-    while ((end = buffer.indexOf('\n')) >= 0) {
-        replies.append(buffer.left(end + 1));
-        buffer.remove(0, end + 1);
-    }
-}
 
 // Answers every line with "re:" and the line, except "quiet", after
 // answerAfterMs; notes (DeviceLink's clock) when the last line came in and

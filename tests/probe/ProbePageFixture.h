@@ -6,6 +6,7 @@
 #include "devices/Instruments.h"
 #include "probe/Thermistor.h"
 #include "ProbeFakes.h"
+#include "SyntheticRecords.h"
 #include "TestDatabase.h"
 
 #include <QCheckBox>
@@ -20,33 +21,10 @@ namespace ProbePageFixture {
 
 inline Tool::Struct_Standardizer probeFile(const QString &number, const QString &name, int channels = 2)
 {
-    QStringList numbers, types, models, zeros, ones, b0, b1;
-    for (int i = 0; i < channels; ++i) {
-        numbers << QString::number(101 + i);
-        types << QStringLiteral("NTC-2W");
-        models << QStringLiteral("R(T)");
-        zeros << QStringLiteral("0");
-        ones << QStringLiteral("1");
-        b0 << QStringLiteral("-3.9");
-        b1 << QStringLiteral("3990");
-    }
-    Tool::Struct_Standardizer s;
-    s.Number = number;
-    s.Name = name;
-    s.NumberChannels = QString::number(channels);
-    s.TimeDate = QStringLiteral("2024-01-01 08:00:00");
-    s.ChannelNames = numbers.join(',');
-    s.ChannelNumbers = numbers.join(',');
-    s.SensorTypes = types.join(',');
-    s.SensorModels = models.join(',');
-    s.Parameters = zeros.join(',');
-    s.Gains = ones.join(',');
-    s.Offsets = zeros.join(',');
-    s.B0_R0 = b0.join(',');
-    s.B1 = b1.join(',');
-    s.B2 = zeros.join(',');
-    s.B3 = zeros.join(',');
-    return s;
+    return SyntheticRecords::probeFile(number, name, channels, [](int) {
+        return SyntheticRecords::Coefficients{QStringLiteral("-3.9"), QStringLiteral("3990"), QStringLiteral("0"),
+                                              QStringLiteral("0")};
+    });
 }
 
 // The bench's instruments in the place of the real ones; the bath's

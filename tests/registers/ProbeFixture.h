@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the probe-file and placement-map tests.
 
-#include "../registers/RegisterFixture.h"
+#include "RegisterFixture.h"
+#include "SyntheticRecords.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,30 +13,11 @@ namespace ProbeFixture {
 
 inline Tool::Struct_Standardizer probeFile(const QString &number, const QString &name, int channels = 4)
 {
-    QStringList names, numbers, b0, b1, zeros;
-    for (int i = 0; i < channels; ++i) {
-        names << QStringLiteral("CH%1").arg(101 + i);
-        numbers << QString::number(101 + i);
-        b0 << QStringLiteral("-4.%1").arg(i);
-        b1 << QStringLiteral("400%1").arg(i);
-        zeros << QStringLiteral("0");
-    }
-    Tool::Struct_Standardizer r;
-    r.Number = number;
-    r.Name = name;
-    r.NumberChannels = QString::number(channels);
+    Tool::Struct_Standardizer r = SyntheticRecords::probeFile(number, name, channels, [](int i) {
+        return SyntheticRecords::Coefficients{QStringLiteral("-4.%1").arg(i), QStringLiteral("400%1").arg(i),
+                                              QStringLiteral("0"), QStringLiteral("0")};
+    });
     r.TimeDate = QStringLiteral("2024-05-06 07:08:09");
-    r.ChannelNames = names.join(',');
-    r.ChannelNumbers = numbers.join(',');
-    r.SensorTypes = QStringList(QVector<QString>(channels, QStringLiteral("热敏电阻-2W")).toList()).join(',');
-    r.SensorModels = QStringList(QVector<QString>(channels, QStringLiteral("R(T)")).toList()).join(',');
-    r.Parameters = zeros.join(',');
-    r.Gains = QStringList(QVector<QString>(channels, QStringLiteral("1")).toList()).join(',');
-    r.Offsets = zeros.join(',');
-    r.B0_R0 = b0.join(',');
-    r.B1 = b1.join(',');
-    r.B2 = zeros.join(',');
-    r.B3 = zeros.join(',');
     return r;
 }
 

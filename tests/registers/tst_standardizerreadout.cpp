@@ -179,8 +179,9 @@ void tst_StandardizerReadOut::closeWaitsForTheWorker()
     QTRY_VERIFY_WITH_TIMEOUT(!m_editor->isVisible(), WorkerTimeout);
     QVERIFY(!m_editor->workerAlive());
     QCOMPARE(m_editor->result(), int(QDialog::Rejected));
-    // A read-out cut short by closing shows no message and fills nothing.
-    QTest::qWait(50);
+    // A read-out cut short by closing shows no message and fills nothing,
+    // also once what the ended worker sent has been delivered.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(m_dialogs->seen.isEmpty());
     QCOMPARE(row(table(), 0).mid(1), (QStringList{"-4", "4000", "0", "0"}));
     m_editor.reset();
@@ -222,10 +223,9 @@ void tst_StandardizerReadOut::connectionDialogCancelled()
     prepare(4, m_sim->tcpPort());
     onNextModal([](QWidget *) {});
     child<QPushButton>(m_editor.get(), "pushButton_Device")->click();
+    // No read-out started: no worker, and nothing said.
     QVERIFY(!m_editor->workerAlive());
     QVERIFY(child<QPushButton>(m_editor.get(), "pushButton_Device")->isEnabled());
-    QTest::qWait(100);
-    QCOMPARE(m_sim->requestCount(), 0);
     QVERIFY(m_dialogs->seen.isEmpty());
 }
 

@@ -90,9 +90,10 @@ void TestThermistorScan::modesByDeviceKind()
         return;   // the tests of these run in testSucceeds
     auto *scan = child<QPushButton>(dialog, "pushButton_Scan");
     scan->click();
+    // No test starts: no worker, and the button stays as it was.
+    QCOMPARE(DetachedWorkers::alive(), 0);
     QVERIFY(scan->isEnabled());
     QCOMPARE(record.Name, name);
-    QTest::qWait(100);
     // Without an adapter the Bluetooth LE thermometer's test says so.
     QCOMPARE(m_dialogs->seen.size(), name == "TAVRO 4309A" ? 1 : 0);
 }
@@ -264,8 +265,11 @@ void TestThermistorScan::oneTestAtATime()
     dialog.SetDevice(record);
     QVERIFY(QMetaObject::invokeMethod(&dialog, "pt_Scan_clicked"));
     QVERIFY(QMetaObject::invokeMethod(&dialog, "pt_Scan_clicked"));
+    QCOMPARE(DetachedWorkers::alive(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, TestTimeoutMs);
-    QTest::qWait(300);
+    // Once every test has ended and told its result, there was one.
+    QVERIFY(DetachedWorkers::waitForAll(TestTimeoutMs));
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(m_dialogs->seen.size(), 1);
     QCOMPARE(m_fluke->receivedLines(), QStringList{"*IDN?"});
 }
@@ -297,7 +301,8 @@ void TestThermistorScan::closedDuringTest()
     QVERIFY(DetachedWorkers::waitForAll(TestTimeoutMs));
     QCOMPARE(DetachedWorkers::alive(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_fluke->tcpClients(), 0, TestTimeoutMs);
-    QTest::qWait(200);
+    // What the ended worker sent has been delivered, and none of it showed.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(m_dialogs->seen.size(), 0);
 }
 

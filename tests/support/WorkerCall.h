@@ -3,8 +3,7 @@
 // (GUI) thread keeps its event loop turning, as the drivers require, and
 // returns what the function returned.
 
-#include <QEventLoop>
-#include <QThread>
+#include "RunOnWorker.h"
 
 #include <type_traits>
 
@@ -13,18 +12,12 @@ auto onWorker(F f) -> decltype(f())
 {
     using Result = decltype(f());
     std::conditional_t<std::is_void_v<Result>, int, Result> result{};
-    QThread *thread = QThread::create([&] {
+    runOnWorker([&] {
         if constexpr (std::is_void_v<Result>)
             f();
         else
             result = f();
     });
-    QEventLoop loop;
-    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec();
-    thread->wait();
-    delete thread;
     if constexpr (!std::is_void_v<Result>)
         return result;
 }

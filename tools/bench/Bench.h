@@ -2,8 +2,11 @@
 // Small frame for pcr-bench: named sections and the figures they print.
 
 #include <QString>
+#include <QTextStream>
 #include <QTemporaryDir>
 #include <QVector>
+
+#include <functional>
 
 namespace Bench {
 
@@ -27,6 +30,14 @@ void printStats(const QString &label, const Stats &stats);
 // One figure line with a single value.
 void printValue(const QString &label, double value, const QString &unit);
 
+// Fills a section's scratch database with `fill` and prints how long that
+// took under `label`; false, having said so on `out`, when it failed.
+bool timedFill(QTextStream &out, const QString &label, const std::function<bool()> &fill);
+
+// A section's size from the environment: the variable's whole number when
+// it is one above 0, else the fallback.
+int sizeFromEnvironment(const char *variable, int fallback);
+
 // A PCR.db3 of a section's own: a new folder (in `parent`, or the system's
 // temporary folder) made the current one, where the program looks for its
 // files, and the database made there with the program's tables, open on the
@@ -45,6 +56,8 @@ public:
     // Whether the database was made; if not, error() says why.
     bool isOpen() const { return m_open; }
     QString error() const { return m_error; }
+    // isOpen(); if not, says why on `out`, indented as a section's lines.
+    bool ready(QTextStream &out) const;
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     QString file() const { return filePath(QStringLiteral("PCR.db3")); }

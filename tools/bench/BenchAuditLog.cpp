@@ -135,24 +135,18 @@ PCR_BENCH_SECTION(auditLogSection, "auditlog",
 {
     Bench::ScratchDatabase scratch;
     QTextStream out(stdout);
-    if (!scratch.isOpen()) {
-        out << "  " << scratch.error() << "\n";
+    if (!scratch.ready(out))
         return 1;
-    }
     int result = 0;
     Tool::CurrentUser.Name = Operators.first();
     Tool::CurrentUser.LogDownload = true;
     NoDialogs dialogs;
     Dialogs::setBackend(&dialogs);
 
-    QElapsedTimer fill;
-    fill.start();
-    if (!fillLog(out)) {
-        out << "  cannot fill the scratch database\n";
+    if (!Bench::timedFill(out, QStringLiteral("make the log (%1 entries)").arg(entries()),
+                          [&out] { return fillLog(out); })) {
         result = 1;
     } else {
-        Bench::printValue(QStringLiteral("make the log (%1 entries)").arg(entries()), fill.nsecsElapsed() / 1e6,
-                          QStringLiteral("ms"));
         const int rounds = 5;
         int rows = 0;
 

@@ -124,23 +124,16 @@ PCR_BENCH_SECTION(dataExportSection, "dataexport",
 {
     Bench::ScratchDatabase scratch;
     QTextStream out(stdout);
-    if (!scratch.isOpen()) {
-        out << "  " << scratch.error() << "\n";
+    if (!scratch.ready(out))
         return 1;
-    }
     int result = 0;
     Tool::TemperatureUnit = QStringLiteral("℃");
     Tool::TemperatureAccuracy = 2;
     Tool::CurrentUser.DeleteData = true;
 
-    QElapsedTimer fill;
-    fill.start();
-    if (!fillDatabase(out)) {
-        out << "  cannot fill the scratch database\n";
+    if (!Bench::timedFill(out, QStringLiteral("make the run (86400 samples)"), [&out] { return fillDatabase(out); })) {
         result = 1;
     } else {
-        Bench::printValue(QStringLiteral("make the run (86400 samples)"), fill.nsecsElapsed() / 1e6, QStringLiteral("ms"));
-
         const int rounds = 5;
         QVector<qint64> bare, opened, openedPainted;
         DataExport page;

@@ -7,6 +7,7 @@
 
 #include "Bench.h"
 #include "BenchSim.h"
+#include "RunOnWorker.h"
 
 #include "calibration/CalibrationSampler.h"
 #include "devices/Collection4306A.h"
@@ -15,10 +16,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMutex>
 #include <QProcess>
-#include <QThread>
 #include <QTextStream>
 
 #include <sys/resource.h>
@@ -28,8 +27,8 @@
 
 namespace {
 
-const double Interval = 0.3;
-const int Channels = 16;
+using BenchSim::Channels;
+using BenchSim::Interval;
 
 double cpuSeconds(int who)
 {
@@ -84,16 +83,11 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
                   "16 channels from the simulator every 0.3 s: schedule error, drift, lost readings, CPU")
 {
     QTextStream out(stdout);
-    bool ok = false;
-    int seconds = qEnvironmentVariableIntValue("PCR_BENCH_SAMPLING_SECONDS", &ok);
-    if (!ok || seconds <= 0)
-        seconds = 600;
+    const int seconds = Bench::sizeFromEnvironment("PCR_BENCH_SAMPLING_SECONDS", 600);
 
     Bench::ScratchDatabase scratch;
-    if (!scratch.isOpen()) {
-        out << "  " << scratch.error() << "\n";
+    if (!scratch.ready(out))
         return 1;
-    }
     QProcess sim;
     const int port = BenchSim::start(sim);
     if (port == 0) {
@@ -101,17 +95,7 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
         return 1;
     }
 
-    SamplingJob job;
-    job.name = QStringLiteral("bench");
-    job.model = QString::fromUtf8(Tool::ModelUniformity);
-    job.interval = Interval;
-    job.duration = QTime(0, 0).addSecs(seconds);
-    job.start = QDateTime::currentDateTime();
-    job.meter.SignalMode = QStringLiteral("网络");
-    job.meter.IP_COM = QStringLiteral("127.0.0.1");
-    job.meter.Port_BaudRate = QString::number(port);
-    job.probes = BenchSim::probes(Channels);
-    job.unit = QStringLiteral("℃");
+    const SamplingJob job = BenchSim::samplingJob(port, seconds);
 
     out << QStringLiteral("  %1 s of real time, %2 channels, interval %3 s\n").arg(seconds).arg(Channels).arg(Interval);
     out.flush();
@@ -122,16 +106,10 @@ PCR_BENCH_SECTION(benchSampling, "sampling",
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer wall;
     wall.start();
-    QThread *worker = QThread::create([&] {
+    runOnWorker([&] {
         CalibrationSampler(unit, job, running, recorder).run();
         workerCpu = cpuSeconds(RUSAGE_THREAD);
     });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
     QCoreApplication::sendPostedEvents();
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     const double elapsed = wall.nsecsElapsed() / 1e9;

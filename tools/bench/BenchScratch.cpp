@@ -40,6 +40,13 @@ ScratchDatabase::ScratchDatabase(const QString &parent)
         m_open = true;
 }
 
+bool ScratchDatabase::ready(QTextStream &out) const
+{
+    if (!m_open)
+        out << "  " << m_error << "\n";
+    return m_open;
+}
+
 ScratchDatabase::~ScratchDatabase()
 {
     if (QSqlDatabase::contains()) {

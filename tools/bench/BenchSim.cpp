@@ -1,4 +1,5 @@
 #include "BenchSim.h"
+#include "SyntheticRecords.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -42,23 +43,26 @@ void stop(QProcess &sim)
 
 Tool::Struct_Standardizer probes(int channels)
 {
-    QStringList names, b0, b1, b2, b3;
-    for (int i = 0; i < channels; ++i) {
-        names << QStringLiteral("CH%1").arg(101 + i);
-        b0 << QStringLiteral("-4.0");
-        b1 << QStringLiteral("4000");
-        b2 << QStringLiteral("0");
-        b3 << QStringLiteral("0");
-    }
-    Tool::Struct_Standardizer s;
-    s.Name = QStringLiteral("bench");
-    s.NumberChannels = QString::number(channels);
-    s.ChannelNames = names.join(',');
-    s.B0_R0 = b0.join(',');
-    s.B1 = b1.join(',');
-    s.B2 = b2.join(',');
-    s.B3 = b3.join(',');
-    return s;
+    return SyntheticRecords::probeFile(QStringLiteral("bench"), QStringLiteral("bench"), channels, [](int) {
+        return SyntheticRecords::Coefficients{QStringLiteral("-4.0"), QStringLiteral("4000"), QStringLiteral("0"),
+                                              QStringLiteral("0")};
+    });
+}
+
+SamplingJob samplingJob(int port, int seconds)
+{
+    SamplingJob job;
+    job.name = QStringLiteral("bench");
+    job.model = QString::fromUtf8(Tool::ModelUniformity);
+    job.interval = Interval;
+    job.duration = QTime(0, 0).addSecs(seconds);
+    job.start = QDateTime::currentDateTime();
+    job.meter.SignalMode = QStringLiteral("网络");
+    job.meter.IP_COM = QStringLiteral("127.0.0.1");
+    job.meter.Port_BaudRate = QString::number(port);
+    job.probes = probes(Channels);
+    job.unit = QStringLiteral("℃");
+    return job;
 }
 
 } // namespace BenchSim

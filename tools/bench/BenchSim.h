@@ -1,7 +1,9 @@
 #pragma once
 // The acquisition-unit simulator as a child process (so its CPU and its
-// event loop are not the program's), and a probe file for its channels.
+// event loop are not the program's), a probe file for its channels and the
+// sampling job that reads them.
 
+#include "calibration/CalibrationSampler.h"
 #include "core/Tool.h"
 
 #include <QProcess>
@@ -15,5 +17,12 @@ QString program();
 int start(QProcess &sim, const QStringList &options = {});
 void stop(QProcess &sim);
 Tool::Struct_Standardizer probes(int channels);
+
+// What the sampling sections read: this many channels, this often (seconds).
+constexpr int Channels = 16;
+constexpr double Interval = 0.3;
+// Uniformity samples of the run "bench", all channels of the simulator
+// listening on `port`, every Interval for `seconds`, starting now.
+SamplingJob samplingJob(int port, int seconds);
 
 } // namespace BenchSim

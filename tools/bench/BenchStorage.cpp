@@ -17,6 +17,7 @@
 
 #include "Bench.h"
 #include "BenchSim.h"
+#include "RunOnWorker.h"
 
 #include "calibration/CalibrationSampler.h"
 #include "calibration/SamplingSchedule.h"
@@ -45,8 +46,8 @@
 
 namespace {
 
-const double Interval = 0.3;
-const int Channels = 16;
+using BenchSim::Channels;
+using BenchSim::Interval;
 
 enum class Disturbance { GuiBlocked5, GuiBlocked20, GuiBlocked20InFlight, Locked20, Backup };
 
@@ -143,10 +144,8 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     // Beside the current folder rather than in the temporary one, which may
     // be memory: the backup case makes gigabytes.
     Bench::ScratchDatabase scratch(QDir::currentPath());
-    if (!scratch.isOpen()) {
-        out << "  " << scratch.error() << "\n";
+    if (!scratch.ready(out))
         return 1;
-    }
     const QString file = scratch.file();
     if (what == Disturbance::Backup) {
         QElapsedTimer made;
@@ -169,17 +168,7 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         return 1;
     }
 
-    SamplingJob job;
-    job.name = QStringLiteral("bench");
-    job.model = QString::fromUtf8(Tool::ModelUniformity);
-    job.interval = Interval;
-    job.duration = QTime(0, 0).addSecs(seconds);
-    job.start = QDateTime::currentDateTime();
-    job.meter.SignalMode = QStringLiteral("网络");
-    job.meter.IP_COM = QStringLiteral("127.0.0.1");
-    job.meter.Port_BaudRate = QString::number(port);
-    job.probes = BenchSim::probes(Channels);
-    job.unit = QStringLiteral("℃");
+    const SamplingJob job = BenchSim::samplingJob(port, seconds);
 
     Collection4306A unit;
     // Requests handed over to the link, so that a block can start while one
@@ -263,13 +252,7 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         }
     });
 
-    QThread *worker = QThread::create([&] { CalibrationSampler(unit, job, running, recorder).run(); });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
+    runOnWorker([&] { CalibrationSampler(unit, job, running, recorder).run(); });
     ticker.stop();
     audit.stop();
     pageRead.stop();
@@ -348,13 +331,8 @@ PCR_BENCH_SECTION(benchStorage, "storage",
                   "16 channels every 0.3 s with the GUI thread blocked, the database held, a large backup")
 {
     QTextStream out(stdout);
-    bool ok = false;
-    int seconds = qEnvironmentVariableIntValue("PCR_BENCH_STORAGE_SECONDS", &ok);
-    if (!ok || seconds <= 0)
-        seconds = 60;
-    int gigabytes = qEnvironmentVariableIntValue("PCR_BENCH_STORAGE_GB", &ok);
-    if (!ok || gigabytes <= 0)
-        gigabytes = 2;
+    const int seconds = Bench::sizeFromEnvironment("PCR_BENCH_STORAGE_SECONDS", 60);
+    const int gigabytes = Bench::sizeFromEnvironment("PCR_BENCH_STORAGE_GB", 2);
     const bool writeAudit = qEnvironmentVariable("PCR_BENCH_STORAGE_AUDIT") != QLatin1String("0");
     out << QStringLiteral("  %1 s of real time per case, %2 channels, interval %3 s%4\n")
                .arg(seconds)

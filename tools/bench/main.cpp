@@ -3,6 +3,7 @@
 #include "Bench.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QTextStream>
 
@@ -73,6 +74,26 @@ void printValue(const QString &label, double value, const QString &unit)
 {
     out() << QStringLiteral("  %1  %2 %3\n").arg(label, -46).arg(value, 0, 'f', 3).arg(unit);
     out().flush();
+}
+
+bool timedFill(QTextStream &stream, const QString &label, const std::function<bool()> &fill)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!fill()) {
+        stream << "  cannot fill the scratch database\n";
+        stream.flush();
+        return false;
+    }
+    printValue(label, timer.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+    return true;
+}
+
+int sizeFromEnvironment(const char *variable, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(variable, &ok);
+    return ok && value > 0 ? value : fallback;
 }
 
 } // namespace Bench

@@ -66,6 +66,28 @@ struct Gate {
     }
 };
 
+// Runs this test program as a child with PROBE_KILL_CHILD=mode, kills it when
+// it says where its working folder is, and takes that folder's config.ini
+// into the current one.
+void takeConfigOfKilledChild(const char *mode)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PROBE_KILL_CHILD", mode);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), Timeout);
+    const QString dir = QString::fromUtf8(child.readLine()).trimmed();
+    QVERIFY(QFileInfo::exists(dir + "/config.ini"));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QFile::remove("config.ini");
+    QVERIFY(QFile::copy(dir + "/config.ini", "config.ini"));
+    QDir(dir).removeRecursively();
+}
+
 } // namespace
 
 class tst_ThermistorPage : public QObject
@@ -462,22 +484,9 @@ void tst_ThermistorPage::fitRefusesDataError()
 // on disk lets the next page continue with point 3.
 void tst_ThermistorPage::progressSurvivesAKill()
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PROBE_KILL_CHILD", "1");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), QStringList());
-    QVERIFY(child.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), Timeout);
-    const QString dir = QString::fromUtf8(child.readLine()).trimmed();
-    QVERIFY(QFileInfo::exists(dir + "/config.ini"));
-    ::kill(pid_t(child.processId()), SIGKILL);
-    QVERIFY(child.waitForFinished());
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-
-    QFile::remove("config.ini");
-    QVERIFY(QFile::copy(dir + "/config.ini", "config.ini"));
-    QDir(dir).removeRecursively();
+    takeConfigOfKilledChild("1");
+    if (QTest::currentTestFailed())
+        return;
     const ProbeProgress p = ProbeProgress::load();
     QCOMPARE(p.owner, QStringLiteral("探头A"));
     QCOMPARE(p.calibration.temperatures, (QStringList{"20.0000", "30.0000"}));
@@ -498,21 +507,9 @@ void tst_ThermistorPage::progressSurvivesAKill()
 // continues with point 5.
 void tst_ThermistorPage::runSettingsSurviveAKill()
 {
-    QProcess killed;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PROBE_KILL_CHILD", "six");
-    killed.setProcessEnvironment(env);
-    killed.start(QCoreApplication::applicationFilePath(), QStringList());
-    QVERIFY(killed.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(killed.canReadLine(), Timeout);
-    const QString dir = QString::fromUtf8(killed.readLine()).trimmed();
-    QVERIFY(QFileInfo::exists(dir + "/config.ini"));
-    ::kill(pid_t(killed.processId()), SIGKILL);
-    QVERIFY(killed.waitForFinished());
-    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
-    QFile::remove("config.ini");
-    QVERIFY(QFile::copy(dir + "/config.ini", "config.ini"));
-    QDir(dir).removeRecursively();
+    takeConfigOfKilledChild("six");
+    if (QTest::currentTestFailed())
+        return;
 
     m_page.reset(new Thermistor);
     QStringList shown;

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <cmath>
 #include <thread>
 
@@ -117,6 +118,11 @@ private slots:
     void trainingGivesTheThermometerItsTime();
 
 private:
+    // The program's fake thermometer in the bench's bath, stored as the
+    // page's standard; `pace` adjusts the demo's script. The pointer follows
+    // the fake the page makes.
+    std::shared_ptr<QPointer<FakeBleBackend>> useFakeThermometer(std::function<void(FakeBleScript &)> pace = {});
+
     std::unique_ptr<ScratchDatabase> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::shared_ptr<FakeBench> m_bench;
@@ -608,18 +614,15 @@ void tst_ThermistorPage::zeroResistanceKeepsEarlierPoints()
 
 // The demo's setting on a machine without any Bluetooth adapter: the page
 // offers the fake thermometer and calibrates with it.
-void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
+std::shared_ptr<QPointer<FakeBleBackend>> tst_ThermistorPage::useFakeThermometer(
+    std::function<void(FakeBleScript &)> pace)
 {
-    BleBackends::setAdapterCheck(nullptr);   // the backend's own answer
-    Tool::writeSetting(BleBackends::backendKey(), "fake");
-    // The thermometer sits in the bench's bath; links without delays.
     std::shared_ptr<FakeBench> bench = m_bench;
     auto made = std::make_shared<QPointer<FakeBleBackend>>();
-    BleBackends::setFactory([bench, made]() -> BleBackend * {
+    BleBackends::setFactory([bench, made, pace]() -> BleBackend * {
         FakeBleScript script = FakeBleBackend::demoScript();
-        script.discoveryMs = 0;
-        script.connectMs = 0;
-        script.periodMs = 10;
+        if (pace)
+            pace(script);
         script.follow = [bench] {
             std::lock_guard<std::mutex> lock(bench->mutex);
             return bench->bath;
@@ -627,10 +630,23 @@ void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
         *made = new FakeBleBackend(script);
         return *made;
     });
-    const QPointer<FakeBleBackend> &fake = *made;
     ThermistorSettings s = ThermistorSettings::load();
     s.criteria = {"TAVRO 4309A", "蓝牙", FakeBleBackend::demoThermometerName(), QString()};
     s.store();
+    return made;
+}
+
+void tst_ThermistorPage::fakeBluetoothThermometerAsStandard()
+{
+    BleBackends::setAdapterCheck(nullptr);   // the backend's own answer
+    Tool::writeSetting(BleBackends::backendKey(), "fake");
+    // The thermometer sits in the bench's bath; links without delays.
+    const auto made = useFakeThermometer([](FakeBleScript &script) {
+        script.discoveryMs = 0;
+        script.connectMs = 0;
+        script.periodMs = 10;
+    });
+    const QPointer<FakeBleBackend> &fake = *made;
 
     m_page.reset(new Thermistor);
     auto *standards = child<QComboBox>(m_page.get(), "comboBox_Criteria");
@@ -665,21 +681,8 @@ void tst_ThermistorPage::trainingGivesTheThermometerItsTime()
 {
     BleBackends::setAdapterCheck(nullptr);
     Tool::writeSetting(BleBackends::backendKey(), "fake");
-    std::shared_ptr<FakeBench> bench = m_bench;
-    auto made = std::make_shared<QPointer<FakeBleBackend>>();
-    BleBackends::setFactory([bench, made]() -> BleBackend * {
-        FakeBleScript script = FakeBleBackend::demoScript();   // the demo's own pace
-        script.follow = [bench] {
-            std::lock_guard<std::mutex> lock(bench->mutex);
-            return bench->bath;
-        };
-        *made = new FakeBleBackend(script);
-        return *made;
-    });
+    const auto made = useFakeThermometer();   // the demo's own pace
     const QPointer<FakeBleBackend> &fake = *made;
-    ThermistorSettings s = ThermistorSettings::load();
-    s.criteria = {"TAVRO 4309A", "蓝牙", FakeBleBackend::demoThermometerName(), QString()};
-    s.store();
     Tool::setWaitScale(1.0);
     Tool::setTrainingScale(0.05);
     const auto atTruePace = qScopeGuard([] { Tool::setTrainingScale(1.0); });

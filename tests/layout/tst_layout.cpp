@@ -326,6 +326,11 @@ bool TestLayout::settled(QWidget *window)
         return false;
     const QRect free = window->screen()->availableGeometry();
     waitUntil([&] { return free.contains(LayoutCheck::frameOnScreen(window)); }, 500);
+    // A combo box that adjusts to its contents shrinks itself to its own size
+    // 20 ms after its items change, and only its layout's next pass gives it
+    // its column back: check what a user sees once that has passed, not the
+    // moment in between.
+    QTest::qWait(50);
     QApplication::processEvents();
     return true;
 }

@@ -304,10 +304,14 @@ void DataExport::deleteRun(const QString &name)
     const bool runFailed = !runDeleted && !Tool::lastChangeFoundNoRow();
     const bool samplesDeleted = Tool::deleteCalibrationData(name);
     const bool samplesFailed = !samplesDeleted && !Tool::lastChangeFoundNoRow();
-    if (!runFailed && !samplesFailed && (runDeleted || samplesDeleted))
-        Tool::SaveAuditLog(Tool::Audit::CalibrationDataDelete, QStringLiteral("校准数据删除：") + name);
-    else
+    // Every attempt is audited; one that failed, even halfway, says so.
+    const QString detail = QStringLiteral("校准数据删除：") + name;
+    if (!runFailed && !samplesFailed && (runDeleted || samplesDeleted)) {
+        Tool::SaveAuditLog(Tool::Audit::CalibrationDataDelete, detail);
+    } else {
+        Tool::SaveAuditLog(Tool::Audit::CalibrationDataDelete, Tool::failedAuditDetail(detail));
         warn(tr("删除失败！"));
+    }
     UpdateTable();
     if (name == m_run.CalibrationName || name == m_shownName)
         resetView();

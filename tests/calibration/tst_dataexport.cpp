@@ -101,7 +101,7 @@ private slots:
     void deleteAnsweredNo();
     void deleteTakesTheRightClickedRun();
     void deleteMenuNeedsRightAndRow();
-    void refusedDeleteIsNotAudited();
+    void refusedDeleteIsAuditedAsFailed();
     void deleteOfRunWithOnePartMissing_data();
     void deleteOfRunWithOnePartMissing();
     void unfinishedRun();
@@ -374,7 +374,9 @@ void TestDataExport::deleteMenuNeedsRightAndRow()
     QVERIFY(dialogs.seen.isEmpty());
 }
 
-void TestDataExport::refusedDeleteIsNotAudited()
+// The record goes, the samples stay: what was attempted is in the trail, and
+// that it failed.
+void TestDataExport::refusedDeleteIsAuditedAsFailed()
 {
     addRun(run("r", 1));
     addSamples("r", Tool::ModelUniformity, {{20}});
@@ -388,7 +390,7 @@ void TestDataExport::refusedDeleteIsNotAudited()
     dialogs.pushButton(QMessageBox::Yes);
     QVERIFY(rightClickDelete(page, 0));
     QCOMPARE(dialogs.lastText(), QStringLiteral("删除失败！"));
-    QVERIFY(auditEntries().isEmpty());
+    QCOMPARE(auditEntries(), QStringList{audit(62, "校准数据删除：r（失败）")});
     // The samples are still there: the run is listed again, as unfinished.
     QCOMPARE(listed(page), QStringList{"r（未完成）"});
 }
@@ -405,7 +407,7 @@ void TestDataExport::deleteOfRunWithOnePartMissing_data()
 
 // A run lacks its samples or its record: deleting the part that is there is
 // a deletion. A run that no longer exists at all is not deleted by anyone
-// here: that is told, and not audited.
+// here: that is told, and audited as a failed attempt.
 void TestDataExport::deleteOfRunWithOnePartMissing()
 {
     QFETCH(bool, record);
@@ -429,7 +431,7 @@ void TestDataExport::deleteOfRunWithOnePartMissing()
     QVERIFY(listed(page).isEmpty());
     if (goneMeanwhile) {
         QCOMPARE(dialogs.lastText(), QStringLiteral("删除失败！"));
-        QVERIFY(auditEntries().isEmpty());
+        QCOMPARE(auditEntries(), QStringList{audit(62, "校准数据删除：r（失败）")});
     } else {
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("确定删除项目“r”及其全部数据？")});
         QCOMPARE(auditEntries(), QStringList{audit(62, "校准数据删除：r")});

@@ -139,8 +139,12 @@ void Admin::pt_Delete_clicked()
         return;
     }
 
+    // The checks below need every user: without them nothing is deleted.
     QList<Tool::Struct_UesrManagement> users;
-    Tool::getUesrManagement(users, QString());
+    if (!Tool::getUesrManagement(users, QString())) {
+        Dialogs::information(this, m_warning, tr("删除数据库失败!"));
+        return;
+    }
     switch (UserRules::checkDelete(users, names, Tool::CurrentUser.Name, Clock::now())) {
     case UserRules::Refusal::SelfDelete:
         Dialogs::information(this, m_warning, tr("不能删除当前登录的用户!"));
@@ -156,23 +160,18 @@ void Admin::pt_Delete_clicked()
         != QMessageBox::Yes)
         return;
     QStringList deleted, failed;
-    for (const QString &name : names) {
-        if (Tool::deleteUesrManagement(name)) {
-            deleted << name;
-        } else {
-            failed << name;
-            Dialogs::information(this, m_warning, tr("删除数据库失败!"));
-        }
-    }
-    UpdateTable();
-    // Each user is audited by what became of him: a user whose delete
-    // failed is still there and must not read as deleted.
+    for (const QString &name : names)
+        (Tool::deleteUesrManagement(name) ? deleted : failed) << name;
+    // Each user is audited by what became of him, at once: a user whose
+    // delete failed is still there and must not read as deleted.
     const QString prefix = QStringLiteral("删除用户：");
     if (!deleted.isEmpty())
-        Tool::SaveAuditLog(Tool::Audit::UserDelete, prefix + deleted.join(QLatin1Char(',')));
+        Tool::SaveAuditOutcome(Tool::Audit::UserDelete, prefix + deleted.join(QLatin1Char(',')), true);
     if (!failed.isEmpty())
-        Tool::SaveAuditLog(Tool::Audit::UserDelete,
-                           Tool::failedAuditDetail(prefix + failed.join(QLatin1Char(','))));
+        Tool::SaveAuditOutcome(Tool::Audit::UserDelete, prefix + failed.join(QLatin1Char(',')), false);
+    for (int i = 0; i < failed.size(); ++i)
+        Dialogs::information(this, m_warning, tr("删除数据库失败!"));
+    UpdateTable();
 }
 
 void Admin::pt_Add_clicked()

@@ -300,19 +300,6 @@ void PCR::InitStatusBar()
     m_backupTroubleLabel->setObjectName("label_BackupTrouble");
     m_backupTroubleLabel->setStyleSheet("color: rgb(200, 0, 0);");
     statusBar()->addWidget(m_backupTroubleLabel);
-    showStatusTexts();
-}
-
-// The status bar's texts in the language now in force.
-void PCR::showStatusTexts()
-{
-    if (m_version)
-        m_version->setText(tr("<b>Vantor</b> PCR仪校准系统软件 V1.0.0"));
-    if (m_pageTitle)
-        m_pageTitle->setText(m_titles.value(m_currentIndex));
-    if (m_user)
-        m_user->setText(tr("当前用户为：") + Tool::CurrentUser.Name);
-    showBackupTrouble();
 
     m_databaseHeldLabel = new QLabel(this);
     m_databaseHeldLabel->setObjectName("label_DatabaseHeld");
@@ -328,6 +315,19 @@ void PCR::showStatusTexts()
         m_databaseHeldLabel->show();
         hideHeld->start(10000);
     });
+    showStatusTexts();
+}
+
+// The status bar's texts in the language now in force.
+void PCR::showStatusTexts()
+{
+    if (m_version)
+        m_version->setText(tr("<b>Vantor</b> PCR仪校准系统软件 V1.0.0"));
+    if (m_pageTitle)
+        m_pageTitle->setText(m_titles.value(m_currentIndex));
+    if (m_user)
+        m_user->setText(tr("当前用户为：") + Tool::CurrentUser.Name);
+    showBackupTrouble();
 }
 
 void PCR::TimeUpdate_slots()

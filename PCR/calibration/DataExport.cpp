@@ -128,7 +128,7 @@ void DataExport::UpdateTable()
 {
     QList<Tool::Struct_Calibration> runs;
     if (!Tool::getCalibration(runs, QString()))
-        return;   // the table keeps what it showed; the main window says why
+        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
     fillTable(runs, QString());
 }
 
@@ -305,13 +305,10 @@ void DataExport::deleteRun(const QString &name)
     const bool samplesDeleted = Tool::deleteCalibrationData(name);
     const bool samplesFailed = !samplesDeleted && !Tool::lastChangeFoundNoRow();
     // Every attempt is audited; one that failed, even halfway, says so.
-    const QString detail = QStringLiteral("校准数据删除：") + name;
-    if (!runFailed && !samplesFailed && (runDeleted || samplesDeleted)) {
-        Tool::SaveAuditLog(Tool::Audit::CalibrationDataDelete, detail);
-    } else {
-        Tool::SaveAuditLog(Tool::Audit::CalibrationDataDelete, Tool::failedAuditDetail(detail));
+    const bool done = !runFailed && !samplesFailed && (runDeleted || samplesDeleted);
+    Tool::SaveAuditOutcome(Tool::Audit::CalibrationDataDelete, QStringLiteral("校准数据删除：") + name, done);
+    if (!done)
         warn(tr("删除失败！"));
-    }
     UpdateTable();
     if (name == m_run.CalibrationName || name == m_shownName)
         resetView();

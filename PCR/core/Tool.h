@@ -353,9 +353,10 @@ QString getAuditLogType(Audit::Code code);
 // samples: an entry the database cannot take now is kept and written later,
 // never dropped while the program runs.
 void SaveAuditLog(Audit::Code code, QString details);
-// The detail of an operation that was tried and failed: the detail it would
-// have had, marked so that the trail never reads as if it had been done.
-QString failedAuditDetail(const QString &details);
+// Audits an operation that was tried: as done, or, when it failed, with the
+// detail it would have had marked as failed, so that the trail never reads as
+// if it had been done.
+void SaveAuditOutcome(Audit::Code code, const QString &details, bool done);
 
 struct RightEntry {
     const char *label;                       // the Chinese name pages ask for

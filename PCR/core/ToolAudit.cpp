@@ -67,9 +67,9 @@ QString getAuditLogType(Audit::Code code)
     return QString("");
 }
 
-QString failedAuditDetail(const QString &details)
+void SaveAuditOutcome(Audit::Code code, const QString &details, bool done)
 {
-    return details + QStringLiteral("（失败）");
+    SaveAuditLog(code, done ? details : details + QStringLiteral("（失败）"));
 }
 
 void SaveAuditLog(Audit::Code code, QString details)

@@ -36,6 +36,6 @@ private:
 
     const QStringList m_modes{modeSerial(), modeNetwork(), QString::fromUtf8(LinkMode::Manual)};
     const QStringList m_speeds{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
-    // Last, so that it goes first: its framer may read the members above.
+    // The link, in the link thread; disposed of there.
     DeviceLink::Owned m_link;
 };

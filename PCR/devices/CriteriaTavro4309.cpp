@@ -6,6 +6,7 @@
 #include "devices/PacingForTests.h"
 
 #include <QMutexLocker>
+#include <QThread>
 
 #include <algorithm>
 
@@ -73,8 +74,10 @@ CriteriaTavro4309::CriteriaTavro4309(BleBackend *backend)
 CriteriaTavro4309::~CriteriaTavro4309()
 {
     // No worker left; the backend is reached in its own thread, after the
-    // requests already queued there, and goes there too.
-    LinkThread::run([this] {
+    // requests already queued there, and goes there too. The driver is handed
+    // back to the thread that deletes it, so that it is destroyed in its own.
+    QThread *deleter = QThread::currentThread();
+    LinkThread::run([this, deleter] {
         m_backend->disconnect(this);
         bool linked;
         {
@@ -87,6 +90,7 @@ CriteriaTavro4309::~CriteriaTavro4309()
                                            QByteArray::fromHex(Tavro4309::stopCommand().toLatin1()));
         m_backend->disconnectFromDevice(0);
         m_backend.reset();
+        moveToThread(deleter);
     });
 }
 

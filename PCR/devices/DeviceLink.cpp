@@ -19,6 +19,8 @@ constexpr int MaxBuffer = 64 * 1024;
 // sending its request or taking in its reply. Only a hung program reaches it.
 constexpr qint64 LinkThreadLimitMs = 300000;
 constexpr int LinkPollMs = 5;
+// Time a TCP connection may take before the open fails.
+constexpr int ConnectTimeoutMs = 30000;
 }
 
 DeviceLink::DeviceLink(QObject *parent)
@@ -147,7 +149,7 @@ void DeviceLink::openTcp(const QString &host, int port)
     });
     connect(socket, &QTcpSocket::disconnected, this, &DeviceLink::onLinkLost);
     connect(socket, &QTcpSocket::readyRead, this, &DeviceLink::NetReadData_slots);
-    m_connectTimer->start(m_connectTimeoutMs);
+    m_connectTimer->start(ConnectTimeoutMs);
     socket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 

@@ -199,5 +199,4 @@ private:
     QPointer<QSerialPort> m_serial;
     QPointer<QTcpSocket> m_socket;
     QTimer *m_connectTimer = nullptr;
-    int m_connectTimeoutMs = 30000;
 };

@@ -52,6 +52,6 @@ private:
     const Pacing m_pacing;
     const QStringList m_modes{modeSerial()};
     QStringList m_models;
-    // Last, so that it goes first: its framer may read the members above.
+    // The link, in the link thread; disposed of there.
     DeviceLink::Owned m_link;
 };

@@ -89,6 +89,13 @@ QList<QByteArray> statFields(qint64 pid)
     return end < 0 ? QList<QByteArray>() : text.mid(end + 2).split(' ');
 }
 
+// A process that still runs: not gone, not a zombie.
+bool processExists(qint64 pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    return !fields.isEmpty() && fields.value(0) != "Z";
+}
+
 // With the pid, the start time names one process, also once the pid has
 // been given to another.
 qint64 startTimeOf(qint64 pid)
@@ -140,7 +147,7 @@ QList<qint64> processesOf(const QString &profileName)
         QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
         if (!environment.open(QIODevice::ReadOnly))
             continue;
-        if (environment.readAll().split('\0').contains(tag) && statFields(pid).value(0) != "Z")
+        if (environment.readAll().split('\0').contains(tag) && processExists(pid))
             found << pid;
     }
     return found;
@@ -150,12 +157,6 @@ QList<qint64> processesOf(const QString &profileName)
 // these folders (not in the temporary folder) under the name
 // OSL_PIPE_<uid>_<pipe name>; our pipe names carry the program's pid.
 const char *const PipeFolders[] = {"/tmp", "/var/tmp"};
-
-bool processExists(qint64 pid)
-{
-    const QList<QByteArray> fields = statFields(pid);
-    return !fields.isEmpty() && fields.value(0) != "Z";
-}
 
 // Removes the pipe sockets, in `folder`, of offices whose program is gone:
 // one killed with its office leaves its socket behind. A pid that belongs to

@@ -75,7 +75,7 @@ void CyclicFile::UpdateTable()
 {
     QList<Tool::Struct_CyclicFile> files;
     if (!Tool::getCyclicFile(files, QString()))
-        return;   // the table keeps what it showed; the main window says why
+        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
     QList<QStringList> rows;
     for (const Tool::Struct_CyclicFile &f : files)
         rows.append({f.Number, f.Name, f.StepCount, f.TimeDate});

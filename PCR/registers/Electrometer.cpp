@@ -166,7 +166,7 @@ void Electrometer::UpdateTable()
 {
     QList<Tool::Struct_Electrometer> instruments;
     if (!Tool::getElectrometer(instruments, QString()))
-        return;   // the table keeps what it showed; the main window says why
+        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
     QList<QStringList> rows;
     for (const Tool::Struct_Electrometer &e : instruments)
         rows.append({e.Number, e.DeviceName, e.DeviceModel, e.Manufacturer, e.SerialNumber,

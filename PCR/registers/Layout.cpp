@@ -69,7 +69,7 @@ void Layout::UpdateTable()
 {
     QList<Tool::Struct_Layout> list;
     if (!Tool::getLayout(list, QString()))
-        return;   // the table keeps what it showed; the main window says why
+        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
     m_table->clear();
     for (const Tool::Struct_Layout &record : list) {
         m_table->appendRow({record.Name});

@@ -106,7 +106,7 @@ void PCRDevice::UpdateTable()
 {
     QList<Tool::Struct_PCRDevice> devices;
     if (!Tool::getPCRDevice(devices, QString()))
-        return;   // the table keeps what it showed; the main window says why
+        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
     m_table->clear();
     const QDateTime now = QDateTime::currentDateTime();
     for (const Tool::Struct_PCRDevice &d : devices) {

@@ -21,6 +21,9 @@ Outcome write(const RegisterDescription &description, const RegisterDescription:
         return Outcome::Invalid;
     }
     const bool stored = store();
+    // Audited when it happened, not when the user closes the message.
+    if (stored || write.auditFailure)
+        Tool::SaveAuditOutcome(write.auditCode, write.auditPrefix + name, stored);
     if (stored) {
         if (refresh)
             refresh();
@@ -29,11 +32,6 @@ Outcome write(const RegisterDescription &description, const RegisterDescription:
     } else {
         Dialogs::information(description.messageParent, write.failedTitle, write.failedText);
     }
-    const QString detail = write.auditPrefix + name;
-    if (stored)
-        Tool::SaveAuditLog(write.auditCode, detail);
-    else if (write.auditFailure)
-        Tool::SaveAuditLog(write.auditCode, Tool::failedAuditDetail(detail));
     return stored ? Outcome::Stored : Outcome::Failed;
 }
 

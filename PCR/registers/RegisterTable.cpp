@@ -135,15 +135,14 @@ RegisterTable::DeleteResult RegisterTable::confirmDelete(const Delete &request)
         return DeleteResult::Declined;
 
     const bool deleted = request.remove(request.key);
+    // Audited when it happened, not when the user closes the message.
+    if (deleted || request.auditOnFailure)
+        Tool::SaveAuditOutcome(request.auditCode, request.auditDetail, deleted);
     if (deleted) {
         if (request.refresh)
             request.refresh();
     } else {
         Dialogs::information(nullptr, request.failureTitle, request.failureText);
     }
-    if (deleted)
-        Tool::SaveAuditLog(request.auditCode, request.auditDetail);
-    else if (request.auditOnFailure)
-        Tool::SaveAuditLog(request.auditCode, Tool::failedAuditDetail(request.auditDetail));
     return deleted ? DeleteResult::Deleted : DeleteResult::Failed;
 }

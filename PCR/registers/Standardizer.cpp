@@ -70,7 +70,7 @@ void Standardizer::UpdateTable()
 {
     QList<Tool::Struct_Standardizer> list;
     if (!Tool::getStandardizer(list, QString()))
-        return;   // the table keeps what it showed; the main window says why
+        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
     QList<QStringList> rows;
     for (const Tool::Struct_Standardizer &record : list)
         rows << QStringList{record.Number, record.Name, record.NumberChannels, record.TimeDate};

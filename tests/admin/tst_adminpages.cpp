@@ -16,8 +16,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <memory>
 
 using namespace AdminFixture;
 
@@ -66,6 +70,7 @@ private slots:
     void deleteNothingTicked();
     void deleteDeclined();
     void deleteTwoWithOneFailing();
+    void deleteRefusedWhenUsersCannotBeRead();
     void deleteAuditsEachByItsResult_data();
     void deleteAuditsEachByItsResult();
     void deleteRefused_data();
@@ -266,12 +271,20 @@ void TestAdminPages::deleteAuditsEachByItsResult()
     if (!meanwhile.isEmpty())
         exec(meanwhile);
     m_dialogs->pushButton(QMessageBox::Yes);
+    // The trail is written when the deletes are done, before any message.
+    QList<QStringList> atFailureBox;
+    m_dialogs->onRequest = [&atFailureBox](const Dialogs::Request &request) {
+        if (request.text == QStringLiteral("删除数据库失败!"))
+            atFailureBox << auditEntries();
+    };
     page.pt_Delete_clicked();
     QCOMPARE(m_dialogs->texts().count(QStringLiteral("删除数据库失败!")), failureBoxes);
     QStringList expected;
     for (const QString &detail : details)
         expected << audit(83, detail);
     QCOMPARE(auditEntries(), expected);
+    for (const QStringList &entries : atFailureBox)
+        QCOMPARE(entries, expected);
     QCOMPARE(names(page.table()), left);
 }
 
@@ -297,6 +310,39 @@ void TestAdminPages::deleteRefused()
         page.rowCheckBox(listed.indexOf(name))->setChecked(true);
     page.pt_Delete_clicked();
     QCOMPARE(m_dialogs->texts(), QStringList{message});
+    QCOMPARE(storedNames().size(), 7);
+    QVERIFY(auditEntries().isEmpty());
+}
+
+// Another program holds the database while the page reads the users for its
+// checks: without them the last administrator could not be told apart, so
+// nothing is deleted, also when the lock is gone by the time the user answers.
+void TestAdminPages::deleteRefusedWhenUsersCannotBeRead()
+{
+    exec("UPDATE UesrManagement SET ExpirationDate = '2020-01-01 00:00:00' WHERE Name = 'admin'");
+    QVERIFY(insert(user("admin2", "管理员")));
+    Admin page;
+    page.rowCheckBox(names(page.table()).indexOf("admin2"))->setChecked(true);
+
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+    other.setDatabaseName(QSqlDatabase::database().databaseName());
+    QVERIFY(other.open());
+    auto hold = std::make_unique<QSqlQuery>(other);
+    QVERIFY(hold->exec("BEGIN EXCLUSIVE"));
+    m_dialogs->onRequest = [&hold](const Dialogs::Request &) {
+        if (hold) {
+            hold->exec("COMMIT");
+            hold.reset();
+        }
+    };
+    m_dialogs->pushButton(QMessageBox::Yes);
+    page.pt_Delete_clicked();
+    hold.reset();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other program");
+
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("删除数据库失败!")});
     QCOMPARE(storedNames().size(), 7);
     QVERIFY(auditEntries().isEmpty());
 }

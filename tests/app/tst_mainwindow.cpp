@@ -362,6 +362,26 @@ void TestMainWindow::languageSwitch()
     QCOMPARE(pageTitle(), QStringLiteral("系统设置"));
     QVERIFY(m_window->findChild<QLabel *>("label_User")->text().startsWith(QStringLiteral("当前用户为：")));
     QCOMPARE(settings->retranslated, 2);
+
+    // The switches added no second status line: the one there tells of a
+    // database held by another program.
+    const QList<QLabel *> held = m_window->findChildren<QLabel *>("label_DatabaseHeld");
+    QCOMPARE(held.size(), 1);
+    QVERIFY(held[0]->isHidden());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        other.setDatabaseName(QSqlDatabase::database().databaseName());
+        QVERIFY(other.open());
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec("BEGIN EXCLUSIVE"));
+        QList<Tool::Struct_PCRDevice> devices;
+        QVERIFY(!Tool::getPCRDevice(devices, QString()));
+        QVERIFY(hold.exec("COMMIT"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other program");
+    QVERIFY(!held[0]->isHidden());
+    QCOMPARE(held[0]->text(), QStringLiteral("数据库被占用，请稍后再试！"));
 }
 
 // A program started for simulator training says so in its title, in

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace RegisterFixture;
 
@@ -278,6 +279,13 @@ void TestRegisterCrud::crud()
     const Kit k = kitNamed(kit);
 
     ScriptedDialogs dialogs;
+    // What the trail held when the last message (not a question) was shown:
+    // an operation is audited as it happens, before the user reads its outcome.
+    std::optional<QStringList> atLastMessage;
+    dialogs.onRequest = [&atLastMessage](const Dialogs::Request &request) {
+        if (!request.buttons.testFlag(QMessageBox::Yes))
+            atLastMessage = auditEntries();
+    };
     std::unique_ptr<QWidget> page;
     auto ensurePage = [&] {
         if (!page)
@@ -328,6 +336,8 @@ void TestRegisterCrud::crud()
             expectedAudits << audit(k.viewCode, k.viewDetail + detail);
     }
     QCOMPARE(auditEntries(), expectedAudits);
+    if (atLastMessage)
+        QCOMPARE(*atLastMessage, expectedAudits);
 
     QTableWidget *table = page->findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
     QCOMPARE(column(table, k.keyColumn), numbers);

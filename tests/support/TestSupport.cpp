@@ -39,6 +39,8 @@ void ScriptedDialogs::pushCancel()
 Dialogs::Answer ScriptedDialogs::answer(const Dialogs::Request &request)
 {
     seen.append(request);
+    if (onRequest)
+        onRequest(request);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     Dialogs::Answer a;

@@ -24,6 +24,10 @@ public:
 
     Dialogs::Answer answer(const Dialogs::Request &request) override;
 
+    // Runs as each dialog is shown, before it is answered: what the program
+    // has done (or not yet done) by the time the user sees the box.
+    std::function<void(const Dialogs::Request &)> onRequest;
+
     QList<Dialogs::Request> seen;
     QStringList texts() const;                    // the text of every request, in order
     QString lastText() const { return seen.isEmpty() ? QString() : seen.last().text; }

@@ -58,6 +58,8 @@ public slots:
 
 private:
     void takeTexts();
+    // True while a worker, a backup or kept writes still use the database
+    // now in use; writes what the sample store keeps first, if it can.
     bool busy() const;
 
     Ui::SystemSet *ui;

@@ -61,8 +61,8 @@ QSqlDatabase connection()
     return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 }
 
-// The connection's wait for a lock held by someone else, shortened for the
-// store's writes and put back afterwards.
+// The connection's wait for a lock held by someone else, set for the store's
+// writes where it differs and put back afterwards.
 class LockWait
 {
 public:
@@ -71,6 +71,10 @@ public:
         QSqlQuery query(m_db);
         if (query.exec(QStringLiteral("PRAGMA busy_timeout")) && query.next())
             m_previous = query.value(0).toInt();
+        if (m_previous == ms) {
+            m_previous = -1;   // the connection waits so already
+            return;
+        }
         query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
     }
     ~LockWait()

@@ -105,6 +105,6 @@ private:
     Trouble m_trouble = Trouble::None;
     Drained m_drained;
     QTimer m_retry;
-    int m_lockWaitMs = 250;
+    int m_lockWaitMs = Tool::LockWaitMs;
     bool m_writing = false;
 };

@@ -595,20 +595,15 @@ void TestLogin::wrongAnswerCountsOnTheStoredCounter()
     addAlice();
     QVERIFY(setColumn("alice", "ErrorsNumber", before));
 
-    class ChangeAtQuestion : public ScriptedDialogs
-    {
-    public:
-        std::function<void()> change;
-        Dialogs::Answer answer(const Dialogs::Request &request) override
-        {
-            if (change && request.kind == Dialogs::Request::Text)
-                std::exchange(change, nullptr)();
-            return ScriptedDialogs::answer(request);
+    m_dialogs.reset();
+    ScriptedDialogs dialogs;
+    bool changed = false;
+    dialogs.onRequest = [&](const Dialogs::Request &request) {
+        if (!changed && request.kind == Dialogs::Request::Text) {
+            changed = true;
+            QVERIFY(setColumn("alice", "ErrorsNumber", meanwhile));
         }
     };
-    m_dialogs.reset();
-    ChangeAtQuestion dialogs;
-    dialogs.change = [&] { QVERIFY(setColumn("alice", "ErrorsNumber", meanwhile)); };
     dialogs.pushText("wrong");
     Login login;
     login.findChild<QComboBox *>("comboBox_UserName")->setCurrentText("alice");

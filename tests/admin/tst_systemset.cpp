@@ -64,34 +64,6 @@ void closeDefault()
     QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
 }
 
-// Another program's connection that holds the write lock.
-class Locker
-{
-public:
-    explicit Locker(const QString &file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "locker");
-        db.setDatabaseName(file);
-        m_ok = db.open() && QSqlQuery(db).exec("BEGIN IMMEDIATE");
-    }
-    ~Locker() { release(); }
-    bool ok() const { return m_ok; }
-    void release()
-    {
-        if (!QSqlDatabase::contains("locker"))
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database("locker");
-            QSqlQuery(db).exec("COMMIT");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("locker");
-    }
-
-private:
-    bool m_ok = false;
-};
-
 // Scripted dialogs that also note the audit entries stored at the moment
 // each box is shown.
 class AuditAtEachBox : public ScriptedDialogs

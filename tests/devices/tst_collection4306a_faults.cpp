@@ -507,7 +507,7 @@ void TestCollection4306AFaults::heldGuiThreadMovesNoReply()
     QThread *worker = QThread::create([&] { readOk = driver.ReadValues(values); });
     worker->start();
     while (!asked)
-        QThread::yieldCurrentThread();
+        QThread::msleep(1);
     QThread::msleep(3000);   // serves no event meanwhile
     const qint64 resumed = DeviceLink::arrivalNow();
     worker->wait();

@@ -129,7 +129,7 @@ bool TestReplyWait::exchange(DeviceLink &link, const QByteArray &line, int holdM
     worker->start();
     if (holdMs > 0) {
         while (!handedOver)
-            QThread::yieldCurrentThread();
+            QThread::msleep(1);
         hold(holdMs);
     }
     loop.exec();

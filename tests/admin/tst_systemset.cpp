@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -63,34 +64,6 @@ void closeDefault()
 {
     QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
 }
-
-// Another program's connection that holds the write lock.
-class Locker
-{
-public:
-    explicit Locker(const QString &file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "locker");
-        db.setDatabaseName(file);
-        m_ok = db.open() && QSqlQuery(db).exec("BEGIN IMMEDIATE");
-    }
-    ~Locker() { release(); }
-    bool ok() const { return m_ok; }
-    void release()
-    {
-        if (!QSqlDatabase::contains("locker"))
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database("locker");
-            QSqlQuery(db).exec("COMMIT");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("locker");
-    }
-
-private:
-    bool m_ok = false;
-};
 
 // Scripted dialogs that also note the audit entries stored at the moment
 // each box is shown.
@@ -580,6 +553,7 @@ void TestSystemSet::restoreRefusedWhileTheStoreWaits()
     QVERIFY(makeDatabase(m_db->file("chosen.db3"), "restored"));
     SampleStore &store = SampleStore::instance();
     store.setLockWaitMs(20);
+    const auto usualWait = qScopeGuard([&store] { store.setLockWaitMs(Tool::LockWaitMs); });
     Tool::Struct_Calibration run;
     run.CalibrationName = "run";
     QVERIFY(Tool::addCalibration(run));
@@ -613,7 +587,6 @@ void TestSystemSet::restoreRefusedWhileTheStoreWaits()
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("恢复成功！"));
     QCOMPARE(store.pending(), 0);
     QCOMPARE(storedNames(), QStringList{"restored"});
-    store.setLockWaitMs(250);
 }
 
 // The file dialog runs the event loop: an entry that meets a lock while the
@@ -623,6 +596,7 @@ void TestSystemSet::restoreRefusedWhenWritesWaitOnceTheFileIsChosen()
     QVERIFY(makeDatabase(m_db->file("chosen.db3"), "restored"));
     SampleStore &store = SampleStore::instance();
     store.setLockWaitMs(20);
+    const auto usualWait = qScopeGuard([&store] { store.setLockWaitMs(Tool::LockWaitMs); });
     class KeptWhileChoosing : public ScriptedDialogs
     {
     public:
@@ -651,7 +625,6 @@ void TestSystemSet::restoreRefusedWhenWritesWaitOnceTheFileIsChosen()
     QVERIFY(store.flush());
     QCOMPARE(storedNames(), QStringList{"live"});
     QCOMPARE(auditEntries(), QStringList{audit(61, "开始校准。")});
-    store.setLockWaitMs(250);
 }
 
 void TestSystemSet::restoreCancelled()

@@ -22,8 +22,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
@@ -495,10 +493,8 @@ void TestMainWindow::exitWithDataStillWaiting()
     QFETCH(bool, closed);
     SampleStore::instance().setLockWaitMs(50);
     SampleStore::instance().setRetryMs(20);
-    QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-    locker.setDatabaseName(m_db->file("PCR.db3"));
-    QVERIFY(locker.open());
-    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
     Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
     QCOMPARE(SampleStore::instance().pending(), 1);
 
@@ -511,10 +507,7 @@ void TestMainWindow::exitWithDataStillWaiting()
     QCOMPARE(m_dialogs->seen.last().defaultButton, QMessageBox::No);
     QCOMPARE(SampleStore::instance().pending(), closed ? 2 : 1);   // with the exit's own entry
 
-    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("COMMIT")));
-    locker.close();
-    locker = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    QVERIFY(locker.release());
     QTRY_COMPARE(SampleStore::instance().pending(), 0);
     QCOMPARE(auditRows().last().Details,
              closed ? QStringLiteral("退出软件。") : QStringLiteral("停止校准，保存数据。"));

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
@@ -250,10 +249,8 @@ void tst_CalibrationLinear::valuesWaitBehindTheirKeptRun()
     const QString name = QStringLiteral("项目二");
     SampleStore::instance().setLockWaitMs(50);
     SampleStore::instance().setRetryMs(20);
-    QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-    locker.setDatabaseName(m_db->file("PCR.db3"));
-    QVERIFY(locker.open());
-    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
     Tool::Struct_Calibration run;
     run.CalibrationName = name;
     QCOMPARE(SampleStore::instance().addWrite(name, [run] { return Tool::addCalibration(run); }),
@@ -266,10 +263,7 @@ void tst_CalibrationLinear::valuesWaitBehindTheirKeptRun()
     QVERIFY(CalibrationLinear::unsaved().isEmpty());
     QCOMPARE(SampleStore::instance().pending(name), 2);
 
-    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("COMMIT")));
-    locker.close();
-    locker = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    QVERIFY(locker.release());
     QTRY_COMPARE(SampleStore::instance().pending(), 0);
     QCOMPARE(storedLinear(name).split(',').size(), 28);
     QCOMPARE(storedLinear(name).split(',').first(), cellName(0, 0, 1));

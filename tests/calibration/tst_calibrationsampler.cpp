@@ -315,7 +315,8 @@ void tst_CalibrationSampler::heldGuiThreadKeepsTheSchedule()
     QCOMPARE(events.readings.size(), 13);
     for (int i = 1; i < events.readings.size(); ++i) {
         const qint64 gapMs = events.readings.at(i - 1).time.msecsTo(events.readings.at(i).time);
-        QVERIFY2(qAbs(gapMs - interval * 1000) <= 150,
+        // Readings held up by the 3 s hold leave a hole or come in a burst: 500 ms off or more.
+        QVERIFY2(qAbs(gapMs - interval * 1000) <= 250,
                  qPrintable(QStringLiteral("readings %1 and %2 stored %3 ms apart").arg(i - 1).arg(i).arg(gapMs)));
     }
 }

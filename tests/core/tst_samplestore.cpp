@@ -39,34 +39,6 @@ QStringList numbers(int from, int to)
     return list;
 }
 
-// Another program's connection that holds the write lock.
-class Locker
-{
-public:
-    explicit Locker(const QString &file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-        db.setDatabaseName(file);
-        m_ok = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    ~Locker() { release(); }
-    bool ok() const { return m_ok; }
-    void release()
-    {
-        if (!QSqlDatabase::contains(QStringLiteral("locker")))
-            return;
-        {
-            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("locker"));
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
-    }
-
-private:
-    bool m_ok = false;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(SampleStore::Trouble)

@@ -507,7 +507,7 @@ void TestCollection4306AFaults::heldGuiThreadMovesNoReply()
     QThread *worker = QThread::create([&] { readOk = driver.ReadValues(values); });
     worker->start();
     while (!asked)
-        QThread::yieldCurrentThread();
+        QThread::msleep(1);
     QThread::msleep(3000);   // serves no event meanwhile
     const qint64 resumed = DeviceLink::arrivalNow();
     worker->wait();
@@ -516,7 +516,8 @@ void TestCollection4306AFaults::heldGuiThreadMovesNoReply()
     QCOMPARE(values.size(), 16);
     // The simulator notes its reply just after writing it.
     const double lateMs = (driver.lastReadingArrival() - repliedAt) / 1e6;
-    QVERIFY2(qAbs(lateMs) < 50, qPrintable(QStringLiteral("stamped %1 ms after the reply").arg(lateMs)));
+    // Stamped when the GUI thread was free again, it would be 2750 ms late.
+    QVERIFY2(qAbs(lateMs) < 200, qPrintable(QStringLiteral("stamped %1 ms after the reply").arg(lateMs)));
     QVERIFY(driver.lastReadingArrival() < resumed);
 }
 

@@ -219,7 +219,9 @@ void TestDeviceLink::hungUpTerminalEndsLink()
     ::close(master);
     QTRY_COMPARE(lost.count(), 1);
     QVERIFY(!link.isOpen());
-    // A terminal that kept its notifier would report again on every pass.
+    // The port goes with its notifier: a terminal that kept it would report
+    // again on every pass.
+    QTRY_VERIFY(link.findChildren<QSerialPort *>().isEmpty());
     for (int pass = 0; pass < 20; ++pass)
         QCoreApplication::processEvents();
     QCOMPARE(lost.count(), 1);

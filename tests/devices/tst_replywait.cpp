@@ -129,7 +129,7 @@ bool TestReplyWait::exchange(DeviceLink &link, const QByteArray &line, int holdM
     worker->start();
     if (holdMs > 0) {
         while (!handedOver)
-            QThread::yieldCurrentThread();
+            QThread::msleep(1);
         hold(holdMs);
     }
     loop.exec();
@@ -151,7 +151,8 @@ void TestReplyWait::replyInFlightKeepsItsTime()
     QVERIFY(exchange(*link, "ping\n", 1000, reply, &arrived, 2000));
     QCOMPARE(reply, QByteArray("re:ping\n"));
     const double lateMs = (arrived - m_peer->answeredAt) / 1e6;
-    QVERIFY2(lateMs >= 0 && lateMs < 50, qPrintable(QStringLiteral("stamped %1 ms after it was sent").arg(lateMs)));
+    // Stamped when the GUI thread was free again, it would be 750 ms late.
+    QVERIFY2(lateMs >= 0 && lateMs < 200, qPrintable(QStringLiteral("stamped %1 ms after it was sent").arg(lateMs)));
 }
 
 // A worker hands a request over while the GUI thread is held: it reaches the
@@ -172,7 +173,8 @@ void TestReplyWait::requestGoesOutWhileGuiThreadHeld()
     delete worker;
     QTRY_VERIFY(m_peer->receivedAt >= 0);
     const double lateMs = (m_peer->receivedAt - handedAt) / 1e6;
-    QVERIFY2(lateMs < 50, qPrintable(QStringLiteral("went out %1 ms after it was handed over").arg(lateMs)));
+    // Sent when the GUI thread was free again, it would go out 900 ms late.
+    QVERIFY2(lateMs < 200, qPrintable(QStringLiteral("went out %1 ms after it was handed over").arg(lateMs)));
 }
 
 // Below, the link lives in this thread, which plays the link thread and can

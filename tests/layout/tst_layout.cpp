@@ -43,6 +43,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -476,6 +477,12 @@ void TestLayout::languageSwitch()
     QFETCH(QString, to);
     openWindow(from);
     QVERIFY(m_window);
+    // The window is about to speak the other language; the next test opens
+    // its own, whatever the checks below find.
+    const auto closeWindow = qScopeGuard([this] {
+        m_window.reset();
+        m_language.clear();
+    });
     const int settingsPage = 7;
     m_window->ChangeWidget(settingsPage);
     auto *page = qobject_cast<SystemSet *>(m_window->currentPage());
@@ -485,8 +492,6 @@ void TestLayout::languageSwitch()
     QVERIFY(language && apply);
     language->setCurrentText(to);
     apply->click();
-    // The window now speaks the other language; the next test opens its own.
-    m_language = to;
     QApplication::processEvents();
     saveShot(m_window.get(), QTest::currentDataTag());
     const QStringList problems = LayoutCheck::problems(m_window.get())

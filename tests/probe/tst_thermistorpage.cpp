@@ -725,14 +725,14 @@ int runKillChild(bool six)
     Thermistor page;   // never destroyed: the process is killed
     setUp(&page, "探头A", six ? SixPoints : FourPoints);
     calibrationButton(&page)->click();
-    QElapsedTimer timer;
-    timer.start();
-    while (ProbeProgress::load().calibration.done() < points && timer.elapsed() < Timeout)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The worker stops in the first reading after the last point to keep,
+    // and the page stores the progress as it hears of each point.
+    waitUntil([&gate] { return bool(gate.reached); }, Timeout);
+    waitUntil([points] { return ProbeProgress::load().calibration.done() >= points; }, Timeout);
     printf("%s\n", qPrintable(db.path()));
     fflush(stdout);
     for (;;)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace

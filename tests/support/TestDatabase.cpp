@@ -5,6 +5,7 @@
 #include "core/Schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 ScratchDatabase::ScratchDatabase()
 {
@@ -34,6 +35,37 @@ void ScratchDatabase::close()
     }
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
     m_open = false;
+}
+
+namespace {
+const QString LockerConnection = QStringLiteral("locker");
+}
+
+Locker::Locker(const QString &file)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), LockerConnection);
+    db.setDatabaseName(file);
+    m_ok = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Locker::~Locker()
+{
+    release();
+}
+
+bool Locker::release()
+{
+    if (!QSqlDatabase::contains(LockerConnection))
+        return false;
+    bool committed = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(LockerConnection);
+        committed = m_ok && QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(LockerConnection);
+    m_ok = false;
+    return committed;
 }
 
 QStringList auditEntries()

@@ -25,6 +25,25 @@ private:
     bool m_open = false;
 };
 
+// Another program's connection to `file` that holds the write lock until
+// released or destroyed.
+class Locker
+{
+public:
+    explicit Locker(const QString &file);
+    ~Locker();
+    Locker(const Locker &) = delete;
+    Locker &operator=(const Locker &) = delete;
+
+    bool ok() const { return m_ok; }
+    // Commits and closes; true when the lock was held and its commit went
+    // through.
+    bool release();
+
+private:
+    bool m_ok = false;
+};
+
 // Every audit entry of the database as "Type|Details", oldest first.
 QStringList auditEntries();
 // The entry that SaveAuditLog(code, detail) writes, in that form.

@@ -27,9 +27,7 @@ namespace {
 // quick look or a check of the figures themselves.
 int entries()
 {
-    bool ok = false;
-    const int wanted = qEnvironmentVariableIntValue("PCR_BENCH_AUDIT_ENTRIES", &ok);
-    return ok && wanted > 0 ? wanted : 1000000;
+    return Bench::sizeFromEnvironment("PCR_BENCH_AUDIT_ENTRIES", 1000000);
 }
 const QStringList Operators{QStringLiteral("admin"), QStringLiteral("张工"), QStringLiteral("李工"),
                             QStringLiteral("王主管"), QStringLiteral("赵操作员")};

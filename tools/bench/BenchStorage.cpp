@@ -28,6 +28,7 @@
 #include "protocols/Protocol4306A.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -232,9 +233,12 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         case Disturbance::GuiBlocked20InFlight: {
             // From the moment the next request is handed over: its answer
             // is still on its way when the block starts.
+            // A sampler that sends nothing more leaves the wait after a
+            // few intervals, and the case goes on with the block.
             const int before = requests;
-            while (requests == before)
-                QThread::yieldCurrentThread();
+            QDeadlineTimer deadline(qint64(10 * Interval * 1000));
+            while (requests == before && !deadline.hasExpired())
+                QThread::msleep(1);
             QThread::msleep(20000);
             break;
         }

@@ -6,6 +6,7 @@
 // gives all three reports.
 
 #include "DemoPrograms.h"
+#include "SyntheticRecords.h"
 #include "registers/LayoutGrid.h"
 #include "core/Tool.h"
 
@@ -22,43 +23,17 @@
 
 namespace {
 
-QString repeated(const QString &item, int count)
-{
-    QStringList items;
-    for (int i = 0; i < count; ++i)
-        items << item;
-    return items.join(',');
-}
-
-QString numbered(const QString &prefix, int first, int count)
-{
-    QStringList items;
-    for (int i = 0; i < count; ++i)
-        items << prefix + QString::number(first + i);
-    return items.join(',');
-}
-
-// The simulator's default thermistor: 10 kΩ at 25 ℃, β = 3950 K, written as
-// ln R = B0 + B1/T.
+// The simulator's default thermistor on every channel: 10 kΩ at 25 ℃,
+// β = 3950 K, written as ln R = B0 + B1/T; dated now.
 Tool::Struct_Standardizer probeFile(int channels)
 {
     const double beta = 3950.0;
-    Tool::Struct_Standardizer s;
-    s.Number = "T-001";
-    s.Name = "演示探头组";
-    s.NumberChannels = QString::number(channels);
+    const SyntheticRecords::Coefficients thermistor{QString::number(std::log(10000.0) - beta / 298.15, 'f', 6),
+                                                    QString::number(beta, 'f', 1), QStringLiteral("0"),
+                                                    QStringLiteral("0")};
+    Tool::Struct_Standardizer s = SyntheticRecords::probeFile(
+        QStringLiteral("T-001"), QStringLiteral("演示探头组"), channels, [&thermistor](int) { return thermistor; });
     s.TimeDate = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
-    s.ChannelNames = numbered("CH", 101, channels);
-    s.ChannelNumbers = numbered("", 101, channels);
-    s.SensorTypes = repeated("热敏电阻-2W", channels);
-    s.SensorModels = repeated("R(T)", channels);
-    s.Parameters = repeated("0", channels);
-    s.Gains = repeated("1", channels);
-    s.Offsets = repeated("0", channels);
-    s.B0_R0 = repeated(QString::number(std::log(10000.0) - beta / 298.15, 'f', 6), channels);
-    s.B1 = repeated(QString::number(beta, 'f', 1), channels);
-    s.B2 = repeated("0", channels);
-    s.B3 = repeated("0", channels);
     return s;
 }
 

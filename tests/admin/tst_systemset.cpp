@@ -67,17 +67,6 @@ void closeDefault()
 
 // Scripted dialogs that also note the audit entries stored at the moment
 // each box is shown.
-class AuditAtEachBox : public ScriptedDialogs
-{
-public:
-    Dialogs::Answer answer(const Dialogs::Request &request) override
-    {
-        entriesAtBox << auditEntries();
-        return ScriptedDialogs::answer(request);
-    }
-    QList<QStringList> entriesAtBox;
-};
-
 // As the main window reopens it: a fresh default connection on PCR.db3.
 void reopenDefault()
 {
@@ -351,13 +340,15 @@ void TestSystemSet::manualBackupRefusals()
 void TestSystemSet::manualBackupAuditedWhenTheCopyEnds()
 {
     m_dialogs.reset();
-    AuditAtEachBox dialogs;
+    ScriptedDialogs dialogs;
+    QList<QStringList> entriesAtBox;
+    dialogs.onRequest = [&entriesAtBox](const Dialogs::Request &) { entriesAtBox << auditEntries(); };
     QVERIFY(QDir().mkdir("backups"));
     auto page = makePage();
     page->findChild<QLineEdit *>("lineEdit_BackupPath")->setText(m_db->file("backups"));
     page->findChild<QPushButton *>("pushButton_Backups")->click();
     QTRY_COMPARE(dialogs.texts(), QStringList{QStringLiteral("备份成功！")});
-    QCOMPARE(dialogs.entriesAtBox, QList<QStringList>{QStringList{audit(1, "手动数据备份。")}});
+    QCOMPARE(entriesAtBox, QList<QStringList>{QStringList{audit(1, "手动数据备份。")}});
     QVERIFY(page->findChild<QPushButton *>("pushButton_Backups")->isEnabled());
 }
 
@@ -597,31 +588,24 @@ void TestSystemSet::restoreRefusedWhenWritesWaitOnceTheFileIsChosen()
     SampleStore &store = SampleStore::instance();
     store.setLockWaitMs(20);
     const auto usualWait = qScopeGuard([&store] { store.setLockWaitMs(Tool::LockWaitMs); });
-    class KeptWhileChoosing : public ScriptedDialogs
-    {
-    public:
-        std::unique_ptr<Locker> locker;
-        QString path;
-        Dialogs::Answer answer(const Dialogs::Request &request) override
-        {
-            if (request.kind == Dialogs::Request::OpenFile) {
-                locker = std::make_unique<Locker>(path);
-                Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
-            }
-            return ScriptedDialogs::answer(request);
+    m_dialogs.reset();
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Locker> locker;
+    const QString path = m_db->file("PCR.db3");
+    dialogs.onRequest = [&locker, &path](const Dialogs::Request &request) {
+        if (request.kind == Dialogs::Request::OpenFile) {
+            locker = std::make_unique<Locker>(path);
+            Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
         }
     };
-    m_dialogs.reset();
-    KeptWhileChoosing dialogs;
-    dialogs.path = m_db->file("PCR.db3");
     auto page = makePage();
     dialogs.pushText(m_db->file("chosen.db3"));
     page->findChild<QPushButton *>("pushButton_Recovery")->click();
-    QVERIFY(dialogs.locker && dialogs.locker->ok());
+    QVERIFY(locker && locker->ok());
     QCOMPARE(store.pending(), 1);
     QCOMPARE(dialogs.lastText(), QStringLiteral("有任务正在使用数据库，请结束后再恢复！"));
     QCOMPARE(QDir().entryList({"PCR.db3.restore-*"}, QDir::Files), QStringList{});
-    dialogs.locker.reset();
+    locker.reset();
     QVERIFY(store.flush());
     QCOMPARE(storedNames(), QStringList{"live"});
     QCOMPARE(auditEntries(), QStringList{audit(61, "开始校准。")});

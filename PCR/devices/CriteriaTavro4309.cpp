@@ -90,7 +90,8 @@ CriteriaTavro4309::~CriteriaTavro4309()
                                            QByteArray::fromHex(Tavro4309::stopCommand().toLatin1()));
         m_backend->disconnectFromDevice(0);
         m_backend.reset();
-        moveToThread(deleter);
+        if (thread() == QThread::currentThread())   // not so once the link thread has ended
+            moveToThread(deleter);
     });
 }
 

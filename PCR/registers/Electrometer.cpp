@@ -338,7 +338,7 @@ void Electrometer::therad_Scan(std::shared_ptr<ElectrometerScan> scan, QString m
     }
     scan->running = false;
     emit scan->finished(QString::fromUtf8(title), QString::fromUtf8(text), result.serialNumber);
-    DetachedWorkers::end();
+    DetachedWorkers::end(std::move(scan));
 }
 
 void Electrometer::scanFinished(QString title, QString text, QString serialNumber)

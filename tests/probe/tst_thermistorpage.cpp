@@ -265,6 +265,7 @@ void tst_ThermistorPage::runKeepsItsProbeFile()
     setUp(m_page.get(), "探头A", SixPoints);
     Gate gate;
     gate.install(*m_bench, 5 * ReadsPerPoint + 1);   // the first reading after point 5
+    const auto letGo = qScopeGuard([&gate] { gate.closed = false; });   // also when a check fails
     calibrationButton(m_page.get())->click();
     QTRY_VERIFY_WITH_TIMEOUT(gate.reached, Timeout);
 

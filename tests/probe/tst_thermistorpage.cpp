@@ -1,7 +1,8 @@
 // The probe-calibration page with scripted instruments: a whole calibration
 // and the verification after it, pause and continue, progress stored after
 // every point and the run's settings at its start (also across a kill),
-// owner rules and the questions before any point is dropped, a fit that
+// owner rules and the questions before any point is dropped (choosing
+// another probe file during a pause among them), a fit that
 // could not be stored, refusals, the buttons of a running page, and the
 // demo's fake Bluetooth LE thermometer as standard.
 

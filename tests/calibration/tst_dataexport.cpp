@@ -5,6 +5,7 @@
 #include "calibration/ChartView.h"
 #include "calibration/DataExport.h"
 #include "calibration/QWaiting.h"
+#include "core/SampleStore.h"
 #include "DataExportFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -102,6 +103,7 @@ private slots:
     void deleteTakesTheRightClickedRun();
     void deleteMenuNeedsRightAndRow();
     void refusedDeleteIsAuditedAsFailed();
+    void deleteUnderLockSaysDatabaseHeld();
     void deleteOfRunWithOnePartMissing_data();
     void deleteOfRunWithOnePartMissing();
     void unfinishedRun();
@@ -393,6 +395,28 @@ void TestDataExport::refusedDeleteIsAuditedAsFailed()
     QCOMPARE(auditEntries(), QStringList{audit(62, "校准数据删除：r（失败）")});
     // The samples are still there: the run is listed again, as unfinished.
     QCOMPARE(listed(page), QStringList{"r（未完成）"});
+}
+
+// Another program holds the database: the message says so, and that
+// nothing was deleted.
+void TestDataExport::deleteUnderLockSaysDatabaseHeld()
+{
+    addRun(run("r", 1));
+    addSamples("r", Tool::ModelUniformity, {{20}});
+    ScriptedDialogs dialogs;
+    DataExport page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    {
+        Locker locker(m_db->file("PCR.db3"));
+        QVERIFY(locker.ok());
+        dialogs.pushButton(QMessageBox::Yes);
+        QVERIFY(rightClickDelete(page, 0));
+        QCOMPARE(dialogs.lastText(), QStringLiteral("数据库被其他程序占用，未做任何修改，请稍后再试！"));
+        QCOMPARE(listed(page), QStringList{"r"});
+    }
+    // The attempt's audit entry, kept meanwhile, goes in before the database goes.
+    QVERIFY(SampleStore::instance().flush());
 }
 
 void TestDataExport::deleteOfRunWithOnePartMissing_data()

@@ -102,8 +102,8 @@ private slots:
     void deleteAnsweredNo();
     void deleteTakesTheRightClickedRun();
     void deleteMenuNeedsRightAndRow();
+    void refusedDeleteIsAuditedAsFailed_data();
     void refusedDeleteIsAuditedAsFailed();
-    void deleteUnderLockSaysDatabaseHeld();
     void deleteOfRunWithOnePartMissing_data();
     void deleteOfRunWithOnePartMissing();
     void unfinishedRun();
@@ -376,47 +376,48 @@ void TestDataExport::deleteMenuNeedsRightAndRow()
     QVERIFY(dialogs.seen.isEmpty());
 }
 
-// The record goes, the samples stay: what was attempted is in the trail, and
-// that it failed.
+void TestDataExport::refusedDeleteIsAuditedAsFailed_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    // The record goes, the samples stay: the run is listed again, as
+    // unfinished.
+    QTest::newRow("samples refused") << false << QStringLiteral("删除失败！") << QStringLiteral("r（未完成）");
+    // The message says why, and that nothing was deleted.
+    QTest::newRow("another program holds the database")
+        << true << QStringLiteral("数据库被其他程序占用，未做任何修改，请稍后再试！") << QStringLiteral("r");
+}
+
+// What was attempted is in the trail, and that it failed.
 void TestDataExport::refusedDeleteIsAuditedAsFailed()
 {
+    QFETCH(bool, held);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
     addRun(run("r", 1));
     addSamples("r", Tool::ModelUniformity, {{20}});
-    QSqlQuery trigger;
-    QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE DELETE ON CalibrationData "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    std::unique_ptr<Locker> locker;
+    if (held) {
+        locker = std::make_unique<Locker>(m_db->file("PCR.db3"));
+        QVERIFY(locker->ok());
+    } else {
+        QSqlQuery trigger;
+        QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE DELETE ON CalibrationData "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
     ScriptedDialogs dialogs;
     DataExport page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     dialogs.pushButton(QMessageBox::Yes);
     QVERIFY(rightClickDelete(page, 0));
-    QCOMPARE(dialogs.lastText(), QStringLiteral("删除失败！"));
-    QCOMPARE(auditEntries(), QStringList{audit(62, "校准数据删除：r（失败）")});
-    // The samples are still there: the run is listed again, as unfinished.
-    QCOMPARE(listed(page), QStringList{"r（未完成）"});
-}
-
-// Another program holds the database: the message says so, and that
-// nothing was deleted.
-void TestDataExport::deleteUnderLockSaysDatabaseHeld()
-{
-    addRun(run("r", 1));
-    addSamples("r", Tool::ModelUniformity, {{20}});
-    ScriptedDialogs dialogs;
-    DataExport page;
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    {
-        Locker locker(m_db->file("PCR.db3"));
-        QVERIFY(locker.ok());
-        dialogs.pushButton(QMessageBox::Yes);
-        QVERIFY(rightClickDelete(page, 0));
-        QCOMPARE(dialogs.lastText(), QStringLiteral("数据库被其他程序占用，未做任何修改，请稍后再试！"));
-        QCOMPARE(listed(page), QStringList{"r"});
-    }
-    // The attempt's audit entry, kept meanwhile, goes in before the database goes.
+    QCOMPARE(dialogs.lastText(), message);
+    QCOMPARE(listed(page), QStringList{shown});
+    // An entry kept while the database was held goes in once it is free.
+    locker.reset();
     QVERIFY(SampleStore::instance().flush());
+    QCOMPARE(auditEntries(), QStringList{audit(62, "校准数据删除：r（失败）")});
 }
 
 void TestDataExport::deleteOfRunWithOnePartMissing_data()

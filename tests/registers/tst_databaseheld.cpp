@@ -172,6 +172,10 @@ void TestDatabaseHeld::pageUnderLock()
     QTRY_VERIFY(couldNotReadLine(shown.get())->isHidden());
     QCOMPARE(rows(shown.get(), k.list), 1);
     QVERIFY(m_dialogs->seen.isEmpty());
+    // The connection waits as long as before for the next lock.
+    QSqlQuery wait;
+    QVERIFY(wait.exec(QStringLiteral("PRAGMA busy_timeout")) && wait.next());
+    QCOMPARE(wait.value(0).toInt(), lockWaitMs);
 }
 
 // A read that fails for another reason than a lock says so too, and is not

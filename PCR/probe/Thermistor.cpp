@@ -9,6 +9,7 @@
 #include "probe/ThermistorManual.h"
 #include "probe/ThermistorSettings.h"
 #include "registers/ThermistorScan.h"
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/TrainingMark.h"
@@ -641,10 +642,10 @@ void Thermistor::storeFit(const Tool::Struct_Standardizer &record)
     }
     // The points are all there is of the fit (the database may be held by
     // another program, or the disk full): they stay, to store it again.
+    const QString failedText = DatabaseTrouble::changeFailedText(tr("保存数据失败!"));
     m_Progress.unsavedFit = true;
     m_Progress.store(ProbeRunKind::Calibration);
-    Dialogs::warning(this, m_WarnTitle,
-                     tr("保存数据失败!") + QLatin1Char('\n') + tr("已采集的数据已保留，再按“校准”可保存系数。"));
+    Dialogs::warning(this, m_WarnTitle, failedText + QLatin1Char('\n') + tr("已采集的数据已保留，再按“校准”可保存系数。"));
 }
 
 void Thermistor::Verification_slots()

@@ -6,6 +6,7 @@
 #include "probe/SimulatedRun.h"
 #include "probe/ThermistorFit.h"
 #include "probe/ThermistorSettings.h"
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 
 #include <QCloseEvent>
@@ -387,7 +388,7 @@ void ThermistorManual::pt_Count_clicked()
     qDebug().noquote() << "B3 = " + fit.B3.join(',');
     if (!Tool::ModifyStandardizer(m_Standardizer.Number, fit.B0.join(','), fit.B1.join(','), fit.B2.join(','),
                                   fit.B3.join(','))) {
-        Dialogs::warning(this, m_WarnTitle, tr("保存数据失败!"));
+        Dialogs::warning(this, m_WarnTitle, DatabaseTrouble::changeFailedText(tr("保存数据失败!")));
         return;
     }
     // The page need not offer a fit of these points any more.

@@ -313,6 +313,8 @@ void StandardizerAdd::therad_GetDeviceData(quint64 run, int rows)
 
 void StandardizerAdd::ReadOutEnded_slots()
 {
+    const QString title = m_OutcomeTitle;
+    const QString text = m_OutcomeText;
     ui->pushButton_Device->setEnabled(true);
     if (m_ClosePending) {
         // A read-out cut short by closing has nothing to say.
@@ -320,8 +322,6 @@ void StandardizerAdd::ReadOutEnded_slots()
         QDialog::done(m_PendingResult);
         return;
     }
-    const QString title = m_OutcomeTitle;
-    const QString text = m_OutcomeText;
     if (!text.isEmpty())
         emit MessageBox_signals(title, text);
 }

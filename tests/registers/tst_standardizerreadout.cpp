@@ -29,15 +29,31 @@ class WatchingDialogs : public ScriptedDialogs
 public:
     QPushButton *button = nullptr;
     QList<bool> enabledAtBox;
-    std::function<void()> afterBox;   // once, after the next box
     Dialogs::Answer answer(const Dialogs::Request &request) override
     {
         enabledAtBox << (button && button->isEnabled());
-        const Dialogs::Answer result = ScriptedDialogs::answer(request);
-        if (afterBox)
-            std::exchange(afterBox, nullptr)();
-        return result;
+        return ScriptedDialogs::answer(request);
     }
+};
+
+// Does what a user quick on the mouse does: acts on the next pass of the
+// event loop after the button has come back, once.
+class WhenEnabled : public QObject
+{
+public:
+    WhenEnabled(QWidget *button, std::function<void()> action) : m_action(std::move(action))
+    {
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && static_cast<QWidget *>(watched)->isEnabled() && m_action)
+            QMetaObject::invokeMethod(this, std::exchange(m_action, nullptr), Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
 };
 
 const int WorkerTimeout = 30000;
@@ -250,19 +266,20 @@ void tst_StandardizerReadOut::connectionDialogCancelled()
     QVERIFY(m_dialogs->seen.isEmpty());
 }
 
-// The first read-out fails; the second starts as soon as its message has been
-// answered. Each shows its own message with the button back, and the table
-// holds what the second one read.
+// The first read-out fails; the second starts as soon as the button is back.
+// The first one's message is not left to arrive during the second: each
+// shows its own with the button back, and the table holds what the second
+// one read.
 void tst_StandardizerReadOut::secondReadOutRightAfterTheFirst()
 {
     const quint16 port = closedPort();
     QVERIFY(port != 0);
     prepare(4, port);
-    m_dialogs->afterBox = [this] {
-        m_editor->m_Parameter.Port = QString::number(m_sim->tcpPort());
-        QMetaObject::invokeMethod(m_editor.get(), [this] { start(); }, Qt::QueuedConnection);
-    };
     start();
+    WhenEnabled second(m_dialogs->button, [this] {
+        m_editor->m_Parameter.Port = QString::number(m_sim->tcpPort());
+        start();
+    });
     QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 2, WorkerTimeout);
     QCOMPARE(m_dialogs->seen.at(0).text, QString("设备连接失败！"));
     QCOMPARE(m_dialogs->seen.at(1).text, QString("获取成功！"));

@@ -46,26 +46,26 @@ StandardizerAdd::StandardizerAdd(QWidget *parent)
     connect(ui->tableWidget_List, &QTableWidget::cellClicked, this, &StandardizerAdd::tw_cellClicked);
     connect(ui->tableWidget_List, &QTableWidget::cellDoubleClicked, this, &StandardizerAdd::tw_cellDoubleClicked);
     connect(this, &StandardizerAdd::AddData_signals, this, &StandardizerAdd::AddData_slots, Qt::QueuedConnection);
-    connect(this, &StandardizerAdd::MessageBox_signals, this, &StandardizerAdd::MessageBox_slots,
-            Qt::QueuedConnection);
-    connect(this, &StandardizerAdd::ReadOutEnded_signals, this, &StandardizerAdd::ReadOutEnded_slots,
-            Qt::QueuedConnection);
+    // Sent from the GUI thread once the read-out has ended: shown at once,
+    // before anything else (a new read-out) can happen.
+    connect(this, &StandardizerAdd::MessageBox_signals, this, &StandardizerAdd::MessageBox_slots);
+
+    m_Worker.onRelease([this] { m_Device.reset(); });
+    connect(&m_Worker, &PageWorker::finished, this, &StandardizerAdd::ReadOutEnded_slots);
 }
 
 StandardizerAdd::~StandardizerAdd()
 {
-    // Closing waits for the read-out, so normally the worker has only its
-    // last message left to send; anything else stops at the next channel.
-    m_Stop = true;
-    if (m_Worker.joinable())
-        m_Worker.join();
+    // Closing waits for the read-out; anything else stops it at the next
+    // channel, and the driver goes only once it has ended.
+    m_Worker.release();
     delete ui;
 }
 
 void StandardizerAdd::done(int result)
 {
-    if (m_Running) {
-        m_Stop = true;
+    if (m_Worker.alive()) {
+        m_Worker.stop();
         m_ClosePending = true;
         m_PendingResult = result;
         return;
@@ -252,7 +252,7 @@ void StandardizerAdd::pt_Import_clicked()
 
 void StandardizerAdd::pt_Device_clicked()
 {
-    if (m_Running)
+    if (m_Worker.alive())
         return;
     m_Parameter.Name = QStringLiteral("4306A");
     ThermistorScan dialog;
@@ -264,25 +264,22 @@ void StandardizerAdd::pt_Device_clicked()
 
 void StandardizerAdd::startReadOut()
 {
-    if (m_Running)
-        return;
-    if (m_Worker.joinable())
-        m_Worker.join();
-    ui->pushButton_Device->setEnabled(false);
-    m_Running = true;
-    m_Stop = false;
     const int rows = ui->tableWidget_List->rowCount();
-    m_Worker = std::thread([this, rows] { therad_GetDeviceData(rows); });
+    m_OutcomeTitle.clear();
+    m_OutcomeText.clear();
+    if (!m_Worker.start([this, rows](quint64 run) { therad_GetDeviceData(run, rows); }))
+        return;
+    ui->pushButton_Device->setEnabled(false);
 }
 
-void StandardizerAdd::therad_GetDeviceData(int rows)
+void StandardizerAdd::therad_GetDeviceData(quint64 run, int rows)
 {
-    // Worker thread: driver calls and signals only. The end is reported
-    // before the message so the button is back when the box shows.
+    // Worker thread: driver calls and signals only. How it ended is shown
+    // once the worker has been joined, after the button is back.
+    const std::atomic_bool &stop = m_Worker.stopFlag();
     const auto end = [this](const QString &title, const QString &text) {
-        emit ReadOutEnded_signals();
-        if (!m_Stop)
-            emit MessageBox_signals(title, text);
+        m_OutcomeTitle = title;
+        m_OutcomeText = text;
     };
 
     if (!m_Device->Open(m_Parameter.Mode, m_Parameter.IP, m_Parameter.Port)) {
@@ -294,9 +291,8 @@ void StandardizerAdd::therad_GetDeviceData(int rows)
     m_B2.clear();
     m_B3.clear();
     for (int i = 0; i < rows; ++i) {
-        if (m_Stop) {
+        if (stop) {
             m_Device->Close();
-            emit ReadOutEnded_signals();
             return;
         }
         QString c1, c2, c3, c4;
@@ -311,22 +307,30 @@ void StandardizerAdd::therad_GetDeviceData(int rows)
         m_B3 << c4;
     }
     m_Device->Close();
-    emit AddData_signals();
+    emit AddData_signals(run);
     end(tr("提示"), tr("获取成功！"));
 }
 
 void StandardizerAdd::ReadOutEnded_slots()
 {
-    m_Running = false;
+    const QString title = m_OutcomeTitle;
+    const QString text = m_OutcomeText;
     ui->pushButton_Device->setEnabled(true);
     if (m_ClosePending) {
+        // A read-out cut short by closing has nothing to say.
         m_ClosePending = false;
         QDialog::done(m_PendingResult);
+        return;
     }
+    if (!text.isEmpty())
+        emit MessageBox_signals(title, text);
 }
 
-void StandardizerAdd::AddData_slots()
+void StandardizerAdd::AddData_slots(qulonglong run)
 {
+    // The lists belong to the latest read-out only.
+    if (!m_Worker.current(run))
+        return;
     commitCellEditor();
     const int rows = ui->tableWidget_List->rowCount();
     for (int row = 0; row < rows && row < m_B0.size(); ++row)

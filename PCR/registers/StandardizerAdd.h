@@ -10,9 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 namespace Ui {
 class StandardizerAdd;
@@ -29,18 +27,18 @@ public:
     ~StandardizerAdd() override;
 
     void SetTable();
-    void therad_GetDeviceData(int rows);
+    void therad_GetDeviceData(quint64 run, int rows);
 
-    bool workerAlive() const override { return m_Running; }
+    bool workerAlive() const override { return m_Worker.alive(); }
 
     // A close while the read-out runs stops it and closes once it has ended,
     // so the worker never outlives the editor.
     void done(int result) override;
 
 signals:
-    void AddData_signals();
+    // The read-out of `run` has filled the four coefficient lists.
+    void AddData_signals(qulonglong run);
     void MessageBox_signals(QString title, QString text);
-    void ReadOutEnded_signals();
 
 private slots:
     void pt_Set_clicked();
@@ -50,7 +48,7 @@ private slots:
     void pt_Import_clicked();
     void tw_cellClicked(int row, int column);
     void tw_cellDoubleClicked(int row, int column);
-    void AddData_slots();
+    void AddData_slots(qulonglong run);
     void MessageBox_slots(QString title, QString text);
     void ReadOutEnded_slots();
 
@@ -70,6 +68,9 @@ private:
 
     // Filled by the read-out worker, read in the GUI thread after AddData.
     QStringList m_B0, m_B1, m_B2, m_B3;
+    // How the read-out ended, set by the worker and shown once it has been
+    // joined (empty: nothing to say).
+    QString m_OutcomeTitle, m_OutcomeText;
 
     // In-place cell editor.
     int m_EditRow = -1;
@@ -81,9 +82,9 @@ private:
     std::unique_ptr<Collection4306A> m_Device;
     DeviceParameter m_Parameter;   // the read-out's connection, kept for the editor's life
 
-    std::thread m_Worker;
-    bool m_Running = false;            // GUI thread: worker started and not yet reported its end
-    std::atomic_bool m_Stop{false};
     bool m_ClosePending = false;
     int m_PendingResult = Rejected;
+
+    // Last, so that it goes first: the read-out, then the driver.
+    PageWorker m_Worker;
 };

@@ -1,17 +1,23 @@
 // Reading the coefficients out of the acquisition unit (the simulator over
-// TCP) into the probe-file editor, its failures, and closing the editor
-// while the read-out runs.
+// TCP) into the probe-file editor, its failures, closing the editor while the
+// read-out runs, and a read-out that follows another.
 
+#include "ObjectThread.h"
 #include "ProbeFixture.h"
 #include "Sim4306A.h"
 #include "registers/StandardizerAdd.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <utility>
 
 using namespace RegisterFixture;
 using namespace ProbeFixture;
@@ -30,7 +36,40 @@ public:
     }
 };
 
+// Does what a user quick on the mouse does: acts on the next pass of the
+// event loop after the button has come back, once.
+class WhenEnabled : public QObject
+{
+public:
+    WhenEnabled(QWidget *button, std::function<void()> action) : m_action(std::move(action))
+    {
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && static_cast<QWidget *>(watched)->isEnabled() && m_action)
+            QMetaObject::invokeMethod(this, std::exchange(m_action, nullptr), Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 const int WorkerTimeout = 30000;
+
+// A local port nobody listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+const QStringList Defaults{"-4", "4000", "0", "0"};
 } // namespace
 
 class tst_StandardizerReadOut : public QObject
@@ -48,6 +87,8 @@ private slots:
     void closeWaitsForTheWorker();
     void connectionChosenInTheDialog();
     void connectionDialogCancelled();
+    void secondReadOutRightAfterTheFirst();
+    void lateFillOfAJoinedReadOutDropped();
 
 private:
     void prepare(int channels, quint16 port);
@@ -123,19 +164,15 @@ void tst_StandardizerReadOut::readsEveryChannel()
 
 void tst_StandardizerReadOut::unitDoesNotOpen()
 {
-    // A port nobody listens on.
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
-
+    const quint16 port = closedPort();
+    QVERIFY(port != 0);
     prepare(4, port);
     start();
     QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, WorkerTimeout);
     QCOMPARE(m_dialogs->seen.first().title, QString("警告"));
     QCOMPARE(m_dialogs->lastText(), QString("设备连接失败！"));
     QCOMPARE(m_dialogs->enabledAtBox, QList<bool>{true});
-    QCOMPARE(row(table(), 0), (QStringList{"101", "-4", "4000", "0", "0"}));
+    QCOMPARE(row(table(), 0), QStringList{"101"} + Defaults);
 }
 
 void tst_StandardizerReadOut::failureAtThirdChannel()
@@ -152,7 +189,7 @@ void tst_StandardizerReadOut::failureAtThirdChannel()
     QCOMPARE(m_dialogs->lastText(), QString("获取序列号失败！"));
     QCOMPARE(m_dialogs->enabledAtBox, QList<bool>{true});
     for (int i = 0; i < 8; ++i)
-        QCOMPARE(row(table(), i).mid(1), (QStringList{"-4", "4000", "0", "0"}));
+        QCOMPARE(row(table(), i).mid(1), Defaults);
 }
 
 void tst_StandardizerReadOut::closeWaitsForTheWorker_data()
@@ -183,7 +220,7 @@ void tst_StandardizerReadOut::closeWaitsForTheWorker()
     // also once what the ended worker sent has been delivered.
     QCoreApplication::sendPostedEvents();
     QVERIFY(m_dialogs->seen.isEmpty());
-    QCOMPARE(row(table(), 0).mid(1), (QStringList{"-4", "4000", "0", "0"}));
+    QCOMPARE(row(table(), 0).mid(1), Defaults);
     m_editor.reset();
 }
 
@@ -227,6 +264,64 @@ void tst_StandardizerReadOut::connectionDialogCancelled()
     QVERIFY(!m_editor->workerAlive());
     QVERIFY(child<QPushButton>(m_editor.get(), "pushButton_Device")->isEnabled());
     QVERIFY(m_dialogs->seen.isEmpty());
+}
+
+// The first read-out fails; the second starts as soon as the button is back.
+// The first one's message is not left to arrive during the second: each
+// shows its own with the button back, and the table holds what the second
+// one read.
+void tst_StandardizerReadOut::secondReadOutRightAfterTheFirst()
+{
+    const quint16 port = closedPort();
+    QVERIFY(port != 0);
+    prepare(4, port);
+    start();
+    WhenEnabled second(m_dialogs->button, [this] {
+        m_editor->m_Parameter.Port = QString::number(m_sim->tcpPort());
+        start();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 2, WorkerTimeout);
+    QCOMPARE(m_dialogs->seen.at(0).text, QString("设备连接失败！"));
+    QCOMPARE(m_dialogs->seen.at(1).text, QString("获取成功！"));
+    QCOMPARE(m_dialogs->enabledAtBox, (QList<bool>{true, true}));
+    QVERIFY(!m_editor->workerAlive());
+    QCOMPARE(row(table(), 2).at(1), QString::number(double(m_sim->coefficients(2)[0]), 'f', 8));
+}
+
+// A read-out joined while its fill is still on its way (as joining a worker
+// leaves it) is followed by one that cannot open the unit: the first one's
+// values, arriving during the second, stay out of the table.
+void tst_StandardizerReadOut::lateFillOfAJoinedReadOutDropped()
+{
+    // The unit answers from a thread of its own, so the first read-out ends
+    // while this thread serves no event.
+    ObjectThread<Sim4306A> unit([] {
+        auto *sim = new Sim4306A(Sim4306A::Config());
+        sim->listenTcp();
+        return sim;
+    });
+    prepare(4, unit.object()->tcpPort());
+    std::atomic_bool sent{false};
+    connect(
+        m_editor.get(), &StandardizerAdd::AddData_signals, m_editor.get(), [&sent] { sent = true; },
+        Qt::DirectConnection);
+    start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!sent && !waited.hasExpired(WorkerTimeout))
+        QThread::msleep(5);
+    QVERIFY(sent);
+    m_editor->m_Worker.join();
+
+    const quint16 port = closedPort();
+    QVERIFY(port != 0);
+    m_editor->m_Parameter.Port = QString::number(port);
+    start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->seen.size(), 1, WorkerTimeout);
+    QCOMPARE(m_dialogs->lastText(), QString("设备连接失败！"));
+    QVERIFY(!m_editor->workerAlive());
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(row(table(), i).mid(1), Defaults);
 }
 
 QTEST_MAIN(tst_StandardizerReadOut)

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QString>
 #include <QVector>
 
 namespace ExportFixtures {
@@ -28,6 +29,12 @@ inline QList<Export::SampleRow> probeRows(const QVector<double> &values, double 
     for (double v : values)
         list.append(QVector<double>{v});
     return rows(list, interval);
+}
+
+// A ℃ sample as the export reads it with the unit "℉": converted, with 2 decimals.
+inline double readInFahrenheit(double celsius)
+{
+    return QString::number(celsius * 9.0 / 5.0 + 32.0, 'f', 2).toDouble();
 }
 
 inline QList<Export::Step> steps(const QVector<double> &temperatures, double minutes = 1.0)

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -141,6 +142,8 @@ private slots:
     void badPointsAreEmptyLabels_data();
     void badPointsAreEmptyLabels();
     void rawDataOfUnfinishedRun();
+    void recordFiguresOnOneLine_data();
+    void recordFiguresOnOneLine();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -449,6 +452,69 @@ void tst_ReportWriters::rawDataOfUnfinishedRun()
     QVERIFY(!sheet.cells.contains("E2"));
     QVERIFY(sheet.merges.contains("A1:D1"));
     QCOMPARE(sheet.cell("D5"), QStringLiteral("60.60"));
+}
+
+void tst_ReportWriters::recordFiguresOnOneLine_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QList<double>>("sets");   // set temperatures in the unit
+    // With 4 decimals, the widest figures each unit gives: 15 wells, and in
+    // ℉ three-digit and negative figures.
+    QTest::newRow("℃, 4 decimals") << "℃" << QList<double>{60, 95, -20};
+    QTest::newRow("℉, 4 decimals") << "℉" << QList<double>{140, 203, -148};
+}
+
+// The original record as a PDF, read back laid out as printed: every figure
+// of the table is whole on one line, none wraps inside its narrow cell.
+void tst_ReportWriters::recordFiguresOnOneLine()
+{
+    QFETCH(QString, unit);
+    QFETCH(QList<double>, sets);
+    Tool::TemperatureUnit = unit;
+    Tool::TemperatureAccuracy = 4;
+    const int wells = ReportFill::RecordWells;
+    QStringList points;
+    for (int w = 0; w < wells; ++w)
+        points << QStringLiteral("%1:%2").arg(1 + w / 12).arg(1 + w % 12);
+    Tool::Struct_Calibration run = makeRun(points.join(','));
+    run.NumberChannels = QString::number(wells);
+    run.Rate.clear();
+
+    QList<Export::SampleRow> rows;
+    QList<Export::Segment> segments;
+    QList<Export::Step> steps;
+    int second = 0;
+    for (double t : sets) {
+        QVector<double> values;
+        for (int p = 0; p < wells; ++p)
+            values << t + (t < 0 ? -1 : 1) * (0.1744 + 0.0531 * p);
+        Export::Segment segment;
+        for (int r = 0; r < 2; ++r)
+            segment << Export::SampleRow{Start.addSecs(second++), values};
+        segments << segment;
+        rows << segment;
+        steps << Export::Step{t, 1};
+    }
+    QWaiting waiting;
+    waiting.setExportData(run, "PDF", rows, {}, steps, {}, segments);
+    Export::UniformityTable table;
+    QCOMPARE(waiting.UniformityAnalysisData(table), 0);
+    QStringList figures;
+    for (const Export::UniformityRow &row : table) {
+        for (int j = 0; j <= wells; ++j)
+            figures << QString::number(row.at(j), 'f', 4);
+    }
+
+    const QString path = m_db->file(QStringLiteral("record.pdf"));
+    QCOMPARE(waiting.OriginalRecordWord(path), 0);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(60000) && pdftotext.exitCode() == 0,
+             "pdftotext (poppler-utils, tools/install-deps.sh) did not read the record");
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString &figure : figures)
+        QVERIFY2(words.contains(figure), qPrintable(figure + QStringLiteral(" is not whole on one line in:\n") + text));
 }
 
 QTEST_MAIN(tst_ReportWriters)

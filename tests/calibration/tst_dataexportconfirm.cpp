@@ -4,12 +4,12 @@
 #include "calibration/ChartView.h"
 #include "calibration/DataExportConfirm.h"
 #include "calibration/MyGraphicsLineItem.h"
+#include "ChartMouse.h"
 #include "DataExportFixture.h"
 #include "ExportFixtures.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QValueAxis>
 #include <QtTest>
@@ -219,15 +219,8 @@ void TestDataExportConfirm::addedMarkersSeenAndDraggedAlone()
         QList<QDateTime> before;
         for (ChartTaggingLine *tag : tags)
             before << tag->time();
-        const QPointF middle = tags.at(i)->lineItem()->line().pointAt(0.5);
-        const QPoint grab = chart->mapFromScene(chart->chart()->mapToScene(middle));
-        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint pos) {
-            QMouseEvent event(type, pos, chart->viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(chart->viewport(), &event);
-        };
-        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
-        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(4, 0));
-        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grab + QPoint(4, 0));
+        const QPoint grab = ChartMouse::viewPoint(*chart, tags.at(i)->lineItem()->line().pointAt(0.5));
+        ChartMouse::drag(*chart, grab, grab + QPoint(4, 0));
         for (int j = 0; j < tags.size(); ++j) {
             if (j == i)
                 QVERIFY2(tags.at(j)->time() > before.at(j), qPrintable(QString("marker %1 did not move").arg(i)));

@@ -6,6 +6,7 @@
 #include "calibration/QWaiting.h"
 #include "calibration/ReportFill.h"
 #include "core/Tool.h"
+#include "ExportFixtures.h"
 #include "office/ExcelDocument.h"
 #include "office/OfficeProcess.h"
 #include "office/WordDocument.h"
@@ -43,39 +44,10 @@ bool installTemplate(const QString &source, const QString &name)
     return QFile::copy(shipped(source), besideProgram(name));
 }
 
-Tool::Struct_Calibration makeRun(const QString &points = QStringLiteral("1:1,2:12,3:5"))
-{
-    Tool::Struct_Calibration run;
-    run.CalibrationName = QStringLiteral("run-1");
-    run.Company = QStringLiteral("华东计量");
-    run.CalibrationDate = QStringLiteral("2026-12-01");
-    run.Interval = QStringLiteral("1");
-    run.AmbientTemperature = QStringLiteral("25.00");
-    run.AmbientHumidity = QStringLiteral("45");
-    // As the calibration page takes it: in mbar.
-    run.AmbientPressure = QStringLiteral("1013");
-    run.Calibrated = QStringLiteral("张三");
-    run.Checked = QStringLiteral("李四");
-    run.PCRDeviceName = QStringLiteral("PCR-A");
-    run.PCRDeviceModel = QStringLiteral("M1");
-    run.PCRSerialNumber = QStringLiteral("SN1");
-    run.PCRManufacturer = QStringLiteral("Maker");
-    run.PCRCertificateNumber = QStringLiteral("C-1");
-    run.NumberChannels = QStringLiteral("3");
-    run.Uniformity = QStringLiteral("U");
-    run.Rate = QStringLiteral("R");
-    run.LayoutPoints = points;
-    QStringList lin;
-    for (int i = 0; i < 28; ++i)
-        lin << QStringLiteral("L%1").arg(i);
-    run.CalibrationLinear = lin.join(QLatin1Char(','));
-    return run;
-}
-
 // One plateau per set temperature, two identical rows each. The probe means
 // are T + 0.1, T − 0.1 and T (s = 0.1, U = 0.20); the plateau at 95 is
 // offset so that its overall mean is 94.87 (deviation 0.13).
-void setData(QWaiting &waiting, const QString &format, int rows, const Tool::Struct_Calibration &run = makeRun())
+void setData(QWaiting &waiting, const QString &format, int rows, const Tool::Struct_Calibration &run = ExportFixtures::reportRun())
 {
     const QList<double> sets = rows == 1 ? QList<double>{95} : QList<double>{95, 60, 72};
     QList<Export::SampleRow> uniformity;
@@ -399,7 +371,7 @@ void tst_ReportWriters::tooManyWells()
     for (int w = 0; w < 16; ++w)
         points << QStringLiteral("%1:%2").arg(1 + w / 12).arg(1 + w % 12);
     QWaiting waiting;
-    setData(waiting, format, 1, makeRun(points.join(',')));
+    setData(waiting, format, 1, ExportFixtures::reportRun(points.join(',')));
     const QString path = m_db->file(QStringLiteral("record"));
     waiting.OriginalRecord(path);
     QCOMPARE(m_dialogs->texts(), QStringList{"数据导出失败！"});
@@ -415,7 +387,7 @@ void tst_ReportWriters::badPointsAreEmptyLabels()
 {
     QFETCH(QString, format);
     QWaiting waiting;
-    setData(waiting, format, 1, makeRun(QStringLiteral("1:1,7,2:12")));
+    setData(waiting, format, 1, ExportFixtures::reportRun(QStringLiteral("1:1,7,2:12")));
     const QString path = m_db->file(format == "Excel" ? QStringLiteral("record.xls") : QStringLiteral("record.doc"));
     if (format == "Excel") {
         QCOMPARE(waiting.OriginalRecordExcel(path), 0);
@@ -476,7 +448,7 @@ void tst_ReportWriters::recordFiguresOnOneLine()
     QStringList points;
     for (int w = 0; w < wells; ++w)
         points << QStringLiteral("%1:%2").arg(1 + w / 12).arg(1 + w % 12);
-    Tool::Struct_Calibration run = makeRun(points.join(','));
+    Tool::Struct_Calibration run = ExportFixtures::reportRun(points.join(','));
     run.NumberChannels = QString::number(wells);
     run.Rate.clear();
 

@@ -190,7 +190,9 @@ int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &s
     // digit. The time is the mean of the measured times to the millisecond
     // (the stored times' own resolution): cut to whole seconds, 3.9 s would
     // count as 3 and the rate come out 30 % high.
-    const int d = qMax(0, decimals);
+    // More than 9 decimals (only a hand-edited setting gives them) would
+    // overflow the exact arithmetic of the rates.
+    const int d = qBound(0, decimals, 9);
     const auto temperatureText = [d](double sum, int count) { return QString::number(sum / count, 'f', d); };
     const auto timeText = [](qint64 totalMs, int count) {
         const qint64 ms = qRound64(double(totalMs) / count);

@@ -10,9 +10,9 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-highgui-dev
   libxlsxwriter-dev libsodium-dev libsqlite3-dev unzip
   libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-dev libreoffice-dev-common
-  fonts-noto-cjk qttranslations5-l10n
+  fonts-noto-cjk fonts-liberation qttranslations5-l10n
   xvfb xauth openbox xchm sqlite3 libxcb1-dev xdotool
-  fp-utils
+  fp-utils poppler-utils
 )
 
 missing=()

@@ -164,7 +164,6 @@ QPointF placeMarkerLabel(const QSizeF &size, double lineX, const QRectF &plotAre
     const double w = size.width();
     const double h = size.height();
     const double top = plotArea.top() + gap;
-    const auto fitsAcross = [&](double x) { return x >= plotArea.left() && x + w <= plotArea.right(); };
     const auto hits = [](const QRectF &rect, const QVector<QRectF> &others) {
         for (const QRectF &other : others) {
             if (rect.intersects(other))
@@ -173,33 +172,23 @@ QPointF placeMarkerLabel(const QSizeF &size, double lineX, const QRectF &plotAre
         return false;
     };
 
-    // Left edges beside the own line and beside every other line, nearest
-    // to the own line first, right before left at equal distance.
-    struct Spot {
-        double x;
-        double distance;
-        bool right;
-    };
-    QVector<Spot> spots{{lineX + gap, 0, true}, {lineX - gap - w, 0, false}};
-    for (const QRectF &line : lines) {
-        const double rightOf = line.right() + gap;
-        const double leftOf = line.left() - gap - w;
-        if (rightOf >= lineX + gap)
-            spots.append({rightOf, rightOf - lineX - gap, true});
-        if (leftOf + w <= lineX - gap)
-            spots.append({leftOf, lineX - gap - (leftOf + w), false});
+    // Only right beside the own line, right before left: a label beside
+    // another marker's line would be read as that marker's.
+    QVector<double> sides;
+    for (double x : {lineX + gap, lineX - gap - w}) {
+        if (x >= plotArea.left() && x + w <= plotArea.right())
+            sides << x;
     }
-    std::stable_sort(spots.begin(), spots.end(), [](const Spot &a, const Spot &b) {
-        return a.distance < b.distance || (a.distance == b.distance && a.right && !b.right);
-    });
-
-    for (const Spot &spot : qAsConst(spots)) {
-        if (!fitsAcross(spot.x))
-            continue;
-        for (double y = top; y + h <= plotArea.bottom(); y += h + 1) {
-            const QRectF rect(spot.x, y, w, h);
-            if (!hits(rect, lines) && !hits(rect, labels))
-                return rect.topLeft();
+    // Clear of the other lines where a side has room; where markers stand
+    // closer than a label is wide, across them (the label is drawn above
+    // them), but never on another label.
+    for (bool avoidLines : {true, false}) {
+        for (double x : qAsConst(sides)) {
+            for (double y = top; y + h <= plotArea.bottom(); y += h + 1) {
+                const QRectF rect(x, y, w, h);
+                if (!hits(rect, labels) && !(avoidLines && hits(rect, lines)))
+                    return rect.topLeft();
+            }
         }
     }
 

@@ -84,12 +84,11 @@ bool freeMarkerPosition(double preferred, const QVector<double> &taken, double g
                         double high, double *position);
 
 // The top-left corner of a time tag's label of `size`, beside the top of its
-// line at `lineX`: just right of it, or just left, or beside the nearest gap
-// between other lines, at the top or stacked below, inside `plotArea`, and
-// clear of the `lines` (stroke rectangles of the other markers) and of the
-// `labels` already placed. Where every place is taken (markers packed
-// tighter than a label is wide), right of the line below the labels, so that
-// labels at least never cover one another.
+// line at `lineX`: `gap` right of it, or left, at the top or stacked below,
+// inside `plotArea`, never on the `labels` already placed and, where a side
+// has room, clear of the `lines` (stroke rectangles of the other markers).
+// A label never moves away from its own line: among markers closer than a
+// label is wide it lies across the neighbouring lines.
 QPointF placeMarkerLabel(const QSizeF &size, double lineX, const QRectF &plotArea, double gap,
                          const QVector<QRectF> &lines, const QVector<QRectF> &labels);
 

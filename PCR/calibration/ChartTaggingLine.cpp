@@ -3,7 +3,9 @@
 #include "calibration/ChartView.h"
 #include "calibration/MyGraphicsLineItem.h"
 
+#include <QBrush>
 #include <QFont>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
 #include <QtCharts/QChart>
@@ -16,6 +18,8 @@ namespace {
 
 // Gap between a line and its label.
 const qreal LabelGap = 3;
+// The plate under a label's text reaches this far beyond the text.
+const qreal PlateMargin = 1;
 
 } // namespace
 
@@ -30,23 +34,56 @@ ChartTaggingLine::ChartTaggingLine(ChartView *view, QColor colour)
     m_valueAxis = valueAxes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(valueAxes.first());
     m_timeAxis = timeAxes.isEmpty() ? nullptr : qobject_cast<QDateTimeAxis *>(timeAxes.first());
 
+    // Above the curves and the grid, so that a line is seen and grabbed
+    // wherever it is drawn, also where a curve runs along it; every label
+    // above every line, so that no other marker's line crosses a label.
     m_line = new MyGraphicsLineItem(m_chart);
+    m_line->setZValue(LineZ);
     m_line->setPen(QPen(colour, 2));
     m_line->setLine(0, 0, 0, 0);
     m_line->hide();
 
-    m_label = new QGraphicsSimpleTextItem(m_line);
-    m_label->setFlag(QGraphicsItem::ItemIsMovable);
+    // The label is the chart's child, not the line's: a child is stacked with
+    // its parent, under any line added later. It shows and hides with the
+    // line. Presses go through it to the line beneath, so it never hides a
+    // line from the mouse.
+    m_label = new QGraphicsSimpleTextItem(m_chart);
+    m_label->setZValue(LabelZ);
+    m_label->setAcceptedMouseButtons(Qt::NoButton);
     QFont font(QStringLiteral("Helvetica"));
     font.setPixelSize(15);
     m_label->setFont(font);
+    m_label->hide();
+    // A plate in the marker's colour behind the text, so that the label
+    // reads over the grid and the curves and is seen to belong to its line.
+    m_plate = new QGraphicsRectItem(m_label);
+    m_plate->setFlag(QGraphicsItem::ItemStacksBehindParent);
+    m_plate->setAcceptedMouseButtons(Qt::NoButton);
+    m_plate->setPen(QPen(colour, 1));
+    QColor fill(Qt::white);
+    fill.setAlpha(230);
+    m_plate->setBrush(fill);
 }
 
 ChartTaggingLine::~ChartTaggingLine()
 {
     // Once the chart is gone it has already deleted its child items.
-    if (m_chart)
-        delete m_line;   // and the label with it
+    if (m_chart) {
+        delete m_label;   // and the plate with it
+        delete m_line;
+    }
+}
+
+void ChartTaggingLine::setShown(bool shown)
+{
+    m_line->setVisible(shown);
+    m_label->setVisible(shown);
+}
+
+void ChartTaggingLine::setLabelText(const QString &text)
+{
+    m_label->setText(text);
+    m_plate->setRect(m_label->boundingRect().adjusted(-PlateMargin, -PlateMargin, PlateMargin, PlateMargin));
 }
 
 bool ChartTaggingLine::usable() const
@@ -64,7 +101,7 @@ bool ChartTaggingLine::setTimeTag(QString Text, QDateTime Time, int Id)
     m_time = Time;
     if (Text.isEmpty())
         return false;
-    m_label->setText(Text);
+    setLabelText(Text);
     followRanges();
     updatePosition();
     return true;
@@ -80,7 +117,7 @@ bool ChartTaggingLine::setValueLine(QString Text, double Value, int Id)
     m_text = Text;
     if (Text.isEmpty())
         return false;
-    m_label->setText(Text);
+    setLabelText(Text);
     followRanges();
     updatePosition();
     return true;
@@ -112,7 +149,7 @@ void ChartTaggingLine::showVertical(double x, const ChartData::Axes &a)
     const QPointF bottom = ChartData::mapToPosition(a, QPointF(x, a.yMin));
     const QPointF top = ChartData::mapToPosition(a, QPointF(x, a.yMax));
     m_line->setLine(QLineF(bottom, top));
-    m_line->show();
+    setShown(true);
     // Beside its own line for now; the view then lays all labels out around
     // the other markers.
     placeTimeLabel({}, {});
@@ -132,22 +169,23 @@ QRectF ChartTaggingLine::labelRect() const
 {
     if (!m_label)
         return QRectF();
-    return m_line->mapRectToParent(m_label->mapRectToParent(m_label->boundingRect()));
+    return m_label->mapRectToParent(m_label->boundingRect().adjusted(-PlateMargin, -PlateMargin, PlateMargin,
+                                                                     PlateMargin));
 }
 
 // A time tag's label reads across, beside the top of its line and inside the
-// plot area, so that it never covers the axis labels. Markers close together
-// or on top of one another would run through each other's labels: the label
-// moves to the other side of its line, below the other labels, or beside the
-// nearest gap between the lines.
+// plot area, so that it never covers the axis labels. It stays right beside
+// its own line, on one side or the other, so that it is read with that line;
+// among markers close together it goes lower rather than beside another
+// marker's line.
 void ChartTaggingLine::placeTimeLabel(const QVector<QRectF> &lines, const QVector<QRectF> &labels)
 {
     if (!usable() || m_kind)
         return;
     const QPointF top = m_line->mapToParent(m_line->line().p2());
-    const QPointF corner = ChartData::placeMarkerLabel(m_label->boundingRect().size(), top.x(),
-                                                       m_chart->plotArea(), LabelGap, lines, labels);
-    m_label->setPos(m_line->mapFromParent(corner));
+    const QPointF corner = ChartData::placeMarkerLabel(labelRect().size(), top.x(), m_chart->plotArea(),
+                                                       LabelGap, lines, labels);
+    m_label->setPos(corner + QPointF(PlateMargin, PlateMargin));
 }
 
 void ChartTaggingLine::showHorizontal(double y, const ChartData::Axes &a)
@@ -156,7 +194,7 @@ void ChartTaggingLine::showHorizontal(double y, const ChartData::Axes &a)
     const QPointF right = ChartData::mapToPosition(a, QPointF(a.xMax, y));
     m_line->setLine(QLineF(left, right));
     m_label->setPos(left);
-    m_line->show();
+    setShown(true);
 }
 
 void ChartTaggingLine::updatePosition()
@@ -165,19 +203,19 @@ void ChartTaggingLine::updatePosition()
         return;
     // A marker without text is never shown.
     if (m_text.isEmpty()) {
-        m_line->hide();
+        setShown(false);
         return;
     }
     const ChartData::Axes a = axes();
     if (!m_kind) {
         if (!ChartData::timeTagVisible(m_time, m_timeAxis->min(), m_timeAxis->max())) {
-            m_line->hide();
+            setShown(false);
             return;
         }
         showVertical(double(m_time.toMSecsSinceEpoch()), a);
     } else {
         if (!ChartData::valueLineVisible(m_value, a.yMin, a.yMax)) {
-            m_line->hide();
+            setShown(false);
             return;
         }
         showHorizontal(ChartData::valueLineLevel(m_value), a);
@@ -195,14 +233,14 @@ void ChartTaggingLine::moveLine(QPoint Pos)
     if (!m_kind) {
         m_time = QDateTime::fromMSecsSinceEpoch(qint64(mapped.x()));
         if (!ChartData::timeTagVisible(m_time, m_timeAxis->min(), m_timeAxis->max())) {
-            m_line->hide();
+            setShown(false);
             return;
         }
         showVertical(mapped.x(), a);
     } else {
         m_value = mapped.y();
         if (!ChartData::valueLineVisible(m_value, a.yMin, a.yMax)) {
-            m_line->hide();
+            setShown(false);
             return;
         }
         showHorizontal(mapped.y(), a);

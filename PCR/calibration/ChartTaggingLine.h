@@ -14,6 +14,7 @@
 
 #include "calibration/ChartData.h"
 
+class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 class ChartView;
 class MyGraphicsLineItem;
@@ -28,6 +29,10 @@ class ChartTaggingLine : public QObject
     Q_OBJECT
 
 public:
+    // Stacking among the chart's items: above its curves, grid and legend.
+    static constexpr qreal LineZ = 100;
+    static constexpr qreal LabelZ = 101;
+
     ChartTaggingLine(ChartView *view, QColor colour);
     ~ChartTaggingLine() override;
 
@@ -44,7 +49,7 @@ public:
     MyGraphicsLineItem *lineItem() const { return m_line; }
     QGraphicsSimpleTextItem *label() const { return m_label; }
 
-    // Chart positions of what is drawn: the line's stroke and the label.
+    // Chart positions of what is drawn: the line's stroke and the label with its plate.
     QRectF strokeRect() const;
     QRectF labelRect() const;
     // Puts a time tag's label beside the top of its line, clear of the other
@@ -58,6 +63,8 @@ public slots:
 
 private:
     bool usable() const;
+    void setShown(bool shown);
+    void setLabelText(const QString &text);
     ChartData::Axes axes() const;
     void followRanges();
     void showVertical(double x, const ChartData::Axes &axes);
@@ -69,7 +76,8 @@ private:
     QString m_text;
     QDateTime m_time = QDateTime::currentDateTime();
     MyGraphicsLineItem *m_line = nullptr;
-    QGraphicsSimpleTextItem *m_label = nullptr;
+    QGraphicsSimpleTextItem *m_label = nullptr;   // the chart's child, like the line
+    QGraphicsRectItem *m_plate = nullptr;         // behind the label's text
     QPointer<QtCharts::QValueAxis> m_valueAxis;
     QPointer<ChartView> m_view;
     QPointer<QtCharts::QDateTimeAxis> m_timeAxis;

@@ -36,6 +36,10 @@ void DataExportConfirm::SetData(Tool::Struct_Calibration Run, QString Unit, QLis
     m_steps = Steps;
     m_run = Run;
     m_unit = Unit;
+    // The automatic index is a ℃ figure like the tolerances; the edit shows
+    // it in the display unit, so that 刷新 without a change repeats it.
+    const double index = ExportAnalysis::unitsFor(m_unit).difference(ExportAnalysis::StabilityIndex);
+    ui->lineEdit_Index->setText(QString::number(index));
     if (m_rows.isEmpty())
         return;
 
@@ -60,7 +64,7 @@ void DataExportConfirm::SetData(Tool::Struct_Calibration Run, QString Unit, QLis
     for (int j = 0; j < points.size(); ++j)
         m_chart->replaceSeries(j, points[j]);
 
-    AutoSegment(0.1, m_rows, m_steps);
+    AutoSegment(index, m_rows, m_steps);
 }
 
 void DataExportConfirm::AutoSegment(double Index, const QList<Export::SampleRow> &Rows,

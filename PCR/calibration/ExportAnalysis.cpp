@@ -119,6 +119,31 @@ int firstRow(const QList<Export::SampleRow> &rows, int from, int probe, Test pas
     return -1;
 }
 
+// A figure printed with `decimals` decimals as a whole number of its last digit.
+qint64 lastDigits(const QString &text, int decimals)
+{
+    return qRound64(text.toDouble() * std::pow(10.0, decimals));
+}
+
+// (end − start) / time worked out exactly on the printed figures, as by hand,
+// and rounded to `decimals` half away from zero, as every other figure of the
+// reports is.
+QString rateText(const QString &start, const QString &end, const QString &time, int decimals)
+{
+    const qint64 numerator = (lastDigits(end, decimals) - lastDigits(start, decimals)) * 1000;
+    const qint64 ms = lastDigits(time, 3);
+    const qint64 magnitude = qAbs(numerator);
+    qint64 q = magnitude / ms;
+    const qint64 twiceRest = 2 * (magnitude % ms);
+    if (twiceRest >= ms)
+        ++q;
+    const qint64 scale = qint64(std::llround(std::pow(10.0, decimals)));
+    QString text = QString::number(q / scale);
+    if (decimals > 0)
+        text += QLatin1Char('.') + QString::number(q % scale).rightJustified(decimals, QLatin1Char('0'));
+    return numerator < 0 && q != 0 ? QLatin1Char('-') + text : text;
+}
+
 } // namespace
 
 int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &steps, int probes,
@@ -159,22 +184,34 @@ int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &s
         coolingMs += rows[i3].Time.msecsTo(rows[i4].Time);
     }
 
-    const double hs = heatingStart / probes, he = heatingEnd / probes;
-    const double cs = coolingStart / probes, ce = coolingEnd / probes;
-    // Rates from the mean times as measured, to the millisecond: cut to whole
-    // seconds first, 3.9 s would count as 3 and the rate come out 30 % high.
-    const double ht = double(heatingMs) / probes / 1000.0, ct = double(coolingMs) / probes / 1000.0;
+    // The original record prints the start and end temperatures and the time
+    // of each rate; the certificate's rate is worked out from those printed
+    // figures, so that it can be recomputed from the record to its last
+    // digit. The time is the mean of the measured times to the millisecond
+    // (the stored times' own resolution): cut to whole seconds, 3.9 s would
+    // count as 3 and the rate come out 30 % high.
+    // More than 9 decimals (only a hand-edited setting gives them) would
+    // overflow the exact arithmetic of the rates.
+    const int d = qBound(0, decimals, 9);
+    const auto temperatureText = [d](double sum, int count) { return QString::number(sum / count, 'f', d); };
+    const auto timeText = [](qint64 totalMs, int count) {
+        const qint64 ms = qRound64(double(totalMs) / count);
+        QString text = QString::number(ms / 1000.0, 'f', 3);
+        while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+            text.chop(1);
+        return text;
+    };
+    const QString hs = temperatureText(heatingStart, probes), he = temperatureText(heatingEnd, probes);
+    const QString cs = temperatureText(coolingStart, probes), ce = temperatureText(coolingEnd, probes);
+    const QString ht = timeText(heatingMs, probes), ct = timeText(coolingMs, probes);
     // A mean time of 0 s would divide by zero; a negative one comes only from
     // rows out of time order.
-    if (ht <= 0 || ct <= 0)
+    if (!(ht.toDouble() > 0) || !(ct.toDouble() > 0))
         return RateZeroTime;
 
-    const int d = qMax(0, decimals);
     const QStringList texts{
-        QString::number(hs, 'f', d), QString::number(he, 'f', d), QString::number(qRound64(ht)),
-        QString::number((he - hs) / ht, 'f', d),
-        QString::number(cs, 'f', d), QString::number(ce, 'f', d), QString::number(qRound64(ct)),
-        QString::number((cs - ce) / ct, 'f', d),
+        hs, he, ht, rateText(hs, he, ht, d),
+        cs, ce, ct, rateText(ce, cs, ct, d),
     };
     out.append(texts);
     return RateOk;

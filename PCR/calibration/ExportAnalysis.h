@@ -22,6 +22,10 @@ namespace ExportAnalysis {
 constexpr double PlateauTolerance = 1.5;   // plateau and segment against the set temperature
 constexpr double RateBand = 5;             // rate search bands around the set temperatures
 constexpr double RateMinimumSpan = 10;     // least rise and fall of a rate cycle file
+// The stability index of the automatic segmentation: the most that the means
+// of consecutive rows may differ on a plateau. A typed index is taken in the
+// display unit as it stands.
+constexpr double StabilityIndex = 0.1;
 
 struct Units {
     bool fahrenheit = false;
@@ -69,9 +73,12 @@ enum RateCode {
 };
 // The eight rate texts (Export::RateText) appended to out. A run without rate
 // rows, or whose first row has another value count, gives eight empty texts
-// and RateOk. Temperatures and rates with `decimals`, times in whole seconds.
-// The times are those between the rows' stored times, which are the moments
-// of the readings: after a stall the rows do not stand one interval apart.
+// and RateOk. Temperatures and rates with `decimals`; times in seconds to the
+// millisecond, without trailing zeros ("8", "7.999"). The times are those
+// between the rows' stored times, which are the moments of the readings:
+// after a stall the rows do not stand one interval apart. Each rate is
+// (end − start) / time over the texts as printed, so it can be recomputed
+// from the original record's figures.
 int rateTexts(const QList<Export::SampleRow> &rows, const QList<Export::Step> &steps, int probes,
               int decimals, const Units &units, QStringList &out);
 

@@ -387,42 +387,51 @@ void TestChartData::freeMarkerPosition()
 
 void TestChartData::placeMarkerLabel_data()
 {
-    // A 40 x 10 label, a gap of 3, the plot 0..400 x 0..100, the own line at
-    // x = 100. Lines are 2 px strokes; labels already placed as given.
+    // A 40 x 10 label, a gap of 3, the plot 0..400 x 0..100 (unless narrower),
+    // the own line at x = 100. Lines are 2 px strokes; labels already placed
+    // as given.
     QTest::addColumn<QVector<QRectF>>("lines");
     QTest::addColumn<QVector<QRectF>>("labels");
+    QTest::addColumn<double>("plotWidth");
     QTest::addColumn<QPointF>("corner");
 
     const auto stroke = [](double x) { return QRectF(x - 1, 0, 2, 100); };
     QTest::newRow("alone: right of its line")
-        << QVector<QRectF>{} << QVector<QRectF>{} << QPointF(103, 3);
+        << QVector<QRectF>{} << QVector<QRectF>{} << 400.0 << QPointF(103, 3);
+    QTest::newRow("no room right of it: left")
+        << QVector<QRectF>{} << QVector<QRectF>{} << 130.0 << QPointF(57, 3);
     QTest::newRow("another line just right: left of its line")
-        << QVector<QRectF>{stroke(120)} << QVector<QRectF>{} << QPointF(57, 3);
-    QTest::newRow("lines close on both sides: beside the nearest gap")
-        << QVector<QRectF>{stroke(120), stroke(80), stroke(135), stroke(60)} << QVector<QRectF>{} << QPointF(139, 3);
+        << QVector<QRectF>{stroke(120)} << QVector<QRectF>{} << 400.0 << QPointF(57, 3);
+    // Beside another marker's line it would be read as that marker's label.
+    QTest::newRow("lines close on both sides: across them, beside its own")
+        << QVector<QRectF>{stroke(120), stroke(80), stroke(135), stroke(60)} << QVector<QRectF>{} << 400.0
+        << QPointF(103, 3);
+    QTest::newRow("lines close on both sides, a label at the top: below it, beside its own")
+        << QVector<QRectF>{stroke(115), stroke(85)} << QVector<QRectF>{QRectF(88, 3, 40, 10)} << 400.0
+        << QPointF(103, 14);
     QTest::newRow("a line on top of its own: right of both")
-        << QVector<QRectF>{stroke(100)} << QVector<QRectF>{} << QPointF(103, 3);
+        << QVector<QRectF>{stroke(100)} << QVector<QRectF>{} << 400.0 << QPointF(103, 3);
     QTest::newRow("a label in the way: below it")
-        << QVector<QRectF>{} << QVector<QRectF>{QRectF(90, 3, 60, 10)} << QPointF(103, 14);
+        << QVector<QRectF>{} << QVector<QRectF>{QRectF(90, 3, 60, 10)} << 400.0 << QPointF(103, 14);
     QTest::newRow("a value line across the top: below it")
-        << QVector<QRectF>{QRectF(0, 7, 400, 2)} << QVector<QRectF>{} << QPointF(103, 14);
+        << QVector<QRectF>{QRectF(0, 7, 400, 2)} << QVector<QRectF>{} << 400.0 << QPointF(103, 14);
+    QVector<QRectF> packed;
+    for (int x = 10; x <= 390; x += 10) {
+        if (x != 100)
+            packed << stroke(x);
+    }
     QTest::newRow("packed too tight: right, below the labels")
-        << QVector<QRectF>{stroke(80), stroke(90), stroke(110), stroke(120), stroke(130), stroke(140), stroke(150),
-                           stroke(160), stroke(170), stroke(180), stroke(190), stroke(200), stroke(210), stroke(220),
-                           stroke(230), stroke(240), stroke(250), stroke(260), stroke(270), stroke(280), stroke(290),
-                           stroke(300), stroke(310), stroke(320), stroke(330), stroke(340), stroke(350), stroke(360),
-                           stroke(370), stroke(380), stroke(390), stroke(70), stroke(60), stroke(50), stroke(40),
-                           stroke(30), stroke(20), stroke(10)}
-        << QVector<QRectF>{QRectF(103, 3, 40, 10)} << QPointF(103, 14);
+        << packed << QVector<QRectF>{QRectF(103, 3, 40, 10)} << 400.0 << QPointF(103, 14);
 }
 
 void TestChartData::placeMarkerLabel()
 {
     QFETCH(QVector<QRectF>, lines);
     QFETCH(QVector<QRectF>, labels);
+    QFETCH(double, plotWidth);
     QFETCH(QPointF, corner);
 
-    const QRectF plot(0, 0, 400, 100);
+    const QRectF plot(0, 0, plotWidth, 100);
     const QPointF placed = ChartData::placeMarkerLabel(QSizeF(40, 10), 100, plot, 3, lines, labels);
     QCOMPARE(placed, corner);
     QVERIFY(plot.contains(QRectF(placed, QSizeF(40, 10))));

@@ -2,6 +2,7 @@
 #include "calibration/ChartTaggingLine.h"
 #include "calibration/ChartView.h"
 #include "calibration/MyGraphicsLineItem.h"
+#include "ChartMouse.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
@@ -15,18 +16,6 @@ using namespace QtCharts;
 namespace {
 
 const QDateTime Start(QDate(2024, 3, 1), QTime(8, 0, 0));
-
-void sendMouse(ChartView &view, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
-               const QPoint &pos)
-{
-    QMouseEvent event(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &event);
-}
-
-QPoint viewPoint(ChartView &view, const QPointF &chartPos)
-{
-    return view.mapFromScene(view.chart()->mapToScene(chartPos));
-}
 
 // What the chart itself says lies under a view position.
 QPointF valueAt(ChartView &view, const QPoint &pos)
@@ -49,6 +38,9 @@ private slots:
     void pressBesideALineMovesNothing();
     void stackedMarkersDraggedOneByOne();
     void grabbedBesideItsStroke();
+    void grabbedWhereACurveLiesOnIt_data();
+    void grabbedWhereACurveLiesOnIt();
+    void grabbedUnderAnotherMarkersLabel();
     void withoutView();
     void outlivesItsView();
 
@@ -80,13 +72,13 @@ void TestChartTaggingLine::dragTimeTag()
     ChartTaggingLine *other = view.timeTags().at(1);
 
     const QLineF line = tag->lineItem()->line();
-    const QPoint grab = viewPoint(view, line.pointAt(0.5));
-    sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+    const QPoint grab = ChartMouse::viewPoint(view, line.pointAt(0.5));
+    ChartMouse::send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
     QVERIFY(tag->lineItem()->isPressed());
     QVERIFY(!other->lineItem()->isPressed());
 
     const QPoint to = grab + QPoint(150, 40);
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
     const QPointF mapped = valueAt(view, to);
     QVERIFY(qAbs(tag->time().toMSecsSinceEpoch() - qint64(mapped.x())) <= 1);
     QVERIFY(qAbs(tag->lineItem()->line().x1() - view.chart()->mapFromScene(view.mapToScene(to)).x()) < 0.01);
@@ -94,14 +86,14 @@ void TestChartTaggingLine::dragTimeTag()
     QCOMPARE(other->time(), Start.addSecs(1800));   // only the pressed one moves
 
     // Out of the axis range: hidden, but the new time is kept.
-    const QPoint outside(viewPoint(view, view.chart()->plotArea().topLeft()).x() - 40, to.y());
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, outside);
+    const QPoint outside(ChartMouse::viewPoint(view, view.chart()->plotArea().topLeft()).x() - 40, to.y());
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, outside);
     QVERIFY(!tag->lineItem()->isVisible());
     QVERIFY(tag->time() < Start);
 
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
     QVERIFY(tag->lineItem()->isVisible());
-    sendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+    ChartMouse::send(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
     QVERIFY(!tag->lineItem()->isPressed());
 
     // The segmentation dialog reads the dragged time back by index.
@@ -112,7 +104,7 @@ void TestChartTaggingLine::dragTimeTag()
     QCOMPARE(id, 1);
 
     // After the release, moving the pointer leaves the tag where it is.
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, grab);
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, grab);
     QCOMPARE(view.timeTags().at(0)->time(), time);
 }
 
@@ -122,12 +114,12 @@ void TestChartTaggingLine::dragValueLine()
     view.addValueLine(37.5, QStringLiteral("37.5"), 0);
     ChartTaggingLine *line = view.valueLines().at(0);
 
-    const QPoint grab = viewPoint(view, line->lineItem()->line().pointAt(0.5));
-    sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+    const QPoint grab = ChartMouse::viewPoint(view, line->lineItem()->line().pointAt(0.5));
+    ChartMouse::send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
     QVERIFY(line->lineItem()->isPressed());
 
     const QPoint to = grab + QPoint(-30, -123);
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
     // While dragged it follows the pointer exactly and keeps the exact value.
     const QPointF mapped = valueAt(view, to);
     QVERIFY(qAbs(line->value() - mapped.y()) < 1e-9);
@@ -135,7 +127,7 @@ void TestChartTaggingLine::dragValueLine()
     const double pointerY = view.chart()->mapFromScene(view.mapToScene(to)).y();
     QVERIFY(qAbs(line->lineItem()->line().y1() - pointerY) < 0.01);
     QVERIFY(qAbs(line->lineItem()->line().y2() - pointerY) < 0.01);
-    sendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+    ChartMouse::send(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
     QVERIFY(!line->lineItem()->isPressed());
 
     // The next range change places it at the integer part again.
@@ -145,13 +137,13 @@ void TestChartTaggingLine::dragValueLine()
     QVERIFY(qAbs(line->value() - mapped.y()) < 1e-9);
 
     // Dragged out of the range: hidden, value kept.
-    const QPoint below(to.x(), viewPoint(view, view.chart()->plotArea().bottomLeft()).y() + 30);
-    const QPoint grabAgain = viewPoint(view, line->lineItem()->line().pointAt(0.5));
-    sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grabAgain);
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, below);
+    const QPoint below(to.x(), ChartMouse::viewPoint(view, view.chart()->plotArea().bottomLeft()).y() + 30);
+    const QPoint grabAgain = ChartMouse::viewPoint(view, line->lineItem()->line().pointAt(0.5));
+    ChartMouse::send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grabAgain);
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, below);
     QVERIFY(!line->lineItem()->isVisible());
     QVERIFY(line->value() < 20);
-    sendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, below);
+    ChartMouse::send(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, below);
 }
 
 void TestChartTaggingLine::pressBesideALineMovesNothing_data()
@@ -171,11 +163,11 @@ void TestChartTaggingLine::pressBesideALineMovesNothing()
     view.addTimeTag(Start.addSecs(600), QStringLiteral("t"), 0);
     ChartTaggingLine *tag = view.timeTags().at(0);
     const Qt::MouseButton b = Qt::MouseButton(button);
-    const QPoint at = viewPoint(view, tag->lineItem()->line().pointAt(0.5)) + QPoint(offset, 0);
-    sendMouse(view, QEvent::MouseButtonPress, b, b, at);
+    const QPoint at = ChartMouse::viewPoint(view, tag->lineItem()->line().pointAt(0.5)) + QPoint(offset, 0);
+    ChartMouse::send(view, QEvent::MouseButtonPress, b, b, at);
     QVERIFY(!tag->lineItem()->isPressed());
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, b, at + QPoint(100, 0));
-    sendMouse(view, QEvent::MouseButtonRelease, b, Qt::NoButton, at + QPoint(100, 0));
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, b, at + QPoint(100, 0));
+    ChartMouse::send(view, QEvent::MouseButtonRelease, b, Qt::NoButton, at + QPoint(100, 0));
     QCOMPARE(tag->time(), Start.addSecs(600));
 }
 
@@ -186,19 +178,19 @@ void TestChartTaggingLine::stackedMarkersDraggedOneByOne()
     ChartView &view = *m_view;
     for (const char *text : {"95开始", "95结束", "60开始"})
         view.addTimeTag(Start.addSecs(900), QString::fromUtf8(text), 1);
-    const QPoint grab = viewPoint(view, view.timeTags().at(0)->lineItem()->line().pointAt(0.5));
+    const QPoint grab = ChartMouse::viewPoint(view, view.timeTags().at(0)->lineItem()->line().pointAt(0.5));
 
     QSet<ChartTaggingLine *> moved;
     for (int drag = 0; drag < 3; ++drag) {
-        sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+        ChartMouse::send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
         int pressed = 0;
         for (ChartTaggingLine *tag : view.timeTags())
             pressed += tag->lineItem()->isPressed() ? 1 : 0;
         QCOMPARE(pressed, 1);
 
         const QPoint to = grab + QPoint(60 * (drag + 1), 0);
-        sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
-        sendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+        ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+        ChartMouse::send(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
 
         int left = 0;
         for (ChartTaggingLine *tag : view.timeTags()) {
@@ -222,12 +214,88 @@ void TestChartTaggingLine::grabbedBesideItsStroke()
     view.addTimeTag(Start.addSecs(600), QStringLiteral("t"), 0);
     ChartTaggingLine *tag = view.timeTags().at(0);
     QCOMPARE(tag->lineItem()->pen().width(), 2);
-    const QPoint at = viewPoint(view, tag->lineItem()->line().pointAt(0.5)) + QPoint(3, 0);
-    sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+    const QPoint at = ChartMouse::viewPoint(view, tag->lineItem()->line().pointAt(0.5)) + QPoint(3, 0);
+    ChartMouse::send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
     QVERIFY(tag->lineItem()->isPressed());
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at + QPoint(100, 0));
-    sendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at + QPoint(100, 0));
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at + QPoint(100, 0));
+    ChartMouse::send(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at + QPoint(100, 0));
     QVERIFY(tag->time() > Start.addSecs(600));
+}
+
+void TestChartTaggingLine::grabbedWhereACurveLiesOnIt_data()
+{
+    QTest::addColumn<bool>("valueLine");
+    QTest::newRow("a 60 line on the 60 plateau") << true;
+    QTest::newRow("a time tag where the plateau crosses it") << false;
+}
+
+void TestChartTaggingLine::grabbedWhereACurveLiesOnIt()
+{
+    QFETCH(bool, valueLine);
+    ChartView &view = *m_view;
+    QVector<QPointF> plateau;
+    for (int s = 0; s <= 3600; s += 10)
+        plateau << QPointF(double(Start.addSecs(s).toMSecsSinceEpoch()), 60);
+    view.replaceSeries(0, plateau);
+    view.replaceSeries(1, plateau);
+    QCoreApplication::processEvents();
+
+    ChartTaggingLine *marker = nullptr;
+    QPoint grab;
+    if (valueLine) {
+        view.addValueLine(60, QStringLiteral("60"), 0);
+        marker = view.valueLines().at(0);
+        grab = ChartMouse::viewPoint(view, marker->lineItem()->line().pointAt(0.5));
+    } else {
+        view.addTimeTag(Start.addSecs(1800), QStringLiteral("t"), 0);
+        marker = view.timeTags().at(0);
+        grab = ChartMouse::viewPoint(view, view.chart()->mapToPosition(
+                                               QPointF(double(Start.addSecs(1800).toMSecsSinceEpoch()), 60)));
+    }
+    ChartMouse::send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+    QVERIFY(marker->lineItem()->isPressed());
+    const QPoint to = grab + QPoint(40, -40);
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+    ChartMouse::send(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+    if (valueLine)
+        QVERIFY(marker->value() > 60);
+    else
+        QVERIFY(marker->time() > Start.addSecs(1800));
+}
+
+void TestChartTaggingLine::grabbedUnderAnotherMarkersLabel()
+{
+    // Three markers 15 px apart: the middle one's label has room beside its
+    // own line on neither side and lies across a neighbour's line; a press
+    // on that line where the label covers it still takes the line.
+    ChartView &view = *m_view;
+    const QDateTime middle = Start.addSecs(1800);
+    const double x = view.chart()->mapToPosition(QPointF(double(middle.toMSecsSinceEpoch()), 60)).x();
+    const auto timeAt = [&](double px) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(view.chart()->mapToValue(QPointF(px, 0)).x()));
+    };
+    view.addTimeTag(timeAt(x - 15), QStringLiteral("95结束"), 0);
+    view.addTimeTag(middle, QStringLiteral("60开始"), 1);
+    view.addTimeTag(timeAt(x + 15), QStringLiteral("60结束"), 1);
+    QCoreApplication::processEvents();
+
+    const QRectF label = view.timeTags().at(1)->labelRect();
+    ChartTaggingLine *covered = nullptr;
+    for (ChartTaggingLine *tag : view.timeTags()) {
+        const qreal at = tag->lineItem()->line().x1();
+        if (tag != view.timeTags().at(1) && label.left() < at && label.right() > at)
+            covered = tag;
+    }
+    QVERIFY2(covered, "the middle label lies across no other line");
+    const QDateTime before = covered->time();
+    const QPoint grab = ChartMouse::viewPoint(view, QPointF(covered->lineItem()->line().x1(), label.center().y()));
+    ChartMouse::send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+    for (ChartTaggingLine *tag : view.timeTags())
+        QCOMPARE(tag->lineItem()->isPressed(), tag == covered);
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(80, 0));
+    ChartMouse::send(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grab + QPoint(80, 0));
+    QVERIFY(covered->time() > before);
+    QCOMPARE(view.timeTags().at(1)->time(), middle);
 }
 
 void TestChartTaggingLine::withoutView()

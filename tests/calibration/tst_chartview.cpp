@@ -3,6 +3,7 @@
 #include "calibration/ChartTaggingLine.h"
 #include "calibration/ChartView.h"
 #include "calibration/MyGraphicsLineItem.h"
+#include "ChartMouse.h"
 
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
@@ -57,18 +58,6 @@ QStringList seriesNames(const QList<QAbstractSeries *> &series)
 QPointF position(ChartView &view, const QDateTime &time, double value)
 {
     return view.chart()->mapToPosition(QPointF(double(time.toMSecsSinceEpoch()), value));
-}
-
-void sendMouse(ChartView &view, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
-               const QPoint &pos)
-{
-    QMouseEvent event(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &event);
-}
-
-QPoint viewPoint(ChartView &view, const QPointF &chartPos)
-{
-    return view.mapFromScene(view.chart()->mapToScene(chartPos));
 }
 
 qint64 timeSpan(ChartView &view)
@@ -521,7 +510,7 @@ void TestChartView::doubleClickRestoresHome()
     QVERIFY(view.valueAxis()->max() != 102.5);
 
     const QPoint centre = view.viewport()->rect().center();
-    sendMouse(view, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, centre);
+    ChartMouse::send(view, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, centre);
     QCOMPARE(view.timeAxis()->min(), Start);
     QCOMPARE(view.timeAxis()->max(), Start.addSecs(3700));
     QCOMPARE(view.valueAxis()->min(), 20.0);
@@ -546,7 +535,7 @@ void TestChartView::wheelZooms()
     view.setTimedSeries(QTime(1, 0), Start, QStringLiteral("a"), QStringLiteral("℃"));
     const qint64 spanBefore = timeSpan(view);
 
-    const QPoint at = viewPoint(view, view.chart()->plotArea().center());
+    const QPoint at = ChartMouse::viewPoint(view, view.chart()->plotArea().center());
     QWheelEvent event(QPointF(at), QPointF(view.viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.viewport(), &event);
@@ -568,10 +557,10 @@ void TestChartView::middleButtonPans()
     const qint64 span = timeSpan(view);
     const QPoint from = view.viewport()->rect().center();
 
-    sendMouse(view, QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, from);
+    ChartMouse::send(view, QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, from);
     QCOMPARE(view.cursor().shape(), Qt::OpenHandCursor);
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton, from + QPoint(100, 50));
-    sendMouse(view, QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton, from + QPoint(100, 50));
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton, from + QPoint(100, 50));
+    ChartMouse::send(view, QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton, from + QPoint(100, 50));
     QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
 
     // Dragging right and down shows earlier times and higher temperatures.
@@ -582,7 +571,7 @@ void TestChartView::middleButtonPans()
 
     // A move without the middle button held does not pan.
     const QDateTime min = view.timeAxis()->min();
-    sendMouse(view, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, from);
+    ChartMouse::send(view, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, from);
     QCOMPARE(view.timeAxis()->min(), min);
 }
 
@@ -612,8 +601,9 @@ void TestChartView::timeTags()
     const QPointF top = position(view, Start.addSecs(600), 100);
     QVERIFY(qAbs(line.x1() - bottom.x()) < 0.01 && qAbs(line.y1() - bottom.y()) < 0.01);
     QVERIFY(qAbs(line.x2() - top.x()) < 0.01 && qAbs(line.y2() - top.y()) < 0.01);
-    // Across, just right of the top of its line.
-    QCOMPARE(tag->label()->pos(), QPointF(line.x2() + 3, line.y2() + 3));
+    // Across, just right of the top of its line, on a plate.
+    QCOMPARE(tag->labelRect().topLeft(), QPointF(line.x2() + 3, line.y2() + 3));
+    QVERIFY(tag->labelRect().contains(tag->label()->mapRectToParent(tag->label()->boundingRect())));
 
     int id = -1;
     QDateTime time;
@@ -752,11 +742,11 @@ void TestChartView::clearingDeletesLineItems()
     view.addTimeTag(Start, QStringLiteral("a"), 0);
     view.addTimeTag(Start, QStringLiteral("b"), 1);
     view.addValueLine(30, QStringLiteral("c"), 0);
-    QCOMPARE(scene->items().size(), before + 6);   // line and label each
+    QCOMPARE(scene->items().size(), before + 9);   // line, label and the label's plate each
 
     view.clearTimeTags();
     QCOMPARE(view.timeTagCount(), 0);
-    QCOMPARE(scene->items().size(), before + 2);
+    QCOMPARE(scene->items().size(), before + 3);
     view.clearValueLines();
     QVERIFY(view.valueLines().isEmpty());
     QCOMPARE(scene->items().size(), before);

@@ -4,15 +4,17 @@
 #include "calibration/ChartView.h"
 #include "calibration/DataExportConfirm.h"
 #include "calibration/MyGraphicsLineItem.h"
+#include "ChartMouse.h"
 #include "DataExportFixture.h"
 #include "ExportFixtures.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QValueAxis>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace DataExportFixture;
 
@@ -29,6 +31,44 @@ QStringList tagTexts(ChartView *chart)
     for (ChartTaggingLine *tag : chart->timeTags())
         texts << tag->text();
     return texts;
+}
+
+// The steps 95 and 60 (1 min each) at 1 s, two probes 0.1 apart: a ramp to
+// 3 ℃ short of each step and then an exponential approach with the time
+// constant `tau` seconds, so that the row means settle gradually.
+QList<QVector<double>> gradualPlateaus(double tau)
+{
+    QList<QVector<double>> values;
+    const auto add = [&](double v) { values << QVector<double>{v, v + 0.1}; };
+    for (int i = 0; i < 10; ++i)
+        add(25 + 6.7 * i);
+    for (int t = 0; t < 70; ++t)
+        add(95 - 3 * std::exp(-t / tau));
+    for (int i = 1; i <= 10; ++i)
+        add(95 - 3.2 * i);
+    for (int t = 0; t < 70; ++t)
+        add(60 + 3 * std::exp(-t / tau));
+    return values;
+}
+
+QList<QVector<double>> inFahrenheit(const QList<QVector<double>> &celsius)
+{
+    QList<QVector<double>> values;
+    for (const QVector<double> &row : celsius) {
+        QVector<double> converted;
+        for (double v : row)
+            converted << ExportFixtures::readInFahrenheit(v);
+        values << converted;
+    }
+    return values;
+}
+
+QList<QDateTime> tagTimes(ChartView *chart)
+{
+    QList<QDateTime> times;
+    for (ChartTaggingLine *tag : chart->timeTags())
+        times << tag->time();
+    return times;
 }
 
 void click(DataExportConfirm &dialog, const char *name)
@@ -57,6 +97,8 @@ private slots:
     void cancelRejects();
     void valueAxisAroundNegativeSamples();
     void fahrenheit();
+    void sameSegmentsInEitherUnit_data();
+    void sameSegmentsInEitherUnit();
 };
 
 void TestDataExportConfirm::detectionPlacesMarkers()
@@ -177,15 +219,8 @@ void TestDataExportConfirm::addedMarkersSeenAndDraggedAlone()
         QList<QDateTime> before;
         for (ChartTaggingLine *tag : tags)
             before << tag->time();
-        const QPointF middle = tags.at(i)->lineItem()->line().pointAt(0.5);
-        const QPoint grab = chart->mapFromScene(chart->chart()->mapToScene(middle));
-        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint pos) {
-            QMouseEvent event(type, pos, chart->viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(chart->viewport(), &event);
-        };
-        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
-        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab + QPoint(4, 0));
-        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grab + QPoint(4, 0));
+        const QPoint grab = ChartMouse::viewPoint(*chart, tags.at(i)->lineItem()->line().pointAt(0.5));
+        ChartMouse::drag(*chart, grab, grab + QPoint(4, 0));
         for (int j = 0; j < tags.size(); ++j) {
             if (j == i)
                 QVERIFY2(tags.at(j)->time() > before.at(j), qPrintable(QString("marker %1 did not move").arg(i)));
@@ -287,6 +322,48 @@ void TestDataExportConfirm::fahrenheit()
     click(dialog, "pushButton_OK");
     QVERIFY(dialogs.seen.isEmpty());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestDataExportConfirm::sameSegmentsInEitherUnit_data()
+{
+    QTest::addColumn<double>("tau");    // 0: flat plateaus
+
+    // No difference of consecutive means lies within 0.01 ℉ of the index,
+    // where the ℉ samples' 2 decimals alone could tip the test.
+    QTest::newRow("flat plateaus") << 0.0;
+    QTest::newRow("approach, 3 s") << 3.0;
+    QTest::newRow("approach, 4 s") << 4.0;
+    QTest::newRow("approach, 5 s") << 5.0;
+}
+
+void TestDataExportConfirm::sameSegmentsInEitherUnit()
+{
+    QFETCH(double, tau);
+    ScriptedDialogs dialogs;
+    const QList<QVector<double>> celsius = tau > 0 ? gradualPlateaus(tau) : twoPlateaus(2);
+
+    DataExportConfirm inCelsius;
+    inCelsius.SetData(run("r", 2), "℃", ExportFixtures::rows(celsius), ExportFixtures::steps({95, 60}));
+    DataExportConfirm inFahrenheitUnit;
+    inFahrenheitUnit.SetData(run("r", 2), "℉", ExportFixtures::rows(inFahrenheit(celsius)),
+                             ExportFixtures::steps({203, 140}));
+    QVERIFY(dialogs.seen.isEmpty());
+    const QList<QDateTime> boundaries = tagTimes(inCelsius.chart());
+    QCOMPARE(boundaries.size(), 4);
+    QCOMPARE(tagTimes(inFahrenheitUnit.chart()), boundaries);
+
+    // The edit shows the index used, in the unit shown: 刷新 repeats it.
+    auto *index = inFahrenheitUnit.findChild<QLineEdit *>("lineEdit_Index");
+    QCOMPARE(index->text(), QStringLiteral("0.18"));
+    QCOMPARE(inCelsius.findChild<QLineEdit *>("lineEdit_Index")->text(), QStringLiteral("0.1"));
+    click(inFahrenheitUnit, "pushButton_Index");
+    QCOMPARE(tagTimes(inFahrenheitUnit.chart()), boundaries);
+    // A typed index is taken as it stands, in ℉ degrees: 0.1 ℉ is stricter.
+    if (tau > 0) {
+        index->setText("0.1");
+        click(inFahrenheitUnit, "pushButton_Index");
+        QVERIFY(tagTimes(inFahrenheitUnit.chart()).first() > boundaries.first());
+    }
 }
 
 QTEST_MAIN(TestDataExportConfirm)

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace ExportAnalysis;
 using ExportFixtures::probeRows;
 using ExportFixtures::rows;
@@ -28,6 +30,59 @@ QVector<double> toF(const QVector<double> &celsius)
 
 // The rate example: heating 31 -> 91 in 3 s, cooling 89 -> 64 in 2 s.
 const QVector<double> RateSamples{25, 28, 31, 50, 80, 91, 95, 95, 89, 70, 64, 60};
+
+// A rate phase as the export reads it: `probes` probes (each a little off the
+// next) rising from 25 ℃ at `slope` ℃/s to 95, holding, falling at the same
+// slope to 60; rows `interval` s apart, each stored a few ms off its due time.
+// With the unit "℉" the values are converted with 2 decimals, as stored
+// samples are.
+QList<Export::SampleRow> ratePhase(int probes, double slope, double interval, bool fahrenheit)
+{
+    QList<Export::SampleRow> list;
+    const double rise = 70 / slope, hold = 20;
+    for (int i = 0; i * interval < 2 * rise + hold + 20; ++i) {
+        const double t = i * interval;
+        const double block = t < rise ? 25 + slope * t
+                             : t < rise + hold ? 95
+                             : std::max(60.0, 95 - slope * (t - rise - hold));
+        Export::SampleRow row{ExportFixtures::start().addMSecs(qint64(t * 1000) + (i * 7919) % 13 - 6), {}};
+        for (int p = 0; p < probes; ++p) {
+            const double celsius = block + 0.0371 * p - 0.0123 * ((i + p) % 5);
+            row.Values.append(fahrenheit ? ExportFixtures::readInFahrenheit(celsius) : celsius);
+        }
+        list.append(row);
+    }
+    return list;
+}
+
+// A printed figure as a whole number of its last printed digit, and how many
+// decimals it has.
+qint64 digitsOf(const QString &text, int &decimals)
+{
+    const int point = text.indexOf(QLatin1Char('.'));
+    decimals = point < 0 ? 0 : text.size() - point - 1;
+    return QString(text).remove(QLatin1Char('.')).toLongLong();
+}
+
+// The rate an engineer works out from the record's printed figures: exact
+// decimal arithmetic on the texts, rounded half away from zero to `decimals`.
+QString byHand(const QString &start, const QString &end, const QString &time, int decimals)
+{
+    int ds = 0, de = 0, dt = 0;
+    const qint64 s = digitsOf(start, ds), e = digitsOf(end, de), t = digitsOf(time, dt);
+    if (ds != decimals || de != decimals)
+        return QStringLiteral("temperatures printed with other decimals");
+    qint64 power = 1;
+    for (int i = 0; i < dt; ++i)
+        power *= 10;
+    // rate · 10^decimals = (e − s) · 10^dt / t
+    const qint64 numerator = (e - s) * power;
+    const qint64 whole = (2 * qAbs(numerator) / t + 1) / 2;
+    QString digits = QString::number(whole).rightJustified(decimals + 1, QLatin1Char('0'));
+    if (decimals > 0)
+        digits.insert(digits.size() - decimals, QLatin1Char('.'));
+    return (numerator < 0 ? QStringLiteral("-") : QString()) + digits;
+}
 
 int g_messages = 0;
 void countMessage(QtMsgType, const QMessageLogContext &, const QString &)
@@ -53,6 +108,9 @@ private slots:
     void rate_data();
     void rate();
     void rateWithoutRows();
+    void rateRecomputedFromRecord_data();
+    void rateRecomputedFromRecord();
+    void rateOverPrintedTime();
     void analysesLogNothing();
 };
 
@@ -256,12 +314,12 @@ void TestExportAnalysis::rate_data()
     // Readings a few milliseconds off their due time give the same figures.
     QTest::newRow("true times a little off")
         << "℃" << RateSamples << 1.0 << int(RateOk)
-        << QStringList{"31.0", "91.0", "3", "20.0", "89.0", "64.0", "2", "12.5"}
+        << QStringList{"31.0", "91.0", "2.995", "20.0", "89.0", "64.0", "2.001", "12.5"}
         << QVector<qint64>{4, 1003, 2003, 3001, 4002, 4998, 6005, 7003, 8002, 8999, 10003, 11002};
     // 0.9 s and 0.6 s are neither 0 s nor rounded down before dividing.
     QTest::newRow("under a second at 0.3 s")
         << "℃" << RateSamples << 0.3 << int(RateOk)
-        << QStringList{"31.0", "91.0", "1", "66.7", "89.0", "64.0", "1", "41.7"} << QVector<qint64>{};
+        << QStringList{"31.0", "91.0", "0.9", "66.7", "89.0", "64.0", "0.6", "41.7"} << QVector<qint64>{};
 }
 
 void TestExportAnalysis::rate()
@@ -285,6 +343,76 @@ void TestExportAnalysis::rate()
     QStringList out;
     QCOMPARE(rateTexts(rows, rateSteps, 1, 1, units, out), code);
     QCOMPARE(out, texts);
+}
+
+void TestExportAnalysis::rateRecomputedFromRecord_data()
+{
+    QTest::addColumn<int>("probes");
+    QTest::addColumn<double>("slope");
+    QTest::addColumn<double>("interval");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("decimals");
+
+    struct Run {
+        const char *name;
+        int probes;
+        double slope;
+        double interval;
+    };
+    const Run runs[] = {
+        {"1 probe, 3 ℃/s, 1 s", 1, 3.0, 1.0},
+        {"4 probes, 2.7 ℃/s, 1 s", 4, 2.7, 1.0},
+        {"15 probes, 3.3 ℃/s, 0.5 s", 15, 3.3, 0.5},
+        {"3 probes, 1.9 ℃/s, 2 s", 3, 1.9, 2.0},
+        {"7 probes, 4.1 ℃/s, 1 s", 7, 4.1, 1.0},
+    };
+    for (const Run &run : runs) {
+        for (const char *unit : {"℃", "℉"}) {
+            for (int decimals = 0; decimals <= 4; ++decimals) {
+                QTest::addRow("%s, %s, %d decimals", run.name, unit, decimals)
+                    << run.probes << run.slope << run.interval << QString::fromUtf8(unit) << decimals;
+            }
+        }
+    }
+}
+
+void TestExportAnalysis::rateRecomputedFromRecord()
+{
+    QFETCH(int, probes);
+    QFETCH(double, slope);
+    QFETCH(double, interval);
+    QFETCH(QString, unit);
+    QFETCH(int, decimals);
+
+    const Units units = unitsFor(unit);
+    QList<Export::Step> rateSteps;
+    for (double t : {25.0, 95.0, 60.0})
+        rateSteps.append(Export::Step{units.temperature(t), 1});
+    QStringList texts;
+    QCOMPARE(rateTexts(ratePhase(probes, slope, interval, units.fahrenheit), rateSteps, probes, decimals, units,
+                       texts),
+             int(RateOk));
+    QCOMPARE(texts.size(), int(Export::RateTextCount));
+    // The record prints texts 0, 1, 2 and 4, 5, 6; the certificate 3 and 7.
+    QCOMPARE(texts.at(3), byHand(texts.at(0), texts.at(1), texts.at(2), decimals));
+    QCOMPARE(texts.at(7), byHand(texts.at(5), texts.at(4), texts.at(6), decimals));
+    // Close to the slope as well: the printed figures lose nothing that matters.
+    const double scale = units.fahrenheit ? 1.8 : 1.0;
+    QVERIFY2(qAbs(texts.at(3).toDouble() - slope * scale) < 0.05 * slope * scale + 0.5 * std::pow(10.0, -decimals),
+             qPrintable(texts.join(' ')));
+}
+
+void TestExportAnalysis::rateOverPrintedTime()
+{
+    // 67.6238 -> 91.6289 over 7.999 s as stored: the record prints 7.999 s,
+    // not 8 s, and the rate is 24.0051 / 7.999.
+    QList<Export::SampleRow> rows = probeRows({25, 67.6238, 80, 91.6289, 95, 95, 89, 70, 64, 60});
+    const QVector<qint64> ms{0, 1000, 5000, 8999, 10000, 11000, 12000, 13000, 14000, 15000};
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].Time = rows.first().Time.addMSecs(ms.at(i));
+    QStringList texts;
+    QCOMPARE(rateTexts(rows, steps({25, 95, 60}), 1, 4, Celsius, texts), int(RateOk));
+    QCOMPARE(texts, (QStringList{"67.6238", "91.6289", "7.999", "3.0010", "89.0000", "64.0000", "2", "12.5000"}));
 }
 
 void TestExportAnalysis::rateWithoutRows()

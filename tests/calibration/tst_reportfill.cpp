@@ -4,6 +4,7 @@
 
 #include "calibration/ReportFill.h"
 #include "core/Tool.h"
+#include "ExportFixtures.h"
 
 #include <QtTest>
 
@@ -77,37 +78,10 @@ struct WordTables {
     }
 };
 
-Tool::Struct_Calibration sampleRun()
-{
-    Tool::Struct_Calibration run;
-    run.CalibrationName = QStringLiteral("run-1");
-    run.Company = QStringLiteral("华东计量");
-    run.CalibrationDate = QStringLiteral("2026-12-01 09:00:00");
-    run.AmbientTemperature = QStringLiteral("25.00");
-    run.AmbientHumidity = QStringLiteral("45");
-    run.AmbientPressure = QStringLiteral("101.3");
-    run.Calibrated = QStringLiteral("张三");
-    run.Checked = QStringLiteral("李四");
-    run.PCRDeviceName = QStringLiteral("PCR-A");
-    run.PCRDeviceModel = QStringLiteral("M1");
-    run.PCRSerialNumber = QStringLiteral("SN1");
-    run.PCRManufacturer = QStringLiteral("Maker");
-    run.PCRCertificateNumber = QStringLiteral("C-1");
-    run.NumberChannels = QStringLiteral("3");
-    run.Uniformity = QStringLiteral("U-file");
-    run.Rate = QStringLiteral("R-file");
-    run.LayoutPoints = QStringLiteral("1:1,2:12,3:5");
-    QStringList lin;
-    for (int i = 0; i < 28; ++i)
-        lin << QStringLiteral("L%1").arg(i);
-    run.CalibrationLinear = lin.join(QLatin1Char(','));
-    return run;
-}
-
 ReportInput sampleInput(int rows)
 {
     ReportInput in;
-    in.run = sampleRun();
+    in.run = ExportFixtures::reportRun();
     in.unit = QStringLiteral("℃");
     in.decimals = 2;
     const double sets[] = {60, 72, 95};

@@ -6,6 +6,7 @@
 #include "calibration/QWaiting.h"
 #include "calibration/ReportFill.h"
 #include "core/Tool.h"
+#include "ExportFixtures.h"
 #include "office/ExcelDocument.h"
 #include "office/OfficeProcess.h"
 #include "office/WordDocument.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -42,39 +44,10 @@ bool installTemplate(const QString &source, const QString &name)
     return QFile::copy(shipped(source), besideProgram(name));
 }
 
-Tool::Struct_Calibration makeRun(const QString &points = QStringLiteral("1:1,2:12,3:5"))
-{
-    Tool::Struct_Calibration run;
-    run.CalibrationName = QStringLiteral("run-1");
-    run.Company = QStringLiteral("华东计量");
-    run.CalibrationDate = QStringLiteral("2026-12-01");
-    run.Interval = QStringLiteral("1");
-    run.AmbientTemperature = QStringLiteral("25.00");
-    run.AmbientHumidity = QStringLiteral("45");
-    // As the calibration page takes it: in mbar.
-    run.AmbientPressure = QStringLiteral("1013");
-    run.Calibrated = QStringLiteral("张三");
-    run.Checked = QStringLiteral("李四");
-    run.PCRDeviceName = QStringLiteral("PCR-A");
-    run.PCRDeviceModel = QStringLiteral("M1");
-    run.PCRSerialNumber = QStringLiteral("SN1");
-    run.PCRManufacturer = QStringLiteral("Maker");
-    run.PCRCertificateNumber = QStringLiteral("C-1");
-    run.NumberChannels = QStringLiteral("3");
-    run.Uniformity = QStringLiteral("U");
-    run.Rate = QStringLiteral("R");
-    run.LayoutPoints = points;
-    QStringList lin;
-    for (int i = 0; i < 28; ++i)
-        lin << QStringLiteral("L%1").arg(i);
-    run.CalibrationLinear = lin.join(QLatin1Char(','));
-    return run;
-}
-
 // One plateau per set temperature, two identical rows each. The probe means
 // are T + 0.1, T − 0.1 and T (s = 0.1, U = 0.20); the plateau at 95 is
 // offset so that its overall mean is 94.87 (deviation 0.13).
-void setData(QWaiting &waiting, const QString &format, int rows, const Tool::Struct_Calibration &run = makeRun())
+void setData(QWaiting &waiting, const QString &format, int rows, const Tool::Struct_Calibration &run = ExportFixtures::reportRun())
 {
     const QList<double> sets = rows == 1 ? QList<double>{95} : QList<double>{95, 60, 72};
     QList<Export::SampleRow> uniformity;
@@ -141,6 +114,8 @@ private slots:
     void badPointsAreEmptyLabels_data();
     void badPointsAreEmptyLabels();
     void rawDataOfUnfinishedRun();
+    void recordFiguresOnOneLine_data();
+    void recordFiguresOnOneLine();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -396,7 +371,7 @@ void tst_ReportWriters::tooManyWells()
     for (int w = 0; w < 16; ++w)
         points << QStringLiteral("%1:%2").arg(1 + w / 12).arg(1 + w % 12);
     QWaiting waiting;
-    setData(waiting, format, 1, makeRun(points.join(',')));
+    setData(waiting, format, 1, ExportFixtures::reportRun(points.join(',')));
     const QString path = m_db->file(QStringLiteral("record"));
     waiting.OriginalRecord(path);
     QCOMPARE(m_dialogs->texts(), QStringList{"数据导出失败！"});
@@ -412,7 +387,7 @@ void tst_ReportWriters::badPointsAreEmptyLabels()
 {
     QFETCH(QString, format);
     QWaiting waiting;
-    setData(waiting, format, 1, makeRun(QStringLiteral("1:1,7,2:12")));
+    setData(waiting, format, 1, ExportFixtures::reportRun(QStringLiteral("1:1,7,2:12")));
     const QString path = m_db->file(format == "Excel" ? QStringLiteral("record.xls") : QStringLiteral("record.doc"));
     if (format == "Excel") {
         QCOMPARE(waiting.OriginalRecordExcel(path), 0);
@@ -449,6 +424,69 @@ void tst_ReportWriters::rawDataOfUnfinishedRun()
     QVERIFY(!sheet.cells.contains("E2"));
     QVERIFY(sheet.merges.contains("A1:D1"));
     QCOMPARE(sheet.cell("D5"), QStringLiteral("60.60"));
+}
+
+void tst_ReportWriters::recordFiguresOnOneLine_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QList<double>>("sets");   // set temperatures in the unit
+    // With 4 decimals, the widest figures each unit gives: 15 wells, and in
+    // ℉ three-digit and negative figures.
+    QTest::newRow("℃, 4 decimals") << "℃" << QList<double>{60, 95, -20};
+    QTest::newRow("℉, 4 decimals") << "℉" << QList<double>{140, 203, -148};
+}
+
+// The original record as a PDF, read back laid out as printed: every figure
+// of the table is whole on one line, none wraps inside its narrow cell.
+void tst_ReportWriters::recordFiguresOnOneLine()
+{
+    QFETCH(QString, unit);
+    QFETCH(QList<double>, sets);
+    Tool::TemperatureUnit = unit;
+    Tool::TemperatureAccuracy = 4;
+    const int wells = ReportFill::RecordWells;
+    QStringList points;
+    for (int w = 0; w < wells; ++w)
+        points << QStringLiteral("%1:%2").arg(1 + w / 12).arg(1 + w % 12);
+    Tool::Struct_Calibration run = ExportFixtures::reportRun(points.join(','));
+    run.NumberChannels = QString::number(wells);
+    run.Rate.clear();
+
+    QList<Export::SampleRow> rows;
+    QList<Export::Segment> segments;
+    QList<Export::Step> steps;
+    int second = 0;
+    for (double t : sets) {
+        QVector<double> values;
+        for (int p = 0; p < wells; ++p)
+            values << t + (t < 0 ? -1 : 1) * (0.1744 + 0.0531 * p);
+        Export::Segment segment;
+        for (int r = 0; r < 2; ++r)
+            segment << Export::SampleRow{Start.addSecs(second++), values};
+        segments << segment;
+        rows << segment;
+        steps << Export::Step{t, 1};
+    }
+    QWaiting waiting;
+    waiting.setExportData(run, "PDF", rows, {}, steps, {}, segments);
+    Export::UniformityTable table;
+    QCOMPARE(waiting.UniformityAnalysisData(table), 0);
+    QStringList figures;
+    for (const Export::UniformityRow &row : table) {
+        for (int j = 0; j <= wells; ++j)
+            figures << QString::number(row.at(j), 'f', 4);
+    }
+
+    const QString path = m_db->file(QStringLiteral("record.pdf"));
+    QCOMPARE(waiting.OriginalRecordWord(path), 0);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(60000) && pdftotext.exitCode() == 0,
+             "pdftotext (poppler-utils, tools/install-deps.sh) did not read the record");
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString &figure : figures)
+        QVERIFY2(words.contains(figure), qPrintable(figure + QStringLiteral(" is not whole on one line in:\n") + text));
 }
 
 QTEST_MAIN(tst_ReportWriters)

@@ -35,7 +35,7 @@ struct UniformityRow {
 
 struct Rates {
     double heatingStart = 0, heatingEnd = 0, coolingStart = 0, coolingEnd = 0;
-    qint64 heatingSeconds = 0, coolingSeconds = 0;
+    double heatingSeconds = 0, coolingSeconds = 0;   // to the millisecond
     double heatingRate = 0, coolingRate = 0;
 };
 
@@ -177,14 +177,15 @@ inline std::optional<Rates> rates(const QList<Row> &rows, const QList<Step> &ste
     r.heatingEnd /= probes;
     r.coolingStart /= probes;
     r.coolingEnd /= probes;
-    const double heatingSeconds = double(heating) / probes / 1000.0;
-    const double coolingSeconds = double(cooling) / probes / 1000.0;
-    if (heatingSeconds <= 0 || coolingSeconds <= 0)
+    r.heatingSeconds = std::llround(double(heating) / probes) / 1000.0;
+    r.coolingSeconds = std::llround(double(cooling) / probes) / 1000.0;
+    if (r.heatingSeconds <= 0 || r.coolingSeconds <= 0)
         return std::nullopt;
-    r.heatingSeconds = std::llround(heatingSeconds);
-    r.coolingSeconds = std::llround(coolingSeconds);
-    r.heatingRate = (r.heatingEnd - r.heatingStart) / heatingSeconds;
-    r.coolingRate = (r.coolingStart - r.coolingEnd) / coolingSeconds;
+    // The rate is worked out on the figures the record prints: temperatures
+    // with the reports' 2 decimals, the time to the millisecond.
+    const auto printed = [](double v) { return std::round(v * 100) / 100; };
+    r.heatingRate = (printed(r.heatingEnd) - printed(r.heatingStart)) / r.heatingSeconds;
+    r.coolingRate = (printed(r.coolingStart) - printed(r.coolingEnd)) / r.coolingSeconds;
     return r;
 }
 

@@ -1118,10 +1118,10 @@ void TestEndToEnd::calibrationToReports()
     }
     QVERIFY(checkCell(rec, G + 12, 3, rates->heatingStart, kTwoDecimals, "record heating start"));
     QVERIFY(checkCell(rec, G + 12, 7, rates->heatingEnd, kTwoDecimals, "record heating end"));
-    QVERIFY(checkCell(rec, G + 12, 11, double(rates->heatingSeconds), 1e-9, "record heating time"));
+    QVERIFY(checkCell(rec, G + 12, 11, rates->heatingSeconds, 1e-9, "record heating time"));
     QVERIFY(checkCell(rec, G + 15, 3, rates->coolingStart, kTwoDecimals, "record cooling start"));
     QVERIFY(checkCell(rec, G + 15, 7, rates->coolingEnd, kTwoDecimals, "record cooling end"));
-    QVERIFY(checkCell(rec, G + 15, 11, double(rates->coolingSeconds), 1e-9, "record cooling time"));
+    QVERIFY(checkCell(rec, G + 15, 11, rates->coolingSeconds, 1e-9, "record cooling time"));
 
     // Raw workbook: every stored sample of both phases, in order, with its
     // time and its 15 values to 2 decimals.

@@ -1,7 +1,7 @@
 // The labels of the step markers on the segment-confirmation chart: each one
-// a readable line of text inside the plot area, never on another marker's
-// label and never crossed by another marker's line, also where markers stand
-// close together or on one time.
+// a readable line of text inside the plot area, right beside its own line,
+// never on another marker's label, and drawn above the grid, the curves and
+// every marker's line, also where markers stand close together or on one time.
 
 #include "calibration/ChartTaggingLine.h"
 #include "calibration/ChartView.h"
@@ -9,7 +9,6 @@
 
 #include <QFontMetrics>
 #include <QGraphicsSimpleTextItem>
-#include <QPen>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
 #include <QtTest>
@@ -18,19 +17,22 @@ namespace {
 
 const QDateTime Start(QDate(2024, 3, 1), QTime(8, 0, 0));
 
+// The label's text, in the coordinates of the chart that holds the lines.
 QRectF labelRect(ChartTaggingLine *tag)
 {
     QGraphicsSimpleTextItem *label = tag->label();
     return label->mapRectToItem(tag->lineItem()->parentItem(), label->boundingRect());
 }
 
-// Where the line is drawn, with its pen's width.
-QRectF strokeRect(ChartTaggingLine *tag)
+// The line's x in the same coordinates.
+qreal lineX(ChartTaggingLine *tag)
 {
-    const QLineF line = tag->lineItem()->line();
-    const qreal half = tag->lineItem()->pen().widthF() / 2;
-    const QRectF rect = QRectF(line.p1(), line.p2()).normalized().adjusted(-half, -half, half, half);
-    return tag->lineItem()->mapRectToItem(tag->lineItem()->parentItem(), rect);
+    return tag->lineItem()->mapToItem(tag->lineItem()->parentItem(), tag->lineItem()->line().p2()).x();
+}
+
+bool partOfLabel(QGraphicsItem *item, ChartTaggingLine *tag)
+{
+    return item == tag->label() || item->parentItem() == tag->label();
 }
 
 } // namespace
@@ -57,6 +59,9 @@ void TestMarkerLabels::readable_data()
     QTest::newRow("start and end on one time") << QList<int>{1200, 1200};
     QTest::newRow("short steps") << QList<int>{600, 620, 1200, 1220};
     QTest::newRow("a pair near the start") << QList<int>{0, 10};
+    // About 15 px apart on this chart: closer than a label is wide.
+    QTest::newRow("cluster") << QList<int>{1800, 1868, 1936, 2004};
+    QTest::newRow("two steps in a cluster") << QList<int>{1800, 1868, 1936, 2004, 2072, 2140};
 }
 
 void TestMarkerLabels::readable()
@@ -67,6 +72,11 @@ void TestMarkerLabels::readable()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setTimedSeries(QTime(1, 0), Start, QStringLiteral("a"), QStringLiteral("℃"));
+    // A curve along the top of the plot, where the labels stand.
+    QVector<QPointF> curve;
+    for (int s = 0; s <= 3600; s += 10)
+        curve << QPointF(double(Start.addSecs(s).toMSecsSinceEpoch()), 97 + (s / 10) % 3);
+    view.replaceSeries(0, curve);
     QCoreApplication::processEvents();
 
     const QStringList texts{QStringLiteral("95开始"), QStringLiteral("95结束"), QStringLiteral("60开始"),
@@ -90,11 +100,25 @@ void TestMarkerLabels::readable()
         for (int j = 0; j < i; ++j)
             QVERIFY2(!rect.intersects(labelRect(tags.at(j))),
                      qPrintable(QString("labels %1 and %2 overlap").arg(j).arg(i)));
+        // Right beside its own line, on one side or the other: nearer to it
+        // than to any other line (lines closer than the gap read as one).
+        const qreal x = lineX(tag);
+        const qreal nearEdge = rect.left() > x ? rect.left() : rect.right();
+        QVERIFY2(!(rect.left() < x && rect.right() > x) && qAbs(nearEdge - x) <= 6,
+                 qPrintable(QString("label %1 stands %2 px from its line").arg(i).arg(qAbs(nearEdge - x))));
         for (int j = 0; j < tags.size(); ++j) {
-            if (j == i)
-                continue;
-            QVERIFY2(!rect.intersects(strokeRect(tags.at(j))),
-                     qPrintable(QString("the line of marker %1 runs through label %2").arg(j).arg(i)));
+            const qreal other = lineX(tags.at(j));
+            QVERIFY2(j == i || qAbs(other - x) < 3 || qAbs(other - nearEdge) > qAbs(x - nearEdge),
+                     qPrintable(QString("label %1 stands beside the line of marker %2").arg(i).arg(j)));
+        }
+        // Above everything drawn where it stands: grid, curve, marker lines.
+        const QRectF onScene = tag->label()->mapRectToScene(tag->label()->boundingRect());
+        bool under = false;
+        for (QGraphicsItem *item : view.scene()->items(onScene, Qt::IntersectsItemShape, Qt::DescendingOrder)) {
+            if (!partOfLabel(item, tag))
+                under = true;
+            else
+                QVERIFY2(!under, qPrintable(QString("label %1 is drawn under another item").arg(i)));
         }
     }
 }

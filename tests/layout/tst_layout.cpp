@@ -162,6 +162,14 @@ QStringList storedChoices()
            + Tool::auditLogTypes();
 }
 
+// One row per language.
+void languageRows()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : kLanguages)
+        QTest::addRow("%s", language) << QString::fromUtf8(language);
+}
+
 bool isEnglish(const QString &language)
 {
     return language == QLatin1String("English");
@@ -401,9 +409,7 @@ void TestLayout::pages()
 
 void TestLayout::runOpened_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : kLanguages)
-        QTest::addRow("%s", language) << QString::fromUtf8(language);
+    languageRows();
 }
 
 // The data browser with a run of 15 probes on its chart: every curve's
@@ -611,9 +617,7 @@ void TestLayout::pageDialogs()
 
 void TestLayout::wellGridTitle_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : kLanguages)
-        QTest::addRow("%s", language) << QString::fromUtf8(language);
+    languageRows();
 }
 
 // The window in which the wells are picked is titled in the program's
@@ -639,9 +643,7 @@ void TestLayout::wellGridTitle()
 
 void TestLayout::longUserLoggedIn_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : kLanguages)
-        QTest::addRow("%s", language) << QString::fromUtf8(language);
+    languageRows();
 }
 
 // Logged in under a name far longer than the status bar: the name is cut

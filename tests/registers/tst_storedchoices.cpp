@@ -2,6 +2,8 @@
 // the database keeps the Chinese texts the program compares, and a language
 // switched at run time relabels what is already shown.
 
+#include "admin/AdminAdd.h"
+#include "admin/AdminEdit.h"
 #include "registers/Electrometer.h"
 #include "registers/PCRDevice.h"
 #include "RegisterFixture.h"
@@ -11,6 +13,7 @@
 #include "widgets/StoredChoices.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTranslator>
@@ -48,6 +51,7 @@ private slots:
     void display();
     void pcrModeStoredAsChinese();
     void electrometerChoicesStoredAsChinese();
+    void userLevelAndStateStoredAsChinese();
     void languageSwitchRelabels();
 
 private:
@@ -178,6 +182,41 @@ void TestStoredChoices::electrometerChoicesStoredAsChinese()
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().CalibrationState, QStringLiteral("正常"));
     QCOMPARE(stored.first().SignalMode, QStringLiteral("串口"));
+}
+
+// The level decides the user's rights and the state whether he may log in:
+// both are stored as the Chinese texts the program compares.
+void TestStoredChoices::userLevelAndStateStoredAsChinese()
+{
+    english();
+    {
+        AdminAdd add;
+        add.SetData(QStringLiteral("管理员"));
+        auto *levels = add.findChild<QComboBox *>("comboBox_Rights");
+        QCOMPARE(entries(levels), (QStringList{"Administrator", "Supervisor", "Operator"}));
+        add.findChild<QLineEdit *>("lineEdit_Name")->setText("bob");
+        add.findChild<QLineEdit *>("lineEdit_Password")->setText("secret");
+        add.findChild<QLineEdit *>("lineEdit_Answer")->setText("answer");
+        levels->setCurrentText("Operator");
+        add.pt_OK_clicked();
+    }
+    QList<Tool::Struct_UesrManagement> users;
+    QVERIFY(Tool::getUesrManagement(users, "bob"));
+    QVERIFY2(users.size() == 1, qPrintable(m_dialogs->texts().join('\n')));
+    QCOMPARE(users.first().Rights, QStringLiteral("操作员"));
+    QCOMPARE(users.first().State, QStringLiteral("正常"));
+    QVERIFY(!users.first().SystemSet);
+
+    AdminEdit edit;
+    edit.SetData(QStringLiteral("管理员"), users.first());
+    auto *states = edit.findChild<QComboBox *>("comboBox_State");
+    QCOMPARE(entries(states), (QStringList{"Normal", "Locked"}));
+    QCOMPARE(edit.findChild<QComboBox *>("comboBox_Rights")->currentText(), QString("Operator"));
+    states->setCurrentText("Locked");
+    edit.pt_OK_clicked();
+    QVERIFY(Tool::getUesrManagement(users, "bob"));
+    QCOMPARE(users.first().Rights, QStringLiteral("操作员"));
+    QCOMPARE(users.first().State, QStringLiteral("锁定"));
 }
 
 // A page already open follows the language: its boxes and its list.

@@ -1,9 +1,12 @@
 // Every page of the main window and every dialog, in Chinese and in English,
 // on a 1024 x 700 screen under a window manager: each window fits the screen
 // with its frame, each control can be reached (by the window's own size or by
-// scrolling) and each text is shown whole. Dialogs are checked as a user opens
-// them, filled. The catalogues are the built ones, loaded by the main window
-// as the program loads them.
+// scrolling), each text is shown whole or cut with an ellipsis and whole in a
+// tool tip that fits the screen, and no text is in the other language (the
+// stored choices shown translated). Dialogs are checked as a user opens them,
+// filled; the main window also under a user with a very long name. Every
+// translatable text of the sources has its English text. The catalogues are
+// the built ones, loaded by the main window as the program loads them.
 
 #include "DataExportFixture.h"
 #include "LanguageCheck.h"

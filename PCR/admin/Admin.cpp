@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
+#include "widgets/StoredChoices.h"
 #include "widgets/LongNames.h"
 #include "registers/RegisterTable.h"
 
@@ -62,6 +63,9 @@ void Admin::InitTable()
     table->verticalHeader()->setHidden(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Level and state are stored texts.
+    StoredChoices::showTranslated(table, 2);
+    StoredChoices::showTranslated(table, 3);
     table->resizeColumnsToContents();
 
     ui->pushButton_Add->setEnabled(Tool::getRights(QStringLiteral("用户添加")));

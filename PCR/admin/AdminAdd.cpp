@@ -5,6 +5,7 @@
 #include "admin/UserRules.h"
 #include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
+#include "widgets/StoredChoices.h"
 
 #include <QDateTime>
 
@@ -39,14 +40,14 @@ void AdminAdd::SetData(QString level)
 void AdminAdd::InitJurisdiction(QString level)
 {
     ui->comboBox_Problem->addItems(m_problems);
-    ui->comboBox_Rights->addItems(UserRules::grantableLevels(level));
+    StoredChoices::fill(ui->comboBox_Rights, UserRules::grantableLevels(level));
     ui->lineEdit_ExpirationDate->setInputMask(QString::fromLatin1(ExpiryMask));
     ui->lineEdit_ExpirationDate->setText(QDateTime::currentDateTime().toString(QString::fromLatin1(TimeFormat)));
 }
 
 void AdminAdd::SetDefaultJurisdiction()
 {
-    const QString level = ui->comboBox_Rights->currentText();
+    const QString level = StoredChoices::current(ui->comboBox_Rights);
     if (level == m_user.Rights)
         return;
     m_user.Rights = level;
@@ -59,7 +60,7 @@ int AdminAdd::GetData()
     // a blank at either end would otherwise make the user unable to log in.
     m_user.Name = ui->lineEdit_Name->text().trimmed();
     m_user.Password = ui->lineEdit_Password->text().trimmed();
-    m_user.Rights = ui->comboBox_Rights->currentText();
+    m_user.Rights = StoredChoices::current(ui->comboBox_Rights);
     m_user.State = QStringLiteral("正常");
     m_user.RegistrationDate = QDateTime::currentDateTime().toString(QString::fromLatin1(TimeFormat));
     m_user.ExpirationDate = ui->lineEdit_ExpirationDate->text();

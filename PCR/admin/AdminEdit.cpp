@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
+#include "widgets/StoredChoices.h"
 
 namespace {
 const char *const ExpiryMask = "0000-00-00 00:00:00";
@@ -32,10 +33,10 @@ AdminEdit::~AdminEdit()
 void AdminEdit::InitJurisdiction(QString level)
 {
     ui->comboBox_Problem->addItems(m_problems);
-    ui->comboBox_State->addItems(m_states);
+    StoredChoices::fill(ui->comboBox_State, m_states);
     const QStringList levels = UserRules::grantableLevels(level);
     m_keepLevel = levels.isEmpty();
-    ui->comboBox_Rights->addItems(levels);
+    StoredChoices::fill(ui->comboBox_Rights, levels);
     ui->lineEdit_ExpirationDate->setInputMask(QString::fromLatin1(ExpiryMask));
 }
 
@@ -55,23 +56,23 @@ void AdminEdit::SetData(QString level, Tool::Struct_UesrManagement user)
     if (!user.Problem.isEmpty() && ui->comboBox_Problem->findText(user.Problem) < 0)
         ui->comboBox_Problem->addItem(user.Problem);
     ui->comboBox_Problem->setCurrentIndex(ui->comboBox_Problem->findText(user.Problem));
-    ui->comboBox_State->setCurrentIndex(qMax(0, ui->comboBox_State->findText(user.State)));
+    ui->comboBox_State->setCurrentIndex(qMax(0, StoredChoices::find(ui->comboBox_State, user.State)));
 
     if (m_keepLevel) {
-        ui->comboBox_Rights->addItem(user.Rights);
+        StoredChoices::add(ui->comboBox_Rights, user.Rights);
         ui->comboBox_Rights->setEnabled(false);
         ui->lineEdit_ExpirationDate->setEnabled(false);
     } else {
         // A stored level the editor may not give becomes the least one offered,
         // never the most.
-        const int index = ui->comboBox_Rights->findText(user.Rights);
+        const int index = StoredChoices::find(ui->comboBox_Rights, user.Rights);
         ui->comboBox_Rights->setCurrentIndex(index >= 0 ? index : ui->comboBox_Rights->count() - 1);
     }
 }
 
 void AdminEdit::SetDefaultJurisdiction()
 {
-    const QString level = ui->comboBox_Rights->currentText();
+    const QString level = StoredChoices::current(ui->comboBox_Rights);
     if (level == m_user.Rights)
         return;
     m_user.Rights = level;
@@ -82,8 +83,8 @@ int AdminEdit::GetData()
 {
     m_user.Name = ui->lineEdit_Name->text();
     m_user.Password = ui->lineEdit_Password->text().trimmed();
-    m_user.Rights = m_keepLevel ? m_storedLevel : ui->comboBox_Rights->currentText();
-    m_user.State = ui->comboBox_State->currentText();
+    m_user.Rights = m_keepLevel ? m_storedLevel : StoredChoices::current(ui->comboBox_Rights);
+    m_user.State = StoredChoices::current(ui->comboBox_State);
     m_user.ExpirationDate = ui->lineEdit_ExpirationDate->text();
     if (m_user.State == QStringLiteral("正常"))
         m_user.ErrorsNumber = QStringLiteral("0");

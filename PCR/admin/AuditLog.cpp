@@ -4,6 +4,7 @@
 #include "admin/AuditLogModel.h"
 #include "admin/AuditReport.h"
 #include "widgets/Dialogs.h"
+#include "widgets/StoredChoices.h"
 #include "widgets/LongNames.h"
 #include "widgets/NarrowRow.h"
 #include "widgets/PageReads.h"
@@ -71,6 +72,8 @@ void AuditLog::InitTable()
     table->setColumnWidth(0, 300);
     table->setColumnWidth(1, 150);
     table->setColumnWidth(2, 300);
+    // The type is a stored text; the details stay as written, they are the record.
+    StoredChoices::showTranslated(table, 2);
     // The details take whatever width is left, now and after every resize.
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->setHidden(true);

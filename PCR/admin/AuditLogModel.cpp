@@ -1,5 +1,7 @@
 #include "admin/AuditLogModel.h"
 
+#include "widgets/LongNames.h"
+
 namespace {
 
 QString cell(const Tool::Struct_AuditLog &entry, int column)
@@ -89,10 +91,12 @@ QVariant AuditLogModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_rows.size()))
         return QVariant();
+    if (role == Qt::DisplayRole)
+        return cell(m_rows[size_t(index.row())], index.column());
     // A user name and the details can be longer than their column; the tool
     // tip shows them whole.
-    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && (index.column() == 1 || index.column() == 3)))
-        return cell(m_rows[size_t(index.row())], index.column());
+    if (role == Qt::ToolTipRole && (index.column() == 1 || index.column() == 3))
+        return LongNames::toolTip(cell(m_rows[size_t(index.row())], index.column()));
     return QVariant();
 }
 

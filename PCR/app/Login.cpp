@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
+#include "widgets/LongNames.h"
 #include "widgets/TrainingMark.h"
 #include "core/ExitHook.h"
 #include "core/LoginRules.h"
@@ -46,7 +47,7 @@ Login::Login(QWidget *parent) : QDialog(parent), ui(new Ui::Login)
     if (Tool::getUesrManagement(users, QString())) {
         for (const auto &user : users) {
             names->addItem(user.Name);
-            names->setItemData(names->count() - 1, user.Name, Qt::ToolTipRole);
+            names->setItemData(names->count() - 1, LongNames::toolTip(user.Name), Qt::ToolTipRole);
         }
     }
 

@@ -12,6 +12,7 @@
 #include "core/DatabaseWatch.h"
 #include "registers/CyclicFile.h"
 #include "widgets/Dialogs.h"
+#include "widgets/LongNames.h"
 #include "widgets/ScreenFit.h"
 #include "registers/Electrometer.h"
 #include "core/ExitHook.h"
@@ -324,8 +325,15 @@ void PCR::showStatusTexts()
         m_version->setText(tr("<b>Vantor</b> PCR仪校准系统软件 V1.0.0"));
     if (m_pageTitle)
         m_pageTitle->setText(m_titles.value(m_currentIndex));
-    if (m_user)
-        m_user->setText(tr("当前用户为：") + Tool::CurrentUser.Name);
+    if (m_user) {
+        // A long name is cut in the middle to about ten wide characters and
+        // shown whole in the tool tip, so that it leaves the page title its
+        // room on a small screen.
+        const QString prefix = tr("当前用户为：");
+        const QString name = Tool::CurrentUser.Name;
+        m_user->setText(prefix + LongNames::elided(m_user, name, LongNames::widest(m_user) / 2));
+        m_user->setToolTip(LongNames::toolTip(prefix + name));
+    }
     showBackupTrouble();
 }
 

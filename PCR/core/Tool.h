@@ -373,6 +373,8 @@ inline constexpr Code AuditLogDownload = Code::AuditLogDownload;
 } // namespace Audit
 
 QString getAuditLogType(Audit::Code code);
+// Every type text, in code order.
+QStringList auditLogTypes();
 // Writes one audit entry. It goes through the sample store, in order with the
 // samples: an entry the database cannot take now is kept and written later,
 // never dropped while the program runs.

@@ -11,49 +11,51 @@ Struct_UesrManagement CurrentUser;
 
 namespace {
 
+// The type texts are stored as they stand; windows show them through the
+// catalogue (context "StoredChoices"), the database and reports never.
 struct AuditCode {
     Audit::Code code;
     const char *text;
 };
 
 const AuditCode auditCodes[] = {
-    {Audit::ManualBackup, "系统设置-手动备份"},
-    {Audit::AutoBackup, "系统设置-自动备份"},
-    {Audit::ManualRestore, "系统设置-手动恢复"},
-    {Audit::BackupPathChange, "系统设置-修改路径"},
-    {Audit::CompanyNameChange, "系统设置-公司名称"},
-    {Audit::LanguageChange, "系统设置-语言切换"},
-    {Audit::TemperatureUnitChange, "系统设置-温度单位"},
-    {Audit::TemperatureAccuracyChange, "系统设置-温度精度"},
-    {Audit::ExportFormatChange, "系统设置-导出格式"},
-    {Audit::PCRDeviceAdd, "PCR设备管理-添加"},
-    {Audit::PCRDeviceModify, "PCR设备管理-修改"},
-    {Audit::PCRDeviceDelete, "PCR设备管理-删除"},
-    {Audit::PCRDeviceView, "PCR设备管理-查看"},
-    {Audit::ElectrometerAdd, "测温仪管理-添加"},
-    {Audit::ElectrometerModify, "测温仪管理-修改"},
-    {Audit::ElectrometerDelete, "测温仪管理-删除"},
-    {Audit::ElectrometerView, "测温仪管理-查看"},
-    {Audit::ElectrometerScan, "测温仪管理-通信设置"},
-    {Audit::StandardizerAdd, "探头文件管理-添加"},
-    {Audit::StandardizerDelete, "探头文件管理-删除"},
-    {Audit::StandardizerView, "探头文件管理-查看"},
-    {Audit::CyclicFileAdd, "循环文件管理-添加"},
-    {Audit::CyclicFileDelete, "循环文件管理-删除"},
-    {Audit::CyclicFileView, "循环文件管理-查看"},
-    {Audit::LayoutAdd, "布点图管理-添加"},
-    {Audit::LayoutDelete, "布点图管理-删除"},
-    {Audit::LayoutView, "布点图管理-查看"},
-    {Audit::Calibrate, "设备校准-校准"},
-    {Audit::CalibrationDataDelete, "设备校准-数据删除"},
-    {Audit::ExportCertificate, "数据导出-校准报告"},
-    {Audit::ExportRecord, "数据导出-校准记录"},
-    {Audit::ExportRawData, "数据导出-原始记录"},
-    {Audit::UserAdd, "用户管理-添加"},
-    {Audit::UserModify, "用户管理-修改"},
-    {Audit::UserDelete, "用户管理-删除"},
-    {Audit::UserLogin, "用户管理-登录"},
-    {Audit::AuditLogDownload, "审计日志-下载"},
+    {Audit::ManualBackup, QT_TRANSLATE_NOOP("StoredChoices", "系统设置-手动备份")},
+    {Audit::AutoBackup, QT_TRANSLATE_NOOP("StoredChoices", "系统设置-自动备份")},
+    {Audit::ManualRestore, QT_TRANSLATE_NOOP("StoredChoices", "系统设置-手动恢复")},
+    {Audit::BackupPathChange, QT_TRANSLATE_NOOP("StoredChoices", "系统设置-修改路径")},
+    {Audit::CompanyNameChange, QT_TRANSLATE_NOOP("StoredChoices", "系统设置-公司名称")},
+    {Audit::LanguageChange, QT_TRANSLATE_NOOP("StoredChoices", "系统设置-语言切换")},
+    {Audit::TemperatureUnitChange, QT_TRANSLATE_NOOP("StoredChoices", "系统设置-温度单位")},
+    {Audit::TemperatureAccuracyChange, QT_TRANSLATE_NOOP("StoredChoices", "系统设置-温度精度")},
+    {Audit::ExportFormatChange, QT_TRANSLATE_NOOP("StoredChoices", "系统设置-导出格式")},
+    {Audit::PCRDeviceAdd, QT_TRANSLATE_NOOP("StoredChoices", "PCR设备管理-添加")},
+    {Audit::PCRDeviceModify, QT_TRANSLATE_NOOP("StoredChoices", "PCR设备管理-修改")},
+    {Audit::PCRDeviceDelete, QT_TRANSLATE_NOOP("StoredChoices", "PCR设备管理-删除")},
+    {Audit::PCRDeviceView, QT_TRANSLATE_NOOP("StoredChoices", "PCR设备管理-查看")},
+    {Audit::ElectrometerAdd, QT_TRANSLATE_NOOP("StoredChoices", "测温仪管理-添加")},
+    {Audit::ElectrometerModify, QT_TRANSLATE_NOOP("StoredChoices", "测温仪管理-修改")},
+    {Audit::ElectrometerDelete, QT_TRANSLATE_NOOP("StoredChoices", "测温仪管理-删除")},
+    {Audit::ElectrometerView, QT_TRANSLATE_NOOP("StoredChoices", "测温仪管理-查看")},
+    {Audit::ElectrometerScan, QT_TRANSLATE_NOOP("StoredChoices", "测温仪管理-通信设置")},
+    {Audit::StandardizerAdd, QT_TRANSLATE_NOOP("StoredChoices", "探头文件管理-添加")},
+    {Audit::StandardizerDelete, QT_TRANSLATE_NOOP("StoredChoices", "探头文件管理-删除")},
+    {Audit::StandardizerView, QT_TRANSLATE_NOOP("StoredChoices", "探头文件管理-查看")},
+    {Audit::CyclicFileAdd, QT_TRANSLATE_NOOP("StoredChoices", "循环文件管理-添加")},
+    {Audit::CyclicFileDelete, QT_TRANSLATE_NOOP("StoredChoices", "循环文件管理-删除")},
+    {Audit::CyclicFileView, QT_TRANSLATE_NOOP("StoredChoices", "循环文件管理-查看")},
+    {Audit::LayoutAdd, QT_TRANSLATE_NOOP("StoredChoices", "布点图管理-添加")},
+    {Audit::LayoutDelete, QT_TRANSLATE_NOOP("StoredChoices", "布点图管理-删除")},
+    {Audit::LayoutView, QT_TRANSLATE_NOOP("StoredChoices", "布点图管理-查看")},
+    {Audit::Calibrate, QT_TRANSLATE_NOOP("StoredChoices", "设备校准-校准")},
+    {Audit::CalibrationDataDelete, QT_TRANSLATE_NOOP("StoredChoices", "设备校准-数据删除")},
+    {Audit::ExportCertificate, QT_TRANSLATE_NOOP("StoredChoices", "数据导出-校准报告")},
+    {Audit::ExportRecord, QT_TRANSLATE_NOOP("StoredChoices", "数据导出-校准记录")},
+    {Audit::ExportRawData, QT_TRANSLATE_NOOP("StoredChoices", "数据导出-原始记录")},
+    {Audit::UserAdd, QT_TRANSLATE_NOOP("StoredChoices", "用户管理-添加")},
+    {Audit::UserModify, QT_TRANSLATE_NOOP("StoredChoices", "用户管理-修改")},
+    {Audit::UserDelete, QT_TRANSLATE_NOOP("StoredChoices", "用户管理-删除")},
+    {Audit::UserLogin, QT_TRANSLATE_NOOP("StoredChoices", "用户管理-登录")},
+    {Audit::AuditLogDownload, QT_TRANSLATE_NOOP("StoredChoices", "审计日志-下载")},
 };
 
 } // namespace
@@ -65,6 +67,14 @@ QString getAuditLogType(Audit::Code code)
             return QString::fromUtf8(entry.text);
     }
     return QString("");
+}
+
+QStringList auditLogTypes()
+{
+    QStringList types;
+    for (const AuditCode &entry : auditCodes)
+        types << QString::fromUtf8(entry.text);
+    return types;
 }
 
 void SaveAuditOutcome(Audit::Code code, const QString &details, bool done)

@@ -12,6 +12,7 @@
 #include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ScrollColumn.h"
+#include "widgets/StoredChoices.h"
 #include "widgets/TrainingMark.h"
 
 #include <QDebug>
@@ -129,9 +130,9 @@ bool Thermistor::workerAlive() const
 
 void Thermistor::InitWidget()
 {
-    ui->comboBox_Field->addItems(m_Fields);
-    ui->comboBox_Acquisition->addItems(m_Acquisitions);
-    ui->comboBox_Criteria->addItems(m_Criterias);
+    StoredChoices::fill(ui->comboBox_Field, m_Fields);
+    StoredChoices::fill(ui->comboBox_Acquisition, m_Acquisitions);
+    StoredChoices::fill(ui->comboBox_Criteria, m_Criterias);
     ui->comboBox_Mode->addItems(m_Modes);
     ui->comboBox_ChannelNumber->addItems(m_ChannelNumbers);
     Tool::getStandardizer(m_Standardizers, QString());
@@ -158,12 +159,12 @@ void Thermistor::ReadSettings()
     m_CriteriaParameter = s.criteria;
     m_CollectionParameter = s.collection;
     auto select = [](QComboBox *box, const QString &text) {
-        const int i = box->findText(text);
+        const int i = StoredChoices::find(box, text);
         box->setCurrentIndex(i >= 0 ? i : 0);
     };
     select(ui->comboBox_Field, s.field.Name);
     select(ui->comboBox_Criteria, s.criteria.Name);
-    if (!s.criteria.Name.isEmpty() && ui->comboBox_Criteria->findText(s.criteria.Name) < 0)
+    if (!s.criteria.Name.isEmpty() && StoredChoices::find(ui->comboBox_Criteria, s.criteria.Name) < 0)
         qWarning().noquote() << "标准器" << s.criteria.Name << "在本机不可用";
     select(ui->comboBox_Acquisition, s.collection.Name);
     ui->lineEdit_Delay->setText(s.delay);
@@ -238,9 +239,9 @@ void Thermistor::deleteDevices()
 bool Thermistor::GetDevice()
 {
     deleteDevices();
-    m_FieldParameter.Name = ui->comboBox_Field->currentText();
-    m_CollectionParameter.Name = ui->comboBox_Acquisition->currentText();
-    m_CriteriaParameter.Name = ui->comboBox_Criteria->currentText();
+    m_FieldParameter.Name = StoredChoices::current(ui->comboBox_Field);
+    m_CollectionParameter.Name = StoredChoices::current(ui->comboBox_Acquisition);
+    m_CriteriaParameter.Name = StoredChoices::current(ui->comboBox_Criteria);
 
     m_Field = Instruments::makeBath(m_FieldParameter.Name);
     m_Collection = Instruments::makeAcquisitionUnit(m_CollectionParameter.Name);
@@ -678,17 +679,17 @@ void Thermistor::scan(DeviceParameter &record, const QString &name)
 
 void Thermistor::pt_Scan1_clicked()
 {
-    scan(m_FieldParameter, ui->comboBox_Field->currentText());
+    scan(m_FieldParameter, StoredChoices::current(ui->comboBox_Field));
 }
 
 void Thermistor::pt_Scan2_clicked()
 {
-    scan(m_CollectionParameter, ui->comboBox_Acquisition->currentText());
+    scan(m_CollectionParameter, StoredChoices::current(ui->comboBox_Acquisition));
 }
 
 void Thermistor::pt_Scan3_clicked()
 {
-    const QString name = ui->comboBox_Criteria->currentText();
+    const QString name = StoredChoices::current(ui->comboBox_Criteria);
     m_CriteriaParameter.Name = name;
     const Instrument *standard = Instruments::find(InstrumentRole::Standard, name);
     if (standard && standard->link == InstrumentLink::None) {
@@ -719,9 +720,9 @@ void Thermistor::manual(ProbeRunKind kind)
         Dialogs::information(this, m_InfoTitle, tr("设备正在运行中！"));
         return;
     }
-    m_FieldParameter.Name = ui->comboBox_Field->currentText();
-    m_CollectionParameter.Name = ui->comboBox_Acquisition->currentText();
-    m_CriteriaParameter.Name = ui->comboBox_Criteria->currentText();
+    m_FieldParameter.Name = StoredChoices::current(ui->comboBox_Field);
+    m_CollectionParameter.Name = StoredChoices::current(ui->comboBox_Acquisition);
+    m_CriteriaParameter.Name = StoredChoices::current(ui->comboBox_Criteria);
     if (!selectRecord())
         return;
     const bool newOwner = m_Standardizer.Name != m_Progress.owner;

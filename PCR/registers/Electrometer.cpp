@@ -4,6 +4,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/NarrowRow.h"
 #include "widgets/PageReads.h"
+#include "widgets/StoredChoices.h"
 #include "devices/ConnectionTest.h"
 #include "devices/LinkMode.h"
 
@@ -50,8 +51,11 @@ Electrometer::Electrometer(QWidget *parent) : QWidget(parent), ui(new Ui::Electr
     ui->lineEdit_Com->setText(address.isEmpty() ? QString::fromLatin1(DefaultAddress) : address);
     ui->lineEdit_BaudRate->setText(QString::fromLatin1(DefaultPort));
     ui->lineEdit_BaudRate->setMaxLength(6);
-    ui->comboBox_Communication->addItems(m_modes);
-    ui->comboBox_CalibrationState->addItems(m_states);
+    // The slot gets the stored mode, whatever language the box shows.
+    connect(ui->comboBox_Communication, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { cb_Communication_clicked(StoredChoices::at(ui->comboBox_Communication, index)); });
+    StoredChoices::fill(ui->comboBox_Communication, m_modes);
+    StoredChoices::fill(ui->comboBox_CalibrationState, m_states);
 
     m_reads = new PageReads(ui->tableWidget_List, [this] { return readAll(); });
     m_reads->read();
@@ -119,6 +123,8 @@ void Electrometer::InitTable()
                                 {tr("编号"), tr("设备名称"), tr("设备型号"), tr("制造单位"), tr("设备序列号"),
                                  tr("校准状态"), tr("证书编号"), tr("校准周期"), tr("不确定度"),
                                  tr("通讯方式"), tr("Ip地址/端口号"), tr("端口号/波特率")});
+    StoredChoices::showTranslated(ui->tableWidget_List, 5);
+    StoredChoices::showTranslated(ui->tableWidget_List, 9);
     ui->lineEdit_CalibrationCycle->setInputMask(QStringLiteral("0000-00-00 00:00"));
     ui->lineEdit_CalibrationCycle->setText(
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
@@ -170,11 +176,11 @@ int Electrometer::GetData(Tool::Struct_Electrometer &record)
     record.DeviceModel = ui->comboBox_DeviceModel->currentText();
     record.Manufacturer = ui->comboBox_Manufacturer->currentText();
     record.SerialNumber = ui->lineEdit_SerialNumber->text();
-    record.CalibrationState = ui->comboBox_CalibrationState->currentText();
+    record.CalibrationState = StoredChoices::current(ui->comboBox_CalibrationState);
     record.CertificateNumber = ui->lineEdit_CertificateNumber->text();
     const bool validityRead = readValidity(ui->lineEdit_CalibrationCycle->text(), record.CalibrationCycle);
     record.Uncertain = ui->lineEdit_Uncertain->text();
-    record.SignalMode = ui->comboBox_Communication->currentText();
+    record.SignalMode = StoredChoices::current(ui->comboBox_Communication);
     if (record.SignalMode == QString::fromUtf8(LinkMode::Network)) {
         record.IP_COM = ui->lineEdit_Com->text();
         record.Port_BaudRate = ui->lineEdit_BaudRate->text();
@@ -264,8 +270,8 @@ void Electrometer::pt_TableWidget_clicked(int, int)
     ui->comboBox_DeviceName->setCurrentText(e.DeviceName);
     ui->comboBox_DeviceModel->setCurrentText(e.DeviceModel);
     ui->comboBox_Manufacturer->setCurrentText(e.Manufacturer);
-    ui->comboBox_CalibrationState->setCurrentText(e.CalibrationState);
-    ui->comboBox_Communication->setCurrentText(e.SignalMode);
+    StoredChoices::select(ui->comboBox_CalibrationState, e.CalibrationState);
+    StoredChoices::select(ui->comboBox_Communication, e.SignalMode);
     if (e.SignalMode == QString::fromUtf8(LinkMode::Network)) {
         ui->lineEdit_Com->setText(e.IP_COM);
         ui->lineEdit_BaudRate->setText(e.Port_BaudRate);

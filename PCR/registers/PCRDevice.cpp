@@ -3,6 +3,7 @@
 
 #include "widgets/NarrowRow.h"
 #include "widgets/PageReads.h"
+#include "widgets/StoredChoices.h"
 #include "registers/Recalibration.h"
 
 #include <QDateTime>
@@ -27,7 +28,7 @@ PCRDevice::PCRDevice(QWidget *parent) : QWidget(parent), ui(new Ui::PCRDevice)
     // On a small screen, or with English texts, the buttons go under the form.
     NarrowRow::stackWhenNarrow(ui->horizontalLayout_Top, ui->verticalLayout_Operation);
 
-    ui->comboBox_CalibrationMode->addItems(m_modes);
+    StoredChoices::fill(ui->comboBox_CalibrationMode, m_modes);
     ui->comboBox_CalibrationState->addItems(m_states);
 
     describe();
@@ -70,6 +71,7 @@ void PCRDevice::InitForm()
                                  tr("制造单位"), tr("校准方式"), tr("校准日期"), tr("校准周期"),
                                  tr("证书编号"), tr("备注")},
                                 1);
+    StoredChoices::showTranslated(ui->tableWidget_List, 6);
     ui->lineEdit_CalibrationCycle->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]+$")), this));
     ui->lineEdit_CalibrationDate->setInputMask(QString::fromLatin1(DateMask));
@@ -118,9 +120,7 @@ void PCRDevice::SetData(Tool::Struct_PCRDevice record)
     ui->comboBox_DeviceName->setCurrentText(record.DeviceName);
     ui->comboBox_DeviceModel->setCurrentText(record.DeviceModel);
     ui->comboBox_Manufacturer->setCurrentText(record.Manufacturer);
-    const int mode = ui->comboBox_CalibrationMode->findText(record.CalibrationMode);
-    if (mode >= 0)
-        ui->comboBox_CalibrationMode->setCurrentIndex(mode);
+    StoredChoices::select(ui->comboBox_CalibrationMode, record.CalibrationMode);
     ui->lineEdit_CalibrationDate->setText(record.CalibrationDate);
 
     const int state = Recalibration::state(record.CalibrationDate, record.CalibrationCycle,
@@ -138,7 +138,7 @@ int PCRDevice::GetData(Tool::Struct_PCRDevice &record)
     record.DeviceModel = ui->comboBox_DeviceModel->currentText();
     record.SerialNumber = ui->lineEdit_SerialNumber->text();
     record.Manufacturer = ui->comboBox_Manufacturer->currentText();
-    record.CalibrationMode = ui->comboBox_CalibrationMode->currentText();
+    record.CalibrationMode = StoredChoices::current(ui->comboBox_CalibrationMode);
     record.CalibrationCycle = ui->lineEdit_CalibrationCycle->text();
     record.CertificateNumber = ui->lineEdit_CertificateNumber->text();
     record.Remarks = ui->lineEdit_AccuracyGrade->text();

@@ -9,6 +9,7 @@
 #include "devices/Instruments.h"
 #include "devices/LinkMode.h"
 #include "widgets/Dialogs.h"
+#include "widgets/StoredChoices.h"
 
 #include <thread>
 
@@ -22,13 +23,6 @@ constexpr int BluetoothOpenRetries = 10;
 constexpr int BluetoothRetryMs = 1000;
 constexpr int BluetoothDiscoveryMs = 500;
 
-void selectText(QComboBox *box, const QString &text)
-{
-    const int index = box->findText(text);
-    if (index >= 0)
-        box->setCurrentIndex(index);
-}
-
 } // namespace
 
 ThermistorScan::ThermistorScan(QWidget *parent)
@@ -37,6 +31,9 @@ ThermistorScan::ThermistorScan(QWidget *parent)
     ui->setupUi(this);
     const QString ip = Tool::readSetting(QString::fromUtf8(DefaultIPKey)).toString();
     ui->lineEdit_Com->setText(ip.isEmpty() ? QString::fromUtf8(DefaultIP) : ip);
+    // The slot gets the stored mode, whatever language the box shows.
+    connect(ui->comboBox_Communication, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { cb_Communication_clicked(StoredChoices::at(ui->comboBox_Communication, index)); });
     connect(this, &ThermistorScan::MessageBox_signals, this, &ThermistorScan::MessageBox_slots);
 }
 
@@ -68,17 +65,17 @@ void ThermistorScan::SetDevice(DeviceParameter &record)
         }
     }
     ui->comboBox_Communication->clear();
-    ui->comboBox_Communication->addItems(modes);
-    selectText(ui->comboBox_Communication, record.Mode);
+    StoredChoices::fill(ui->comboBox_Communication, modes);
+    StoredChoices::select(ui->comboBox_Communication, record.Mode);
 
     if (record.Mode == QString::fromUtf8(LinkMode::Network)) {
         ui->lineEdit_Com->setText(record.IP);
         ui->lineEdit_BaudRate->setText(record.Port);
     } else if (record.Mode == QString::fromUtf8(LinkMode::Serial)) {
-        selectText(ui->comboBox_Com, record.IP);
-        selectText(ui->comboBox_BaudRate, record.Port);
+        StoredChoices::select(ui->comboBox_Com, record.IP);
+        StoredChoices::select(ui->comboBox_BaudRate, record.Port);
     } else if (record.Mode == QString::fromUtf8(LinkMode::Bluetooth)) {
-        selectText(ui->comboBox_Com, record.IP);
+        StoredChoices::select(ui->comboBox_Com, record.IP);
     }
 }
 
@@ -124,7 +121,7 @@ void ThermistorScan::startDiscovery()
     // The stored name stays offered (and chosen) while the discovery runs
     // and also when the thermometer is not in reach right now.
     if (m_stored.Mode == QString::fromUtf8(LinkMode::Bluetooth) && !m_stored.IP.isEmpty())
-        ui->comboBox_Com->addItem(m_stored.IP);
+        StoredChoices::add(ui->comboBox_Com, m_stored.IP);
     m_discovery.reset();
     if (m_noAdapter)
         return;
@@ -138,18 +135,18 @@ void ThermistorScan::startDiscovery()
 void ThermistorScan::deviceDiscoveryFinished(QStringList names)
 {
     m_discovered = names;
-    if (ui->comboBox_Communication->currentText() != QString::fromUtf8(LinkMode::Bluetooth))
+    if (StoredChoices::current(ui->comboBox_Communication) != QString::fromUtf8(LinkMode::Bluetooth))
         return;
     for (const QString &name : qAsConst(names))
-        if (ui->comboBox_Com->findText(name) < 0)
-            ui->comboBox_Com->addItem(name);
+        if (StoredChoices::find(ui->comboBox_Com, name) < 0)
+            StoredChoices::add(ui->comboBox_Com, name);
 }
 
 void ThermistorScan::writeBack()
 {
     if (!m_record)
         return;
-    const QString mode = ui->comboBox_Communication->currentText();
+    const QString mode = StoredChoices::current(ui->comboBox_Communication);
     m_record->Mode = mode;
     if (mode == QString::fromUtf8(LinkMode::Network)) {
         m_record->IP = ui->lineEdit_Com->text();
@@ -158,7 +155,7 @@ void ThermistorScan::writeBack()
         m_record->IP = ui->comboBox_Com->currentText();
         m_record->Port = ui->comboBox_BaudRate->currentText();
     } else if (mode == QString::fromUtf8(LinkMode::Bluetooth)) {
-        m_record->IP = ui->comboBox_Com->currentText();
+        m_record->IP = StoredChoices::current(ui->comboBox_Com);
         m_record->Port.clear();
     }
     m_stored = *m_record;

@@ -51,4 +51,155 @@
         <translation>Training mode: time ×%1, for training on the simulators only; the data stored are no real calibration!</translation>
     </message>
 </context>
+<context>
+    <name>StoredChoices</name>
+    <message>
+        <source>系统设置-手动备份</source>
+        <translation>Settings - manual backup</translation>
+    </message>
+    <message>
+        <source>系统设置-自动备份</source>
+        <translation>Settings - automatic backup</translation>
+    </message>
+    <message>
+        <source>系统设置-手动恢复</source>
+        <translation>Settings - manual restore</translation>
+    </message>
+    <message>
+        <source>系统设置-修改路径</source>
+        <translation>Settings - backup folder</translation>
+    </message>
+    <message>
+        <source>系统设置-公司名称</source>
+        <translation>Settings - company name</translation>
+    </message>
+    <message>
+        <source>系统设置-语言切换</source>
+        <translation>Settings - language</translation>
+    </message>
+    <message>
+        <source>系统设置-温度单位</source>
+        <translation>Settings - temperature unit</translation>
+    </message>
+    <message>
+        <source>系统设置-温度精度</source>
+        <translation>Settings - decimals</translation>
+    </message>
+    <message>
+        <source>系统设置-导出格式</source>
+        <translation>Settings - export format</translation>
+    </message>
+    <message>
+        <source>PCR设备管理-添加</source>
+        <translation>PCR instruments - add</translation>
+    </message>
+    <message>
+        <source>PCR设备管理-修改</source>
+        <translation>PCR instruments - modify</translation>
+    </message>
+    <message>
+        <source>PCR设备管理-删除</source>
+        <translation>PCR instruments - delete</translation>
+    </message>
+    <message>
+        <source>PCR设备管理-查看</source>
+        <translation>PCR instruments - view</translation>
+    </message>
+    <message>
+        <source>测温仪管理-添加</source>
+        <translation>Measuring instruments - add</translation>
+    </message>
+    <message>
+        <source>测温仪管理-修改</source>
+        <translation>Measuring instruments - modify</translation>
+    </message>
+    <message>
+        <source>测温仪管理-删除</source>
+        <translation>Measuring instruments - delete</translation>
+    </message>
+    <message>
+        <source>测温仪管理-查看</source>
+        <translation>Measuring instruments - view</translation>
+    </message>
+    <message>
+        <source>测温仪管理-通信设置</source>
+        <translation>Measuring instruments - connection</translation>
+    </message>
+    <message>
+        <source>探头文件管理-添加</source>
+        <translation>Probe files - add</translation>
+    </message>
+    <message>
+        <source>探头文件管理-删除</source>
+        <translation>Probe files - delete</translation>
+    </message>
+    <message>
+        <source>探头文件管理-查看</source>
+        <translation>Probe files - view</translation>
+    </message>
+    <message>
+        <source>循环文件管理-添加</source>
+        <translation>Cycle files - add</translation>
+    </message>
+    <message>
+        <source>循环文件管理-删除</source>
+        <translation>Cycle files - delete</translation>
+    </message>
+    <message>
+        <source>循环文件管理-查看</source>
+        <translation>Cycle files - view</translation>
+    </message>
+    <message>
+        <source>布点图管理-添加</source>
+        <translation>Placement maps - add</translation>
+    </message>
+    <message>
+        <source>布点图管理-删除</source>
+        <translation>Placement maps - delete</translation>
+    </message>
+    <message>
+        <source>布点图管理-查看</source>
+        <translation>Placement maps - view</translation>
+    </message>
+    <message>
+        <source>设备校准-校准</source>
+        <translation>Calibration - calibrate</translation>
+    </message>
+    <message>
+        <source>设备校准-数据删除</source>
+        <translation>Calibration - delete data</translation>
+    </message>
+    <message>
+        <source>数据导出-校准报告</source>
+        <translation>Data export - certificate</translation>
+    </message>
+    <message>
+        <source>数据导出-校准记录</source>
+        <translation>Data export - calibration record</translation>
+    </message>
+    <message>
+        <source>数据导出-原始记录</source>
+        <translation>Data export - raw data</translation>
+    </message>
+    <message>
+        <source>用户管理-添加</source>
+        <translation>Users - add</translation>
+    </message>
+    <message>
+        <source>用户管理-修改</source>
+        <translation>Users - modify</translation>
+    </message>
+    <message>
+        <source>用户管理-删除</source>
+        <translation>Users - delete</translation>
+    </message>
+    <message>
+        <source>用户管理-登录</source>
+        <translation>Users - login</translation>
+    </message>
+    <message>
+        <source>审计日志-下载</source>
+        <translation>Audit log - download</translation>
+    </message>
+</context>
 </TS>

@@ -19,4 +19,67 @@
         <translation>未能读取数据！</translation>
     </message>
 </context>
+<context>
+    <name>StoredChoices</name>
+    <message>
+        <source>标准</source>
+        <translation>标准</translation>
+    </message>
+    <message>
+        <source>内校</source>
+        <translation>内校</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>锁定</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>过期</source>
+        <translation>过期</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>主管</source>
+        <translation>主管</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>网络</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>串口</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>油槽</source>
+        <translation>油槽</translation>
+    </message>
+    <message>
+        <source>油槽-R</source>
+        <translation>油槽-R</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>（模拟）</source>
+        <translation>（模拟）</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 // security question, and the guards against locking the system out.
 
 #include "AdminFixture.h"
+#include "ShownText.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "admin/Admin.h"
@@ -183,7 +184,7 @@ void TestAdminPages::longNameKeepsColumnsInView()
     const QList<QTableWidgetItem *> found = table->findItems(name, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first()->column(), 1);
-    QCOMPARE(found.first()->toolTip(), name);
+    QCOMPARE(toolTipText(found.first()->toolTip()), name);
     QVERIFY(table->columnWidth(1) < table->fontMetrics().horizontalAdvance(name) / 4);
     QVERIFY(table->textElideMode() != Qt::ElideNone);
 }

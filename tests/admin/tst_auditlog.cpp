@@ -2,6 +2,7 @@
 // complete file with the Chinese texts in an installed CJK font.
 
 #include "AdminFixture.h"
+#include "ShownText.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "admin/AuditLog.h"
@@ -241,12 +242,12 @@ void TestAuditLog::searchLongOperatorName()
     QVERIFY(index >= 0);
     QVERIFY(operators->itemText(index).size() < name.size());
     QVERIFY(operators->itemText(index).contains(QChar(0x2026)));
-    QCOMPARE(operators->itemData(index, Qt::ToolTipRole).toString(), name);
+    QCOMPARE(toolTipText(operators->itemData(index, Qt::ToolTipRole).toString()), name);
     operators->setCurrentIndex(index);
     page.findChild<QDateTimeEdit *>("dateTimeEdit_End")->setDateTime(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
     page.pt_Search_clicked();
     QCOMPARE(column(page.table(), 1), QStringList{name});
-    QCOMPARE(page.table()->model()->index(0, 1).data(Qt::ToolTipRole).toString(), name);
+    QCOMPARE(toolTipText(page.table()->model()->index(0, 1).data(Qt::ToolTipRole).toString()), name);
 }
 
 void TestAuditLog::downloadGatedByRight()
@@ -397,7 +398,7 @@ void TestAuditLog::detailsTakeTheFreeWidth()
     QVERIFY2(table->columnWidth(3) > 500, qPrintable(QString::number(table->columnWidth(3))));
     page.resize(2000, 600);
     QTRY_COMPARE(table->columnWidth(3), freeWidth());
-    QCOMPARE(table->model()->index(0, 3).data(Qt::ToolTipRole).toString(), QString(300, QLatin1Char('d')));
+    QCOMPARE(toolTipText(table->model()->index(0, 3).data(Qt::ToolTipRole).toString()), QString(300, QLatin1Char('d')));
 }
 
 // Opening the page or searching reads one page of entries; scrolling brings

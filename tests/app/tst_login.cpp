@@ -3,6 +3,7 @@
 // program from the dialog.
 
 #include "core/Clock.h"
+#include "ShownText.h"
 #include "core/ExitHook.h"
 #include "app/Login.h"
 #include "TestDatabase.h"
@@ -662,7 +663,7 @@ void TestLogin::longNameKeepsDialogOnScreen()
     }
     auto *combo = login.findChild<QComboBox *>("comboBox_UserName");
     QCOMPARE(combo->itemText(1), longName);
-    QCOMPARE(combo->itemData(1, Qt::ToolTipRole).toString(), longName);
+    QCOMPARE(toolTipText(combo->itemData(1, Qt::ToolTipRole).toString()), longName);
     QVERIFY(combo->view()->textElideMode() != Qt::ElideNone);
 
     // Choosing it changes nothing either.

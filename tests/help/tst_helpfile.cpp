@@ -65,6 +65,8 @@ private slots:
     void guideMatchesTheProgram();
     void quotedMessagesExist_data();
     void quotedMessagesExist();
+    void rightsAreThoseOfTheRightsWindow_data();
+    void rightsAreThoseOfTheRightsWindow();
 };
 
 void TestHelpFile::isCompiledHelp()
@@ -162,6 +164,32 @@ void TestHelpFile::guideMatchesTheProgram_data()
     QTest::newRow("demo: a 3 x 5 map") << "simulators.html" << QStringLiteral("3 × 5 共 15 个点的布点图") << true;
     QTest::newRow("demo: not half-minute steps") << "simulators.html" << QStringLiteral("每步半分钟，升降温") << false;
     QTest::newRow("demo: one-minute steps") << "simulators.html" << QStringLiteral("每步 1 分钟，升降温") << true;
+    QTest::newRow("layout: 长 is not the rows") << "layouts.html" << QStringLiteral("“长”填写孔的行数") << false;
+    QTest::newRow("layout: 长 is the columns") << "layouts.html"
+                                               << QStringLiteral("“长”填写每行的孔数（列数），“宽”填写每列的孔数（行数）")
+                                               << true;
+    QTest::newRow("layout: the 96-well example") << "layouts.html" << QStringLiteral("长 12、宽 8") << true;
+    QTest::newRow("linearity: not only shown") << "calibration.html" << QStringLiteral("按“确定”关闭") << false;
+    QTest::newRow("linearity: an input form") << "calibration.html" << QStringLiteral("这是一张填写表") << true;
+    QTest::newRow("linearity: refused while a cell is empty") << "calibration.html"
+                                                              << QStringLiteral("数据不保存，窗口也不关闭") << true;
+    QTest::newRow("export rights: the record") << "data-browser.html"
+                                               << QStringLiteral("<td>校准记录</td><td>原始记录（同上；最多 15 个探头）</td>"
+                                                                 "<td class=\"right\">校准记录导出</td>")
+                                               << true;
+    QTest::newRow("export rights: the raw data") << "data-browser.html"
+                                                 << QStringLiteral("<td class=\"right\">原始记录导出</td></tr></table>")
+                                                 << true;
+    QTest::newRow("sim-4306a: --pty is not an extra port") << "simulators.html"
+                                                           << QStringLiteral("另外提供一个伪终端串口") << false;
+    QTest::newRow("sim-4306a: --pty without TCP") << "simulators.html"
+                                                  << QStringLiteral("只有同时给出 <code>--port</code> 才仍然监听 TCP 端口")
+                                                  << true;
+    QTest::newRow("sim-1586a: not only configuration") << "simulators.html" << QStringLiteral("记录它收到的配置命令")
+                                                       << false;
+    QTest::newRow("sim-1586a: every line appended") << "simulators.html"
+                                                    << QStringLiteral("把收到的每一行（查询和配置命令都在内）追加到该文件末尾")
+                                                    << true;
 }
 
 void TestHelpFile::guideMatchesTheProgram()
@@ -221,6 +249,45 @@ void TestHelpFile::quotedMessagesExist()
     QVERIFY(!program.isEmpty());
     for (const QString &part : message.split(QRegularExpression(QStringLiteral("…|\\.\\.\\.")), Qt::SkipEmptyParts))
         QVERIFY2(program.contains(part.trimmed()), qPrintable(page + QStringLiteral(": ") + message));
+}
+
+// Every right the guide names ("“…”权限", or a cell of a rights column) is
+// named as the rights window "详细权限" shows it, where users grant it.
+void TestHelpFile::rightsAreThoseOfTheRightsWindow_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("right");
+    static const QRegularExpression quotedRun(QStringLiteral("((?:“[^”]+”)+)权限"));
+    static const QRegularExpression quoted(QStringLiteral("“([^”]+)”"));
+    static const QRegularExpression cell(QStringLiteral("class=\"right\">([^<]+)<"));
+    int count = 0;
+    for (const QString &page : sourcePages()) {
+        QString html = QString::fromUtf8(readAll(QStringLiteral(PCR_HELP_SOURCES "/") + page));
+        html.remove(QLatin1Char('\n'));
+        for (auto run = quotedRun.globalMatch(html); run.hasNext();)
+            for (auto it = quoted.globalMatch(run.next().captured(1)); it.hasNext();)
+                QTest::addRow("%s %d", qPrintable(page), ++count) << page << it.next().captured(1);
+        for (auto it = cell.globalMatch(html); it.hasNext();)
+            QTest::addRow("%s %d", qPrintable(page), ++count) << page << it.next().captured(1);
+    }
+    QVERIFY(count >= 12);
+}
+
+void TestHelpFile::rightsAreThoseOfTheRightsWindow()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, right);
+    static const QStringList shown = [] {
+        const QString form = QString::fromUtf8(readAll(QStringLiteral(PCR_PROGRAM_SOURCES "/admin/Jurisdiction.ui")));
+        static const QRegularExpression box(
+            QStringLiteral("class=\"QCheckBox\"[^>]*><property name=\"text\"><string>([^<]+)</string>"));
+        QStringList labels;
+        for (auto it = box.globalMatch(form); it.hasNext();)
+            labels << it.next().captured(1);
+        return labels;
+    }();
+    QCOMPARE(shown.size(), 25);
+    QVERIFY2(shown.contains(right), qPrintable(page + QStringLiteral(": ") + right));
 }
 
 QTEST_APPLESS_MAIN(TestHelpFile)

@@ -1,5 +1,7 @@
 #include "LanguageCheck.h"
 
+#include "ShownText.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -28,7 +30,20 @@ QString nameOf(const QWidget *w)
 struct Judge {
     bool english;
     QStringList kept;
+    QStringList choices;
     QStringList *out;
+
+    // A cell of the English program that shows a stored choice as stored.
+    void cell(const QWidget *w, const QString &what, const QString &text) const
+    {
+        for (const QString &choice : choices) {
+            const bool ending = choice.startsWith(QChar(0xFF08));
+            if (ending ? text.endsWith(choice) : text == choice) {
+                *out << QString("%1 %2 \"%3\": stored choice not in English").arg(nameOf(w), what, text);
+                return;
+            }
+        }
+    }
 
     void operator()(const QWidget *w, const QString &what, const QString &text) const
     {
@@ -70,24 +85,28 @@ void itemView(const QAbstractItemView *view, const Judge &judge)
     for (int column = 0; column < model->columnCount(); ++column) {
         if (header && !table->isColumnHidden(column))
             judge(view, QStringLiteral("header"), model->headerData(column, Qt::Horizontal).toString());
-        // In English the cells hold the data as stored; in Chinese nothing
-        // English belongs there.
-        if (judge.english)
-            continue;
-        for (int row = 0; row < qMin(model->rowCount(), 50); ++row)
-            judge(view, QString("cell %1,%2").arg(row).arg(column), model->index(row, column).data().toString());
+        // In English the cells hold the data as stored, but show the stored
+        // choices translated; in Chinese nothing English belongs there.
+        for (int row = 0; row < qMin(model->rowCount(), 50); ++row) {
+            const QString what = QString("cell %1,%2").arg(row).arg(column);
+            const QString text = shownText(view, model->index(row, column));
+            if (judge.english)
+                judge.cell(view, what, text);
+            else
+                judge(view, what, text);
+        }
     }
 }
 
 } // namespace
 
-QStringList leftovers(QWidget *window, bool english, const QStringList &kept)
+QStringList leftovers(QWidget *window, bool english, const QStringList &kept, const QStringList &choices)
 {
     QStringList out;
     QStringList sorted = kept;
     // The longest first, so that a text is not removed piecewise.
     std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    const Judge judge{english, sorted, &out};
+    const Judge judge{english, sorted, choices, &out};
     judge(window, QStringLiteral("title"), window->windowTitle());
     // Of a file dialog the program gives the title and the file types; the
     // rest, folders and files, is Qt's and the disk's.
@@ -100,7 +119,7 @@ QStringList leftovers(QWidget *window, bool english, const QStringList &kept)
         if (!w->isVisible() || w->window() != window)
             continue;
         if (!w->toolTip().isEmpty())
-            judge(w, QStringLiteral("tool tip"), w->toolTip());
+            judge(w, QStringLiteral("tool tip"), toolTipText(w->toolTip()));
         if (auto *label = qobject_cast<QLabel *>(w)) {
             judge(w, QStringLiteral("label"), plain(label));
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
@@ -119,7 +138,8 @@ QStringList leftovers(QWidget *window, bool english, const QStringList &kept)
             judge(w, QStringLiteral("field"), spin->text());
         } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
             judge(w, QStringLiteral("place holder"), edit->placeholderText());
-        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w); view && !qobject_cast<QHeaderView *>(w)) {
+            // A header's texts are judged with its table.
             itemView(view, judge);
         }
     }

@@ -12,7 +12,11 @@ namespace LanguageCheck {
 // group titles, headers, entries of choice boxes, date and time fields, place
 // holders, tool tips; in Chinese also the cells of tables) that is not in the
 // window's language. `kept` holds the texts that are the same in both
-// languages: stored choices such as levels and modes, and the data shown.
-QStringList leftovers(QWidget *window, bool english, const QStringList &kept);
+// languages: the data shown, names and units. `choices` holds the stored
+// choices (levels, states, modes, audit types; one in full-width brackets
+// marks the end of a name): in English no cell of a table may show one as
+// stored, the rest of the cells being data.
+QStringList leftovers(QWidget *window, bool english, const QStringList &kept,
+                      const QStringList &choices = QStringList());
 
 } // namespace LanguageCheck

@@ -1,5 +1,7 @@
 #include "LayoutCheck.h"
 
+#include "ShownText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractItemModel>
@@ -19,12 +21,14 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
@@ -84,6 +88,16 @@ bool reachable(const QWidget *w)
     return true;
 }
 
+// A text cut short with an ellipsis is whole in its tool tip.
+bool elidedWithToolTip(const QString &shown, const QString &toolTip)
+{
+    const int cut = shown.indexOf(QChar(0x2026));
+    if (cut < 0)
+        return false;
+    const QString whole = toolTipText(toolTip);
+    return whole.size() > shown.size() && whole.startsWith(shown.left(cut)) && whole.endsWith(shown.mid(cut + 1));
+}
+
 int textWidth(const QFontMetrics &fm, const QString &text)
 {
     int width = 0;
@@ -100,6 +114,8 @@ void checkLabel(const QLabel *label, QStringList &out)
         text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     if (text.isEmpty() || label->pixmap() || label->movie() || label->picture())
         return;
+    if (text.contains(QChar(0x2026)) && !elidedWithToolTip(text, label->toolTip()))
+        out << describe(label, text) + ": text cut short without the whole text in its tool tip";
     const QFontMetrics fm(label->font());
     QRect avail = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                   -label->margin());
@@ -163,16 +179,6 @@ void checkButton(const QAbstractButton *button, QStringList &out)
         out << describe(button, text)
                    + QString(": text needs %1 x %2, shows %3 x %4")
                          .arg(need).arg(fm.height()).arg(avail.width()).arg(avail.height());
-}
-
-// A text cut short with an ellipsis is whole in its tool tip.
-bool elidedWithToolTip(const QString &shown, const QString &toolTip)
-{
-    const int cut = shown.indexOf(QChar(0x2026));
-    if (cut < 0)
-        return false;
-    return toolTip.size() > shown.size() && toolTip.startsWith(shown.left(cut))
-           && toolTip.endsWith(shown.mid(cut + 1));
 }
 
 void checkCombo(const QComboBox *combo, QStringList &out)
@@ -270,7 +276,7 @@ void checkTable(const QTableView *table, QStringList &out)
             if (table->isRowHidden(row))
                 continue;
             const QModelIndex index = model->index(row, column);
-            const QString text = index.data().toString();
+            const QString text = shownText(table, index);
             if (text.isEmpty())
                 continue;
             QFont font = table->font();
@@ -280,7 +286,7 @@ void checkTable(const QTableView *table, QStringList &out)
             const int need = textWidth(QFontMetrics(font), text) + 2 * cellMargin;
             // The view cuts a long cell with an ellipsis; its tool tip shows it whole.
             if (need > size && table->textElideMode() != Qt::ElideNone
-                && index.data(Qt::ToolTipRole).toString() == text)
+                && toolTipText(index.data(Qt::ToolTipRole).toString()) == text)
                 continue;
             if (need > size)
                 out << describe(table, text)
@@ -354,6 +360,56 @@ void checkChart(const QGraphicsView *view, QStringList &out)
             out << describe(view, marker->label()) + ": legend entry out of sight";
 }
 
+// A tool tip is shown as a window of its own; one wider or higher than the
+// screen cannot be read whole. Only a tip whose text is long enough to
+// matter is shown, as the user would see it, and measured.
+void checkToolTip(QWidget *owner, const QString &toolTip, const QRect &screen, QStringList &out)
+{
+    const QString plain = toolTipText(toolTip);
+    if (plain.isEmpty() || textWidth(QFontMetrics(QToolTip::font()), plain) <= screen.width() / 2)
+        return;
+    QToolTip::showText(screen.center(), toolTip, owner);
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+            tip = w;
+    if (!tip) {
+        out << describe(owner, plain.left(40)) + ": tool tip not shown";
+        return;
+    }
+    const QSize size = tip->size();
+    QToolTip::hideText();
+    if (size.width() > screen.width() || size.height() > screen.height())
+        out << describe(owner, plain.left(40))
+                   + QString(": tool tip %1 x %2 larger than the screen %3 x %4")
+                         .arg(size.width()).arg(size.height()).arg(screen.width()).arg(screen.height());
+}
+
+void checkToolTips(QWidget *window, const QRect &screen, QStringList &out)
+{
+    QSet<QString> seen;
+    const auto check = [&](QWidget *owner, const QString &toolTip) {
+        if (!toolTip.isEmpty() && !seen.contains(toolTip)) {
+            seen.insert(toolTip);
+            checkToolTip(owner, toolTip, screen, out);
+        }
+    };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != window)
+            continue;
+        check(w, w->toolTip());
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                check(combo, combo->itemData(i, Qt::ToolTipRole).toString());
+        if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model()) {
+            const QAbstractItemModel *model = view->model();
+            for (int row = 0; row < qMin(model->rowCount(), 50); ++row)
+                for (int column = 0; column < model->columnCount(); ++column)
+                    check(view, model->index(row, column).data(Qt::ToolTipRole).toString());
+        }
+    }
+}
+
 } // namespace
 
 QRect frameOnScreen(const QWidget *window)
@@ -399,6 +455,7 @@ QStringList problems(QWidget *window)
                                       .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
                                       .arg(available.width()).arg(available.height());
     checkTitle(window, frame.width(), out);
+    checkToolTips(window, available, out);
 
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     for (QWidget *w : widgets) {

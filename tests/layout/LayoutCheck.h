@@ -3,8 +3,9 @@
 // screen, a control outside the visible part of its window (and not inside a
 // scroll area), a layout squeezed below its minimum, and labels, buttons,
 // check boxes, combo boxes, date fields, table headers and cells and chart
-// texts that show less than their whole text, and entries too narrow for a
-// short value.
+// texts that show less than their whole text (unless cut with an ellipsis
+// and whole in a tool tip), entries too narrow for a short value, and tool
+// tips larger than the screen.
 
 #include <QRect>
 #include <QStringList>

@@ -1,9 +1,12 @@
 // Every page of the main window and every dialog, in Chinese and in English,
 // on a 1024 x 700 screen under a window manager: each window fits the screen
 // with its frame, each control can be reached (by the window's own size or by
-// scrolling) and each text is shown whole. Dialogs are checked as a user opens
-// them, filled. The catalogues are the built ones, loaded by the main window
-// as the program loads them.
+// scrolling), each text is shown whole or cut with an ellipsis and whole in a
+// tool tip that fits the screen, and no text is in the other language (the
+// stored choices shown translated). Dialogs are checked as a user opens them,
+// filled; the main window also under a user with a very long name. Every
+// translatable text of the sources has its English text. The catalogues are
+// the built ones, loaded by the main window as the program loads them.
 
 #include "DataExportFixture.h"
 #include "LanguageCheck.h"
@@ -42,11 +45,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <functional>
@@ -133,15 +140,12 @@ QString longUserName()
     return QStringLiteral("W").repeated(300);
 }
 
-// Texts that are the same in both languages: the stored choices (levels,
-// states, languages, units, formats, modes, the instruments' names, phases)
-// and the data this test stores; Latin units and names of the Chinese program.
+// Texts that are the same in both languages: the languages' own names,
+// formats, the phases, and the data this test stores; Latin units and names
+// of the Chinese program.
 QStringList keptTexts()
 {
-    return {QStringLiteral("管理员"), QStringLiteral("主管"), QStringLiteral("操作员"), QStringLiteral("正常"),
-            QStringLiteral("锁定"), QStringLiteral("过期"), QStringLiteral("中文"), "English", "Word", "Excel",
-            "PDF", QStringLiteral("网络"), QStringLiteral("串口"), QStringLiteral("蓝牙"), QStringLiteral("油槽"),
-            QStringLiteral("标准"), QStringLiteral("内校"), QStringLiteral("手动"), QStringLiteral("均匀度校准"),
+    return {QStringLiteral("中文"), "English", "Word", "Excel", "PDF", QStringLiteral("均匀度校准"),
             QStringLiteral("升降温速率校准"), "Fluke", "Vantor", "min", "mbar", "alice",
             // the test's data
             QStringLiteral("某某生物仪器有限公司"), QStringLiteral("温度校准"), QStringLiteral("无"),
@@ -149,9 +153,35 @@ QStringList keptTexts()
             QStringLiteral("热敏电阻-2W"), QStringLiteral("标准程序"), QStringLiteral("出生城市？")};
 }
 
+// The stored choices: kept in the database as they stand, shown in the
+// program's language wherever a window lists them.
+QStringList storedChoices()
+{
+    return QStringList{QStringLiteral("管理员"), QStringLiteral("主管"), QStringLiteral("操作员"),
+                       QStringLiteral("正常"), QStringLiteral("锁定"), QStringLiteral("过期"),
+                       QStringLiteral("网络"), QStringLiteral("串口"), QStringLiteral("蓝牙"),
+                       QStringLiteral("油槽"), QStringLiteral("油槽-R"), QStringLiteral("手动"),
+                       QStringLiteral("标准"), QStringLiteral("内校"), QStringLiteral("（模拟）")}
+           + Tool::auditLogTypes();
+}
+
+// One row per language.
+void languageRows()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : kLanguages)
+        QTest::addRow("%s", language) << QString::fromUtf8(language);
+}
+
 bool isEnglish(const QString &language)
 {
     return language == QLatin1String("English");
+}
+
+// What a user could read in the wrong language on `window`.
+QStringList leftovers(QWidget *window, const QString &language)
+{
+    return LanguageCheck::leftovers(window, isEnglish(language), keptTexts(), storedChoices());
 }
 
 // The connection records the dialog is opened with, one per mode; the
@@ -258,15 +288,19 @@ private slots:
     void pageDialogs();
     void wellGridTitle_data();
     void wellGridTitle();
+    void longUserLoggedIn_data();
+    void longUserLoggedIn();
+    void everyTextTranslated();
 
 private:
-    void openWindow(const QString &language);
+    void openWindow(const QString &language, const QString &user = QStringLiteral("alice"));
     static bool settled(QWidget *window);
 
     std::unique_ptr<ScratchDatabase> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<PCR> m_window;
     QString m_language;
+    QString m_user;
 };
 
 void TestLayout::initTestCase()
@@ -338,14 +372,15 @@ bool TestLayout::settled(QWidget *window)
 
 // One main window per language, opened as the program opens it (its own
 // size, shown), so that it loads that language's catalogue itself.
-void TestLayout::openWindow(const QString &language)
+void TestLayout::openWindow(const QString &language, const QString &user)
 {
-    if (m_window && m_language == language)
+    if (m_window && m_language == language && m_user == user)
         return;
     m_window.reset();
     Tool::writeSetting("SystemSet/Language", language);
-    m_window = startLoggedIn(*m_db);
+    m_window = startLoggedIn(*m_db, user);
     m_language = language;
+    m_user = user;
     m_window->show();
     QVERIFY2(settled(m_window.get()), "the main window got no window manager's frame");
 }
@@ -371,15 +406,13 @@ void TestLayout::pages()
     QTest::qWait(1);
     saveShot(m_window.get(), QTest::currentDataTag());
     const QStringList problems = LayoutCheck::problems(m_window.get())
-                                 + LanguageCheck::leftovers(m_window.get(), isEnglish(language), keptTexts());
+                                 + leftovers(m_window.get(), language);
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
 }
 
 void TestLayout::runOpened_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : kLanguages)
-        QTest::addRow("%s", language) << QString::fromUtf8(language);
+    languageRows();
 }
 
 // The data browser with a run of 15 probes on its chart: every curve's
@@ -430,7 +463,7 @@ void TestLayout::dialogs()
     QVERIFY(settled(window.get()));
     saveShot(window.get(), QTest::currentDataTag());
     const QStringList problems = LayoutCheck::problems(window.get())
-                                 + LanguageCheck::leftovers(window.get(), isEnglish(language), keptTexts());
+                                 + leftovers(window.get(), language);
     window->close();
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
 }
@@ -495,7 +528,7 @@ void TestLayout::languageSwitch()
     QApplication::processEvents();
     saveShot(m_window.get(), QTest::currentDataTag());
     const QStringList problems = LayoutCheck::problems(m_window.get())
-                                 + LanguageCheck::leftovers(m_window.get(), isEnglish(to), keptTexts());
+                                 + leftovers(m_window.get(), to);
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
 }
 
@@ -579,7 +612,7 @@ void TestLayout::pageDialogs()
         QVERIFY(settled(dialog.get()));
         saveShot(dialog.get(), QTest::currentDataTag() + QStringLiteral(" ") + request.title);
         problems << LayoutCheck::problems(dialog.get())
-                 << LanguageCheck::leftovers(dialog.get(), isEnglish(language), keptTexts());
+                 << leftovers(dialog.get(), language);
         dialog->close();
     }
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
@@ -587,9 +620,7 @@ void TestLayout::pageDialogs()
 
 void TestLayout::wellGridTitle_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : kLanguages)
-        QTest::addRow("%s", language) << QString::fromUtf8(language);
+    languageRows();
 }
 
 // The window in which the wells are picked is titled in the program's
@@ -609,7 +640,93 @@ void TestLayout::wellGridTitle()
                 grid = w;
         return grid != nullptr;
     }, 2000));
-    const QStringList problems = LanguageCheck::leftovers(grid, isEnglish(language), keptTexts());
+    const QStringList problems = leftovers(grid, language);
+    QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
+}
+
+void TestLayout::longUserLoggedIn_data()
+{
+    languageRows();
+}
+
+// Logged in under a name far longer than the status bar: the name is cut
+// with an ellipsis and whole in a tool tip that fits the screen, and the
+// page title keeps its room.
+void TestLayout::longUserLoggedIn()
+{
+    QFETCH(QString, language);
+    openWindow(language, longUserName());
+    QVERIFY(m_window);
+    auto *user = m_window->findChild<QLabel *>(QStringLiteral("label_User"));
+    QVERIFY(user);
+    QVERIFY2(user->text().contains(QChar(0x2026)), qPrintable(user->text()));
+    for (int page : {0, 5, 6}) {
+        m_window->ChangeWidget(page);
+        QApplication::processEvents();
+        saveShot(m_window.get(), QTest::currentDataTag() + QStringLiteral(" long user page %1").arg(page));
+        const QStringList problems = LayoutCheck::problems(m_window.get()) + leftovers(m_window.get(), language);
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("page %1\n").arg(page) + problems.join('\n')));
+    }
+}
+
+// Every text the program marks for translation has an English one, so that
+// no message, title or label of the English program is left in Chinese,
+// whether or not a test above happens to open it. The texts are taken from
+// the sources as the catalogues are made; the English catalogue is the built
+// one.
+void TestLayout::everyTextTranslated()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString sources = dir.filePath(QStringLiteral("sources.ts"));
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(PCR_LUPDATE), {QStringLiteral("-silent"), QStringLiteral("-locations"),
+                                                 QStringLiteral("none"), QStringLiteral(PCR_PROGRAM_SOURCES),
+                                                 QStringLiteral("-ts"), sources});
+    QVERIFY2(lupdate.waitForFinished(120000), "lupdate did not finish");
+    QVERIFY2(lupdate.exitCode() == 0, lupdate.readAll().constData());
+
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral("pcr_en.qm")));
+    QFile file(sources);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    static const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    QString context;
+    QStringList problems;
+    int count = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+            continue;
+        }
+        if (xml.name() != QLatin1String("message"))
+            continue;
+        QString source;
+        QString comment;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("source"))
+                source = xml.readElementText();
+            else if (xml.name() == QLatin1String("comment"))
+                comment = xml.readElementText();
+            else
+                xml.skipCurrentElement();
+        }
+        ++count;
+        if (!source.contains(chinese))
+            continue;
+        const QString text = english.translate(context.toUtf8().constData(), source.toUtf8().constData(),
+                                               comment.isEmpty() ? nullptr : comment.toUtf8().constData());
+        if (text.isEmpty())
+            problems << QStringLiteral("%1: \"%2\" has no English text").arg(context, source);
+        else if (text.contains(chinese))
+            problems << QStringLiteral("%1: \"%2\" reads \"%3\" in English").arg(context, source, text);
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY2(count > 500, qPrintable(QString::number(count)));
     QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join('\n')));
 }
 

@@ -41,12 +41,6 @@ bool makeDatabase(const QString &file, const QString &user)
     return ok;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The user names in a backup, read on a connection of its own.
 QStringList usersIn(const QString &file)
 {
@@ -201,7 +195,7 @@ void TestBackup::tick()
     } else {
         QCOMPARE(stored, lastBackup);
         if (sameMinuteFile)
-            QCOMPARE(contents(target), QByteArray("earlier backup"));
+            QCOMPARE(fileContents(target), QByteArray("earlier backup"));
         else
             QVERIFY(QDir("backups").isEmpty());
     }

@@ -53,6 +53,11 @@ Locker::~Locker()
     release();
 }
 
+bool Locker::write(const QString &statement)
+{
+    return m_ok && QSqlQuery(QSqlDatabase::database(LockerConnection)).exec(statement);
+}
+
 bool Locker::release()
 {
     if (!QSqlDatabase::contains(LockerConnection))

@@ -73,6 +73,7 @@ private slots:
     void longNameKeepsColumnsInView();
     void searchByLevel();
     void deleteNothingTicked();
+    void deleteDeclined_data();
     void deleteDeclined();
     void deleteTwoWithOneFailing();
     void deleteRefusedWhenUsersCannotBeRead();
@@ -217,13 +218,26 @@ void TestAdminPages::deleteNothingTicked()
     QCOMPARE(m_dialogs->seen[0].title, QStringLiteral("警告"));
 }
 
+// No, or Return on the question: Enter never deletes.
+void TestAdminPages::deleteDeclined_data()
+{
+    QTest::addColumn<bool>("pressReturn");
+    QTest::newRow("No") << false;
+    QTest::newRow("Return") << true;
+}
+
 void TestAdminPages::deleteDeclined()
 {
+    QFETCH(bool, pressReturn);
     Admin page;
     page.rowCheckBox(3)->setChecked(true);
-    m_dialogs->pushButton(QMessageBox::No);
+    if (pressReturn)
+        m_dialogs->pushReturn();
+    else
+        m_dialogs->pushButton(QMessageBox::No);
     page.pt_Delete_clicked();
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("是否删除选中的用户?")});
+    QCOMPARE(m_dialogs->seen.first().defaultButton, QMessageBox::No);
     QCOMPARE(storedNames().size(), 6);
     QVERIFY(auditEntries().isEmpty());
 }

@@ -754,25 +754,9 @@ void TestAdminPages::editAuditedBeforeItsMessage()
     QVERIFY(!folder.isEmpty());
     const QDateTime killed = QDateTime::currentDateTime();
     const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
-    QString remarks;
-    QStringList entries;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed");
-        db.setDatabaseName(folder + "/PCR.db3");
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec("SELECT Remarks FROM UesrManagement WHERE Name = 'op1'") && query.next());
-        remarks = query.value(0).toString();
-        QVERIFY(query.exec("SELECT Time, Type, Details FROM AuditLog"));
-        while (query.next()) {
-            const QDateTime time = QDateTime::fromString(query.value(0).toString(), "yyyy-MM-dd hh:mm:ss.zzz");
-            QVERIFY2(time >= before.addSecs(-1) && time <= killed, qPrintable(query.value(0).toString()));
-            entries << query.value(1).toString() + '|' + query.value(2).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase("killed");
-    QCOMPARE(remarks, QStringLiteral("夜班"));
-    QCOMPARE(entries, QStringList{audit(82, "修改用户：op1")});
+    const QString file = folder + "/PCR.db3";
+    QCOMPARE(columnIn(file, "SELECT Remarks FROM UesrManagement WHERE Name = 'op1'"), QStringList{"夜班"});
+    QCOMPARE(auditEntriesWithin(file, before.addSecs(-1), killed), QStringList{audit(82, "修改用户：op1")});
 }
 
 // A list that cannot be read again keeps what it showed and says so, so

@@ -643,26 +643,9 @@ void TestSystemSet::restoreAuditedBeforeItsMessage()
     QVERIFY(!folder.isEmpty());
     const QDateTime killed = QDateTime::currentDateTime();
     const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
-    QStringList users;
-    QStringList entries;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed");
-        db.setDatabaseName(folder + "/PCR.db3");
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec("SELECT Name FROM UesrManagement"));
-        while (query.next())
-            users << query.value(0).toString();
-        QVERIFY(query.exec("SELECT Time, Type, Details FROM AuditLog"));
-        while (query.next()) {
-            const QDateTime time = QDateTime::fromString(query.value(0).toString(), "yyyy-MM-dd hh:mm:ss.zzz");
-            QVERIFY2(time >= before.addSecs(-1) && time <= killed, qPrintable(query.value(0).toString()));
-            entries << query.value(1).toString() + '|' + query.value(2).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase("killed");
-    QCOMPARE(users, QStringList{"restored"});
-    QCOMPARE(entries, QStringList{audit(3, "手动恢复数据。")});
+    const QString file = folder + "/PCR.db3";
+    QCOMPARE(columnIn(file, "SELECT Name FROM UesrManagement"), QStringList{"restored"});
+    QCOMPARE(auditEntriesWithin(file, before.addSecs(-1), killed), QStringList{audit(3, "手动恢复数据。")});
 }
 
 namespace {

@@ -59,14 +59,7 @@ void tst_EnterDeletesNothing::returnAfterTheViewer()
         QVERIFY(Tool::addStandardizer(probeFile("T-101", "probe")));
         window = std::make_unique<Standardizer>();
     } else {
-        Tool::Struct_CyclicFile file;
-        file.Number = "T-101";
-        file.Name = "cycle";
-        file.StepCount = "1";
-        file.Steps = "1";
-        file.Temperatures = "95";
-        file.Times = "10";
-        QVERIFY(Tool::addCyclicFile(file));
+        QVERIFY(Tool::addCyclicFile({"T-101", "cycle", "1", "2024-01-01 00:00:00", "1", "95", "10"}));
         window = std::make_unique<CyclicFile>();
     }
     for (QPushButton *button : window->findChildren<QPushButton *>())

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 
 namespace {
 const int kFirstRightColumn = 7;
@@ -26,6 +27,14 @@ Admin::Admin(QWidget *parent) : QWidget(parent), ui(new Ui::Admin)
     m_levels = UserRules::levelTexts();
     ui->setupUi(this);
     RegisterTable::setBackground(this);
+    // Above the list: said while the list could not be read, so that what it
+    // still shows is never taken for the users as they are now.
+    m_readFailed = new QLabel(this);
+    m_readFailed->setObjectName(QStringLiteral("label_ReadFailed"));
+    m_readFailed->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    m_readFailed->setWordWrap(true);
+    m_readFailed->hide();
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableWidget_List), m_readFailed);
     InitTable();
     UpdateTable();
 }
@@ -103,23 +112,27 @@ void Admin::ShowTable(QList<Tool::Struct_UesrManagement> users)
 
 void Admin::UpdateTable()
 {
-    ui->tableWidget_List->setRowCount(0);
-    const UserRules::Selection selection =
-        UserRules::visibleUsers(Tool::CurrentUser.Rights, Tool::CurrentUser.Name);
-    QList<Tool::Struct_UesrManagement> users;
-    if (Tool::queryUesrManagement(users, selection.statement, selection.values))
-        ShowTable(users);
+    showUsers(UserRules::visibleUsers(Tool::CurrentUser.Rights, Tool::CurrentUser.Name));
 }
 
 void Admin::pt_Search_clicked()
 {
     if (!UserRules::canSearch(Tool::CurrentUser.Rights))
         return;
-    const UserRules::Selection selection = UserRules::searchUsers(
-        Tool::CurrentUser.Rights, Tool::CurrentUser.Name, ui->lineEdit_DeviceName->text());
+    showUsers(UserRules::searchUsers(Tool::CurrentUser.Rights, Tool::CurrentUser.Name,
+                                     ui->lineEdit_DeviceName->text()));
+}
+
+void Admin::showUsers(const UserRules::Selection &selection)
+{
     QList<Tool::Struct_UesrManagement> users;
-    if (!Tool::queryUesrManagement(users, selection.statement, selection.values))
+    if (!Tool::queryUesrManagement(users, selection.statement, selection.values)) {
+        // An emptied list would read as "no users": it keeps what it showed.
+        m_readFailed->setText(tr("无法读取用户列表，列表显示的可能不是当前的用户！"));
+        m_readFailed->show();
         return;
+    }
+    m_readFailed->hide();
     ui->tableWidget_List->setRowCount(0);
     ShowTable(users);
 }
@@ -145,9 +158,12 @@ void Admin::pt_Delete_clicked()
     }
 
     // The checks below need every user: without them nothing is deleted.
+    const QString prefix = QStringLiteral("删除用户：");
     QList<Tool::Struct_UesrManagement> users;
     if (!Tool::getUesrManagement(users, QString())) {
-        Dialogs::information(this, m_warning, DatabaseTrouble::changeFailedText(tr("删除数据库失败!")));
+        const QString text = DatabaseTrouble::changeFailedText(tr("删除数据库失败!"));
+        Tool::SaveAuditOutcome(Tool::Audit::UserDelete, prefix + names.join(QLatin1Char(',')), false);
+        Dialogs::information(this, m_warning, text);
         return;
     }
     switch (UserRules::checkDelete(users, names, Tool::CurrentUser.Name, Clock::now())) {
@@ -174,7 +190,6 @@ void Admin::pt_Delete_clicked()
     }
     // Each user is audited by what became of him, at once: a user whose
     // delete failed is still there and must not read as deleted.
-    const QString prefix = QStringLiteral("删除用户：");
     if (!deleted.isEmpty())
         Tool::SaveAuditOutcome(Tool::Audit::UserDelete, prefix + deleted.join(QLatin1Char(',')), true);
     if (!failed.isEmpty())

@@ -3,12 +3,14 @@
 // rights; search by name, add, edit on a double-click, delete of the ticked
 // users. Never deletes the viewer himself or the last active administrator.
 
+#include "admin/UserRules.h"
 #include "core/Tool.h"
 
 #include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QTableWidget;
 
 namespace Ui {
@@ -39,9 +41,13 @@ public slots:
 
 private:
     QStringList selectedNames() const;
+    // Replaces the rows by the users of the selection; a failed read keeps
+    // them and says so above the list.
+    void showUsers(const UserRules::Selection &selection);
 
     Ui::Admin *ui;
     QStringList m_levels;
     QString m_information;
     QString m_warning;
+    QLabel *m_readFailed = nullptr;
 };

@@ -89,12 +89,12 @@ void AdminAdd::pt_OK_clicked()
         Dialogs::information(this, m_warning, tr("请输入正确的参数！"));
         return;
     }
+    const QString details = QStringLiteral("添加用户：") + m_user.Name;
     if (!Tool::addUesrManagement(m_user)) {
-        Dialogs::information(this, m_warning, DatabaseTrouble::changeFailedText(tr("添加数据失败!")));
+        UserDialog::tellFailed(this, m_warning, DatabaseTrouble::changeFailedText(tr("添加数据失败!")), Tool::Audit::UserAdd, details);
         return;
     }
-    UserDialog::finishStored(this, m_information, tr("添加数据成功!"), Tool::Audit::UserAdd,
-                             QStringLiteral("添加用户：") + m_user.Name);
+    UserDialog::finishStored(this, m_information, tr("添加数据成功!"), Tool::Audit::UserAdd, details);
 }
 
 void AdminAdd::pt_Jurisdiction_clicked()

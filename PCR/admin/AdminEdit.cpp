@@ -116,9 +116,11 @@ void AdminEdit::pt_OK_clicked()
         return;
     }
 
+    // The checks below need every user: without them nothing is changed.
+    const QString details = QStringLiteral("修改用户：") + m_user.Name;
     QList<Tool::Struct_UesrManagement> users;
     if (!Tool::getUesrManagement(users, QString())) {
-        Dialogs::information(this, m_warning, DatabaseTrouble::changeFailedText(tr("修改数据失败!")));
+        UserDialog::tellFailed(this, m_warning, DatabaseTrouble::changeFailedText(tr("修改数据失败!")), Tool::Audit::UserModify, details);
         return;
     }
     switch (UserRules::checkEdit(users, m_user, Tool::CurrentUser.Name, Clock::now())) {
@@ -133,11 +135,10 @@ void AdminEdit::pt_OK_clicked()
     }
 
     if (!Tool::modifyUesrManagement(m_user)) {
-        Dialogs::information(this, m_warning, DatabaseTrouble::changeFailedText(tr("修改数据失败!")));
+        UserDialog::tellFailed(this, m_warning, DatabaseTrouble::changeFailedText(tr("修改数据失败!")), Tool::Audit::UserModify, details);
         return;
     }
-    UserDialog::finishStored(this, m_information, tr("数据修改成功!"), Tool::Audit::UserModify,
-                             QStringLiteral("修改用户：") + m_user.Name);
+    UserDialog::finishStored(this, m_information, tr("数据修改成功!"), Tool::Audit::UserModify, details);
 }
 
 void AdminEdit::pt_Jurisdiction_clicked()

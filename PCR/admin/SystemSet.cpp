@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 
 namespace {
 const char *const Database = "PCR.db3";
@@ -217,24 +218,46 @@ void SystemSet::pt_Recovery_clicked()
     const QString database = QString::fromLatin1(Database);
     Backup::Error error = Backup::Error::None;
     const QString prepared = Backup::prepareRestore(chosen, database, &error);
-    if (!prepared.isEmpty()) {
-        // Writes may have been kept meanwhile (the file dialog runs the event
-        // loop): they belong to the database now in use.
-        if (busy()) {
-            QFile::remove(prepared);
-            Dialogs::information(this, m_information, busyText);
-            return;
-        }
-        emit sp_SQListClose_signals();
-        error = Backup::installRestore(prepared, database, Backup::safetyCopyName(database, Clock::now()));
-        emit sp_SQListOpen_signals();
-    }
-
-    switch (error) {
-    case Backup::Error::None:
-        Dialogs::information(this, m_information, tr("恢复成功！"));
-        Tool::SaveAuditLog(Tool::Audit::ManualRestore, QStringLiteral("手动恢复数据。"));
+    if (prepared.isEmpty()) {
+        tellRestoreRefused(error);
         return;
+    }
+    // Writes may have been kept meanwhile (the file dialog runs the event
+    // loop): they belong to the database now in use.
+    if (busy()) {
+        QFile::remove(prepared);
+        Dialogs::information(this, m_information, busyText);
+        return;
+    }
+    // Found out before anything is closed: another program that holds the
+    // database would lose its change, and keep the program from opening it.
+    if (Backup::canReplace(database) != Backup::Error::None) {
+        QFile::remove(prepared);
+        Dialogs::information(this, m_information, tr("恢复失败：数据库正被其他程序使用，数据库未改变，请稍后再试！"));
+        return;
+    }
+    emit sp_SQListClose_signals();
+    error = Backup::installRestore(prepared, database, Backup::safetyCopyName(database, Clock::now()));
+    // Whatever became of the restore, the working database is opened again.
+    emit sp_SQListOpen_signals();
+    const bool open = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen();
+    if (error == Backup::Error::None) {
+        // Written when the restore happened, into the restored database: an
+        // entry left for the message to close could be lost with the program.
+        Tool::SaveAuditLog(Tool::Audit::ManualRestore, QStringLiteral("手动恢复数据。"));
+        Dialogs::information(this, m_information,
+                             open ? tr("恢复成功！") : tr("恢复成功，但数据库未能打开，请重新启动程序！"));
+        return;
+    }
+    qWarning().noquote() << "restore not installed:" << int(error);
+    Dialogs::information(this, m_information,
+                         open ? tr("恢复失败：数据库未改变！")
+                              : tr("恢复失败：数据库未改变，但未能打开，请重新启动程序！"));
+}
+
+void SystemSet::tellRestoreRefused(Backup::Error error)
+{
+    switch (error) {
     case Backup::Error::NotReadable:
         Dialogs::information(this, m_information, tr("恢复失败：无法读取所选文件！"));
         return;

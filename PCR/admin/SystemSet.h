@@ -4,6 +4,7 @@
 // settings with the language. The main window closes and reopens the
 // database around a restore and switches the language on this page's signals.
 
+#include "core/Backup.h"
 #include "widgets/SettingsPage.h"
 
 #include <QDateTime>
@@ -61,6 +62,8 @@ private:
     // True while a worker, a backup or kept writes still use the database
     // now in use; writes what the sample store keeps first, if it can.
     bool busy() const;
+    // Why the chosen file cannot be restored, told before anything closed.
+    void tellRestoreRefused(Backup::Error error);
 
     Ui::SystemSet *ui;
     QString m_backupPath;

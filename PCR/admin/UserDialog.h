@@ -1,5 +1,6 @@
 #pragma once
-// What the add and edit dialogs do alike once a user record is stored.
+// What the add and edit dialogs do alike once a user record is stored, or
+// could not be.
 
 #include "core/Tool.h"
 
@@ -9,9 +10,14 @@ class QDialog;
 
 namespace UserDialog {
 
-// Confirms the stored record with `message`, writes the audit entry `code`
-// with `details`, and closes `dialog` as accepted.
+// Writes the audit entry `code` with `details` for the stored record, then
+// confirms it with `message` and closes `dialog` as accepted.
 void finishStored(QDialog *dialog, const QString &title, const QString &message, Tool::Audit::Code code,
                   const QString &details);
+
+// Audits the change that was tried as failed (entry `code` with `details`,
+// marked failed), then tells `message`; the dialog stays open.
+void tellFailed(QDialog *dialog, const QString &title, const QString &message, Tool::Audit::Code code,
+                const QString &details);
 
 } // namespace UserDialog

@@ -196,11 +196,7 @@ void Login::closeEvent(QCloseEvent *event)
 
 bool Login::findUser(const QString &name, Tool::Struct_UesrManagement &user) const
 {
-    QList<Tool::Struct_UesrManagement> users;
-    if (!Tool::getUesrManagement(users, name) || users.isEmpty())
-        return false;
-    user = users.first();
-    return true;
+    return Tool::findLoginUser(name, user) == Tool::UserLookup::Found;
 }
 
 // Consecutive failures 0 -> 1 -> 2 -> locked (and back to 0), counted on

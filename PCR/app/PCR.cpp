@@ -40,6 +40,7 @@
 #include <QLibraryInfo>
 #include <QSplashScreen>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -514,11 +515,19 @@ void PCR::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    Tool::SaveAuditLog(Tool::Audit::UserLogin, QStringLiteral("退出软件。"));
-    // The exit entry itself may have met a lock taken a moment ago.
-    if (!waiting && !SampleStore::instance().flush() && !confirmUnsavedLoss()) {
-        event->ignore();
-        return;
+    const QString exitEntry = QStringLiteral("退出软件。");
+    // The exit entry itself may meet a lock taken a moment ago. It is not
+    // left waiting while the loss question is open: written then, it would
+    // record an exit that a No calls off.
+    if (waiting) {
+        Tool::SaveAuditLog(Tool::Audit::UserLogin, exitEntry);
+    } else if (const quint64 kept = Tool::SaveWithdrawableAuditLog(Tool::Audit::UserLogin, exitEntry)) {
+        Tool::WithdrawAuditLog(kept);
+        if (!confirmUnsavedLoss()) {
+            event->ignore();
+            return;
+        }
+        Tool::SaveAuditLog(Tool::Audit::UserLogin, exitEntry);
     }
     event->accept();
     // Yes ends the program, also while a window of its own (the linearity
@@ -614,9 +623,25 @@ void PCR::showBackupTrouble()
     m_backupTroubleLabel->setVisible(!text.isEmpty());
 }
 
+namespace {
+
+// Whether another program holds the database's lock beyond the connection's
+// short wait.
+bool heldByAnother(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return false;
+    bool ok = false;
+    const int code = query.lastError().nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 5 || code == 6);   // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+} // namespace
+
 // Opens PCR.db3 on the default connection and makes sure it can be used; a
 // file that is not there is not created (the program creates no tables).
-bool PCR::openDatabase()
+bool PCR::openDatabase(bool heldIsOpen)
 {
     QString why;
     if (!QFileInfo::exists("PCR.db3")) {
@@ -625,10 +650,16 @@ bool PCR::openDatabase()
         m_db = QSqlDatabase::addDatabase("QSQLITE");
         m_db.setDatabaseName("PCR.db3");
         m_db.setConnectOptions(Tool::lockWaitOptions());
-        if (!m_db.open())
+        if (!m_db.open()) {
             why = m_db.lastError().text();
-        else
+        } else if (heldIsOpen && heldByAnother(m_db)) {
+            // The file that was open a moment ago: the pages say that they
+            // could not read, and read once it is free.
+            qWarning().noquote() << "PCR.db3 held by another program; opened without the check";
+            return true;
+        } else {
             Schema::check(m_db, &why);
+        }
     }
     if (why.isEmpty())
         return true;
@@ -650,6 +681,6 @@ void PCR::SQListOpen_slots()
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
-    if (!openDatabase())
+    if (!openDatabase(true))
         Dialogs::information(nullptr, m_warning, tr("打开数据库失败！"));
 }

@@ -72,7 +72,9 @@ private:
     void wireSettingsPage(QWidget *page);
     bool pageRunning() const;
     QAction *pageAction(int index) const;
-    bool openDatabase();
+    // heldIsOpen: a file that another program holds counts as opened (it is
+    // read once that program lets go); at the start it counts as a failure.
+    bool openDatabase(bool heldIsOpen = false);
     void loadTranslation(const QString &language);
     void takeTexts();
     // Asks whether to end the program although the sample store still holds

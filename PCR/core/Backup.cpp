@@ -234,24 +234,18 @@ bool hasUsableAdministrator(const QString &file, const QDateTime &now)
         names.addBindValue(LoginRules::administratorLevel());
         if (!names.exec())
             return false;
-        while (names.next()) {
-            // Judged as the login finds him: the first row of his name. A
-            // table that has lost its key may hold a name twice, and a usable
-            // second row would let in nobody.
-            QSqlQuery lookup(db);
-            lookup.setForwardOnly(true);
-            lookup.prepare(QStringLiteral(
-                "SELECT Name, Password, Rights, State, ExpirationDate FROM UesrManagement WHERE Name = ?"));
-            lookup.addBindValue(names.value(0));
-            if (!lookup.exec() || !lookup.next())
-                continue;
+        QStringList typed;
+        while (names.next())
+            typed << names.value(0).toString().trimmed();
+        typed.removeDuplicates();
+        // Each administrator judged on the row the login finds for his name,
+        // by the login's own lookup: a name held twice, a name with blanks
+        // around it, an index that changes the order of rows all count as
+        // they will at the login.
+        for (const QString &name : qAsConst(typed)) {
             Tool::Struct_UesrManagement user;
-            user.Name = lookup.value(0).toString();
-            user.Password = lookup.value(1).toString();
-            user.Rights = lookup.value(2).toString();
-            user.State = lookup.value(3).toString();
-            user.ExpirationDate = lookup.value(4).toString();
-            if (LoginRules::isUsableAdministrator(user, now))
+            if (Tool::findLoginUser(name, user, db.connectionName()) == Tool::UserLookup::Found
+                && LoginRules::isUsableAdministrator(user, now))
                 return true;
         }
         return false;
@@ -297,6 +291,34 @@ QString prepareRestore(const QString &chosen, const QString &database, Error *er
     return temporary;
 }
 
+namespace {
+
+// A journal beside the database: a change under way, or one cut off that
+// SQLite would play back into whatever file has the database's name.
+bool journalBeside(const QString &database)
+{
+    return QFileInfo::exists(database + QStringLiteral("-journal"))
+           || QFileInfo::exists(database + QStringLiteral("-wal"));
+}
+
+} // namespace
+
+Error canReplace(const QString &database)
+{
+    if (journalBeside(database))
+        return Error::DatabaseBusy;
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    if (!db.isOpen())
+        return Error::None;
+    // Granted only while no other connection reads or writes the file; a
+    // journal that a program cut off left is played back on the way.
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+        return Error::DatabaseBusy;
+    query.exec(QStringLiteral("ROLLBACK"));
+    return journalBeside(database) ? Error::DatabaseBusy : Error::None;
+}
+
 Error installRestore(const QString &prepared, const QString &database, const QString &safetyCopy)
 {
     auto fail = [&](Error error) {
@@ -305,8 +327,7 @@ Error installRestore(const QString &prepared, const QString &database, const QSt
     };
     // A journal left beside the closed database belongs to it; SQLite would
     // play it back into the restored file.
-    if (QFileInfo::exists(database + QStringLiteral("-journal"))
-        || QFileInfo::exists(database + QStringLiteral("-wal")))
+    if (journalBeside(database))
         return fail(Error::DatabaseBusy);
     if (QFileInfo::exists(database)) {
         if (QFileInfo::exists(safetyCopy))

@@ -42,8 +42,8 @@ Error copyDatabase(const QString &source, const QString &target);
 Error checkDatabaseFile(const QString &file);
 
 // Whether at least one administrator could log in to the database `file` at
-// `now` (LoginRules::isUsableAdministrator), judged on the row the login
-// finds under his name (the first, should the name be held twice).
+// `now` (LoginRules::isUsableAdministrator), judged on the row that the
+// login's own lookup (Tool::findLoginUser) finds under his name.
 bool hasUsableAdministrator(const QString &file, const QDateTime &now);
 
 // First half of a restore, while the database is still open: copies the
@@ -54,6 +54,15 @@ bool hasUsableAdministrator(const QString &file, const QDateTime &now);
 // temporary file, or an empty text with *error set (nothing is left behind
 // then).
 QString prepareRestore(const QString &chosen, const QString &database, Error *error);
+
+// Between the halves, while the database is still open on the program's
+// connection: whether it can be replaced now. No other program may hold it
+// or have a change of its own under way (its journal beside the file): the
+// rename would take the database from under that change, and the program
+// could not open the file again while the other holds it. Found out with the
+// connection's short wait for a lock; nothing is changed. DatabaseBusy when
+// it cannot.
+Error canReplace(const QString &database);
 
 // Second half, with the database closed: an owner-only safety copy of
 // `database` to `safetyCopy`, then the prepared file replaces `database` in one rename. On

@@ -143,9 +143,22 @@ SampleStore::Outcome SampleStore::addWrite(const QString &run, std::function<boo
     return add({run, std::move(write), Kind::Write});
 }
 
-SampleStore::Outcome SampleStore::addAuditEntry(std::function<bool()> write)
+SampleStore::Outcome SampleStore::addAuditEntry(std::function<bool()> write, quint64 *id)
 {
-    return add({QString(), std::move(write), Kind::Audit});
+    const Outcome outcome = add({QString(), std::move(write), Kind::Audit});
+    if (id)
+        *id = m_lastId;
+    return outcome;
+}
+
+bool SampleStore::withdraw(quint64 id)
+{
+    const auto entry = std::find_if(m_queue.begin(), m_queue.end(),
+                                    [id](const Entry &e) { return e.id == id && e.kind == Kind::Audit; });
+    if (entry == m_queue.end())
+        return false;
+    m_queue.erase(entry);
+    return true;
 }
 
 SampleStore::Outcome SampleStore::add(Entry entry)

@@ -47,8 +47,13 @@ public:
     // The function runs on the GUI thread inside the store's transaction and
     // returns whether its statements succeeded.
     Outcome addWrite(const QString &run, std::function<bool()> write);
-    // An audit entry: in order with everything else, never discarded.
-    Outcome addAuditEntry(std::function<bool()> write);
+    // An audit entry: in order with everything else, never discarded. *id,
+    // when given, names it for withdraw().
+    Outcome addAuditEntry(std::function<bool()> write, quint64 *id = nullptr);
+    // Takes back an audit entry that is still kept, for an operation that did
+    // not happen after all (an exit called off at the loss question). False
+    // when it is not kept any more: written, or refused.
+    bool withdraw(quint64 id);
     // Drops every kept write of run and deletes its stored samples behind
     // everything taken before; the deletion is kept and retried like any
     // write. The outcome is the deletion's.

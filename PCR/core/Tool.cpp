@@ -807,6 +807,40 @@ bool getUesrManagement(QList<Struct_UesrManagement> &list, QString Name)
     return selectInto(list, statement, values, "查询UesrManagement失败！", userFromRow);
 }
 
+UserLookup findLoginUser(const QString &typed, Struct_UesrManagement &user, const QString &connection)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty())
+        return UserLookup::NotFound;
+    const bool program = connection.isEmpty();
+    QSqlQuery query(program ? QSqlDatabase::database()
+                            : QSqlDatabase::database(connection, false));
+    query.setForwardOnly(true);
+    // Every name that holds the typed one, in the order stored; which of them
+    // match is judged below, by the same trimming as the typed name's.
+    const QString statement =
+        QStringLiteral("SELECT %1 FROM UesrManagement WHERE instr(Name, ?) > 0 ORDER BY rowid").arg(userColumns());
+    if (!run(query, statement, {name})) {
+        if (program)
+            readFailed("查询UesrManagement失败！");
+        else
+            qWarning().noquote() << QStringLiteral("查询UesrManagement失败！") << g_lastFailure.text();
+        return UserLookup::Failed;
+    }
+    bool found = false;
+    while (query.next()) {
+        const QString stored = query.value(0).toString();
+        if (stored.trimmed() != name)
+            continue;
+        if (!found || stored == name)
+            user = userFromRow(query);
+        found = true;
+        if (stored == name)
+            break;
+    }
+    return found ? UserLookup::Found : UserLookup::NotFound;
+}
+
 bool getDataSheet(QString Name, QStringList &list)
 {
     QSqlQuery query;

@@ -271,6 +271,16 @@ bool getStandardizerName(QList<Struct_Standardizer> &list, QString Name);
 bool getUesrManagement(QList<Struct_UesrManagement> &list, QString Name);
 bool getDataSheet(QString Name, QStringList &list);
 
+// The account that a typed user name logs in to: the one lookup of the
+// login, the restore's check of a file and pcr-initdb --recover, so that
+// they never disagree. Blanks at either end of the typed name and of the
+// stored names do not count; of several stored names that match (a table
+// that has lost its key, or names differing only in such blanks) the one
+// that is exactly the typed name wins, then the one stored first. An empty
+// name finds nobody. On the connection named, the program's by default.
+enum class UserLookup { Found, NotFound, Failed };
+UserLookup findLoginUser(const QString &typed, Struct_UesrManagement &user, const QString &connection = QString());
+
 bool queryCalibration(QList<Struct_Calibration> &list, QString statement, QVariantList values);
 bool queryCalibrationData(QList<Struct_CalibrationData> &list, QString statement, QVariantList values);
 bool queryCyclicFile(QList<Struct_CyclicFile> &list, QString statement, QVariantList values);
@@ -383,6 +393,13 @@ void SaveAuditLog(Audit::Code code, QString details);
 // detail it would have had marked as failed, so that the trail never reads as
 // if it had been done.
 void SaveAuditOutcome(Audit::Code code, const QString &details, bool done);
+// An entry for an operation that may still be called off while the entry
+// waits for the database (the exit's, until the program really ends).
+// Returns 0 when the entry is not kept any more, else the ticket with which
+// WithdrawAuditLog takes it back.
+quint64 SaveWithdrawableAuditLog(Audit::Code code, const QString &details);
+// False when the entry has been written meanwhile.
+bool WithdrawAuditLog(quint64 ticket);
 
 struct RightEntry {
     const char *label;                       // the Chinese name pages ask for

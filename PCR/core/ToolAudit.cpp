@@ -82,19 +82,42 @@ void SaveAuditOutcome(Audit::Code code, const QString &details, bool done)
     SaveAuditLog(code, done ? details : details + QStringLiteral("（失败）"));
 }
 
-void SaveAuditLog(Audit::Code code, QString details)
+namespace {
+
+SampleStore::Outcome saveEntry(Audit::Code code, const QString &details, quint64 *ticket)
 {
     // Time and operator are those of the operation, also when the entry has
     // to wait for the database.
     const QVariantList values{QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
                               CurrentUser.Name, getAuditLogType(code), details};
-    const auto outcome = SampleStore::instance().addAuditEntry([values] {
-        return detail::execute(QStringLiteral("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)"),
-                               values);
-    });
+    const auto outcome = SampleStore::instance().addAuditEntry(
+        [values] {
+            return detail::execute(
+                QStringLiteral("INSERT INTO AuditLog (Time, Operator, Type, Details) VALUES (?, ?, ?, ?)"), values);
+        },
+        ticket);
     if (outcome != SampleStore::Outcome::Stored)
         qDebug().noquote() << QStringLiteral("添加数据失败！")
                            << (outcome == SampleStore::Outcome::Kept ? "(kept, written later)" : "(refused)");
+    return outcome;
+}
+
+} // namespace
+
+void SaveAuditLog(Audit::Code code, QString details)
+{
+    saveEntry(code, details, nullptr);
+}
+
+quint64 SaveWithdrawableAuditLog(Audit::Code code, const QString &details)
+{
+    quint64 ticket = 0;
+    return saveEntry(code, details, &ticket) == SampleStore::Outcome::Kept ? ticket : 0;
+}
+
+bool WithdrawAuditLog(quint64 ticket)
+{
+    return ticket != 0 && SampleStore::instance().withdraw(ticket);
 }
 
 const QList<RightEntry> &rightsList()

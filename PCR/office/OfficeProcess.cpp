@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 #include <QUuid>
 
@@ -24,6 +25,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -63,11 +65,15 @@ protected:
     void setupChildProcess() override { ::setsid(); }
 };
 
+// The lines it is sent before the program goes are the office's own pipes,
+// which a killed office leaves behind; they go after the office.
 const char *const GuardianScript =
     "trap '' HUP INT QUIT TERM\n"
-    "read -r _\n"
+    "while IFS= read -r pipe; do set -- \"$@\" \"$pipe\"; done\n"
     "kill -KILL -\"$1\" 2>/dev/null\n"
-    "rm -rf -- \"$2\"\n";
+    "rm -rf -- \"$2\"\n"
+    "shift 2\n"
+    "for pipe; do if [ -S \"$pipe\" ]; then rm -f -- \"$pipe\"; fi; done\n";
 
 // Every office process carries the name of its profile folder in its
 // environment (inherited by whatever it starts), so that a later program can
@@ -183,6 +189,94 @@ int removeDeadPipes(const QString &folder)
         }
     }
     return removed;
+}
+
+// The office's own pipes (its single-instance pipe among them) as found when
+// it started, one path a line, in its profile folder: the next start
+// removes them when a dead program left them.
+const char *const PipesList = "pcr-office-pipes";
+
+// A socket of this user named like an office pipe, in a folder where the
+// office makes them.
+bool isOfficePipeOfOurs(const QString &path)
+{
+    const QFileInfo info(path);
+    bool inPipeFolder = false;
+    for (const char *folder : PipeFolders)
+        inPipeFolder = inPipeFolder || info.absolutePath() == QLatin1String(folder);
+    if (!inPipeFolder || !info.fileName().startsWith(QStringLiteral("OSL_PIPE_%1_").arg(::getuid())))
+        return false;
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode)
+           && status.st_uid == ::getuid();
+}
+
+// The kernel's Unix sockets that are bound to a path: inode and path.
+QList<QPair<QByteArray, QString>> boundSockets()
+{
+    QList<QPair<QByteArray, QString>> found;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return found;
+    table.readLine();   // the heading
+    while (!table.atEnd()) {
+        // Num RefCount Protocol Flags Type St Inode Path
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() >= 8)
+            found.append({fields.at(6), QFile::decodeName(fields.at(7))});
+    }
+    return found;
+}
+
+// Whether a living process still has a socket bound to the path.
+bool boundByAnyone(const QString &path)
+{
+    const QList<QPair<QByteArray, QString>> sockets = boundSockets();
+    return std::any_of(sockets.begin(), sockets.end(),
+                       [&path](const QPair<QByteArray, QString> &socket) { return socket.second == path; });
+}
+
+// The pipes that the processes working in the profile have bound.
+QStringList pipesBoundBy(const QString &profileName)
+{
+    QSet<QByteArray> inodes;
+    for (qint64 pid : processesOf(profileName)) {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            // "socket:[inode]"; Qt would take it for a relative path.
+            char link[64];
+            const ssize_t size = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), link, sizeof link);
+            const QByteArray target(link, size > 0 ? int(size) : 0);
+            if (target.startsWith("socket:[") && target.endsWith(']'))
+                inodes.insert(target.mid(8, target.size() - 9));
+        }
+    }
+    QStringList pipes;
+    for (const auto &socket : boundSockets()) {
+        if (inodes.contains(socket.first) && isOfficePipeOfOurs(socket.second) && !pipes.contains(socket.second))
+            pipes << socket.second;
+    }
+    return pipes;
+}
+
+// Removes the pipes of an office that is gone; only office pipes of ours
+// that no living process has bound.
+void removeOfficePipes(const QStringList &pipes)
+{
+    for (const QString &pipe : pipes) {
+        if (!isOfficePipeOfOurs(pipe) || boundByAnyone(pipe))
+            continue;
+        if (QFile::remove(pipe))
+            qInfo().noquote() << "removed the pipe of an office that is gone:" << pipe;
+    }
+}
+
+QStringList listedPipes(const QString &profile)
+{
+    QFile list(QDir(profile).filePath(QLatin1String(PipesList)));
+    if (!list.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // Kills the processes working in a dead program's profile, with their
@@ -319,6 +413,7 @@ struct OfficeProcess::Private {
     OfficeGuardian *guardian = nullptr;
     qint64 group = 0;
     QString profileDir;
+    QStringList pipes;   // the office's own, found when it started
     int starts = 0;
     QString lastError;
     Reference<frame::XDesktop2> desktop;
@@ -332,6 +427,7 @@ struct OfficeProcess::Private {
     bool start();
     void startGuardian();
     void stopGuardian();
+    void notePipes();
     bool answers();
     void stop(bool polite);
 };
@@ -446,6 +542,7 @@ int OfficeProcess::removeLeftovers(const QString &folder)
             qWarning().noquote() << "office processes of a dead program do not end; left:" << profile;
             continue;
         }
+        removeOfficePipes(listedPipes(profile));
         if (QDir(profile).removeRecursively()) {
             qInfo().noquote() << "removed the office left by a dead program:" << profile;
             ++removed;
@@ -563,6 +660,7 @@ bool OfficeProcess::Private::start()
         return false;
     }
     qDebug() << "office process" << group << "ready after" << clock.elapsed() << "ms";
+    notePipes();
     return true;
 }
 
@@ -581,6 +679,25 @@ void OfficeProcess::Private::startGuardian()
         qWarning() << "office guardian not started:" << guardian->errorString();
         delete guardian;
         guardian = nullptr;
+    }
+}
+
+// The office's own pipes are left behind when it is killed: the guardian
+// removes them after a killed program, the profile lists them for the next
+// start, and stop() removes them after an office it ended.
+void OfficeProcess::Private::notePipes()
+{
+    pipes = pipesBoundBy(QFileInfo(profileDir).fileName());
+    if (pipes.isEmpty())
+        return;
+    QSaveFile list(QDir(profileDir).filePath(QLatin1String(PipesList)));
+    if (list.open(QIODevice::WriteOnly)) {
+        list.write(QFile::encodeName(pipes.join(QLatin1Char('\n'))) + '\n');
+        list.commit();
+    }
+    if (guardian) {
+        guardian->write(QFile::encodeName(pipes.join(QLatin1Char('\n'))) + '\n');
+        guardian->waitForBytesWritten(3000);
     }
 }
 
@@ -623,6 +740,8 @@ void OfficeProcess::Private::stop(bool polite)
         process = nullptr;
     }
     group = 0;
+    removeOfficePipes(pipes);
+    pipes.clear();
     // A replaced office leaves its profile to the next one (a faster start);
     // the program's end takes it away.
     if (polite && !profileDir.isEmpty()) {

@@ -374,7 +374,7 @@ bool Thermistor::prepareRun(ProbeRunKind kind)
     if (calibration && decision != ResumeDecision::NewOwner && m_Progress.unsavedFit
         && Dialogs::question(this, m_InfoTitle,
                              tr("通道文件“%1”的校准已完成，系数尚未保存，是否保存系数?").arg(m_Standardizer.Name),
-                             QMessageBox::Yes | QMessageBox::No)
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                == QMessageBox::Yes) {
         storeFit(m_Standardizer);
         return false;

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QPalette>
@@ -24,6 +26,14 @@ RegisterTable::RegisterTable(QTableWidget *table, const QStringList &headers, in
     TableColumns::keepRowsInView(m_table);
     // Whole headers also before the first fill.
     finishFill();
+    // Enter in a window with a list clicks no button: closing a viewer with
+    // Esc and pressing Enter must never reach 删除.
+    if (auto *dialog = qobject_cast<QDialog *>(m_table->window())) {
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
+    }
 }
 
 void RegisterTable::clear()
@@ -149,9 +159,9 @@ RegisterTable::DeleteResult RegisterTable::confirmDelete(const Delete &request)
     }
     const QMessageBox::StandardButton answer = request.questionBox
         ? Dialogs::question(request.questionParent, request.questionTitle, request.questionText,
-                            QMessageBox::Yes | QMessageBox::No)
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         : Dialogs::information(request.questionParent, request.questionTitle, request.questionText,
-                               QMessageBox::Yes | QMessageBox::No);
+                               QMessageBox::Yes | QMessageBox::No);   // No is the default here too
     if (answer != QMessageBox::Yes)
         return DeleteResult::Declined;
 

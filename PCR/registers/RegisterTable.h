@@ -22,7 +22,8 @@ class RegisterTable
 {
 public:
     // Sets the headers and the common behaviour: no row header, not
-    // editable, a click selects the whole row.
+    // editable, a click selects the whole row; in a dialog, no button is the
+    // default, so Enter clicks none.
     RegisterTable(QTableWidget *table, const QStringList &headers, int keyColumn = 0);
 
     QTableWidget *widget() const { return m_table; }

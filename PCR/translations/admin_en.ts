@@ -4,6 +4,10 @@
 <context>
     <name>Admin</name>
     <message>
+        <source>无法读取用户列表，列表显示的可能不是当前的用户！</source>
+        <translation>The user list could not be read; it may not show the users as they are now!</translation>
+    </message>
+    <message>
         <source>false</source>
         <translation>No</translation>
     </message>
@@ -705,6 +709,22 @@
     <message>
         <source>恢复失败！</source>
         <translation>Restore failed!</translation>
+    </message>
+    <message>
+        <source>恢复失败：数据库正被其他程序使用，数据库未改变，请稍后再试！</source>
+        <translation>Restore failed: another program is using the database; the database is unchanged. Please try again later!</translation>
+    </message>
+    <message>
+        <source>恢复成功，但数据库未能打开，请重新启动程序！</source>
+        <translation>Restore done, but the database could not be opened. Please restart the program!</translation>
+    </message>
+    <message>
+        <source>恢复失败：数据库未改变！</source>
+        <translation>Restore failed: the database is unchanged!</translation>
+    </message>
+    <message>
+        <source>恢复失败：数据库未改变，但未能打开，请重新启动程序！</source>
+        <translation>Restore failed: the database is unchanged, but it could not be opened. Please restart the program!</translation>
     </message>
     <message>
         <source>设置成功！</source>

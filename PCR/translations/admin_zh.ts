@@ -4,6 +4,10 @@
 <context>
     <name>Admin</name>
     <message>
+        <source>无法读取用户列表，列表显示的可能不是当前的用户！</source>
+        <translation>无法读取用户列表，列表显示的可能不是当前的用户！</translation>
+    </message>
+    <message>
         <source>false</source>
         <translation>否</translation>
     </message>
@@ -705,6 +709,22 @@
     <message>
         <source>恢复失败！</source>
         <translation>恢复失败！</translation>
+    </message>
+    <message>
+        <source>恢复失败：数据库正被其他程序使用，数据库未改变，请稍后再试！</source>
+        <translation>恢复失败：数据库正被其他程序使用，数据库未改变，请稍后再试！</translation>
+    </message>
+    <message>
+        <source>恢复成功，但数据库未能打开，请重新启动程序！</source>
+        <translation>恢复成功，但数据库未能打开，请重新启动程序！</translation>
+    </message>
+    <message>
+        <source>恢复失败：数据库未改变！</source>
+        <translation>恢复失败：数据库未改变！</translation>
+    </message>
+    <message>
+        <source>恢复失败：数据库未改变，但未能打开，请重新启动程序！</source>
+        <translation>恢复失败：数据库未改变，但未能打开，请重新启动程序！</translation>
     </message>
     <message>
         <source>设置成功！</source>

@@ -42,8 +42,20 @@ QMessageBox::Icon iconOf(Request::Kind kind)
     }
 }
 
-QMessageBox::StandardButton message(QWidget *parent, const Request &request)
+// A box that asks Yes or No and names no default of its own answers No to
+// Enter: Yes is the answer that acts (deletes, replaces, drops), and a key
+// pressed for something else must never do that. Qt would pick Yes.
+Request withSafeDefault(Request request)
 {
+    if (request.defaultButton == QMessageBox::NoButton && request.buttons.testFlag(QMessageBox::Yes)
+        && request.buttons.testFlag(QMessageBox::No))
+        request.defaultButton = QMessageBox::No;
+    return request;
+}
+
+QMessageBox::StandardButton message(QWidget *parent, const Request &asked)
+{
+    const Request request = withSafeDefault(asked);
     if (g_backend)
         return ask(request).button;
     std::unique_ptr<QDialog> box = build(parent, request);

@@ -17,7 +17,8 @@ QMessageBox::StandardButton information(QWidget *parent, const QString &title, c
 QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 // defaultButton: the answer that Enter gives; where one answer loses data,
-// the default is the other.
+// the default is the other. Any box offering Yes and No without a default of
+// its caller's gives No to Enter.
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                      QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

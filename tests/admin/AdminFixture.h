@@ -5,7 +5,9 @@
 #include "core/Tool.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -116,6 +118,39 @@ inline void whenModal(std::function<void(QDialog *)> act)
             dialog->reject();
     });
     poll->start();
+}
+
+// The first column of the rows a statement selects in the database `file`
+// (that of a program killed at a chosen moment), on a connection of its own.
+inline QStringList columnIn(const QString &file, const QString &statement)
+{
+    QStringList values;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("left behind"));
+        db.setDatabaseName(file);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(statement)) {
+            while (query.next())
+                values << query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("left behind"));
+    return values;
+}
+
+// The audit entries in the database `file` as "Type|Details"; an entry whose
+// time is not within [from, to] (the time of its operation) is marked so.
+inline QStringList auditEntriesWithin(const QString &file, const QDateTime &from, const QDateTime &to)
+{
+    QStringList entries;
+    for (const QString &row : columnIn(file, QStringLiteral("SELECT Time || '|' || Type || '|' || Details "
+                                                            "FROM AuditLog"))) {
+        const QDateTime time = QDateTime::fromString(row.section('|', 0, 0), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        const QString entry = row.section('|', 1);
+        entries << (time >= from && time <= to ? entry : QStringLiteral("at %1: %2").arg(row.section('|', 0, 0), entry));
+    }
+    return entries;
 }
 
 } // namespace AdminFixture

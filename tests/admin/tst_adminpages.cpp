@@ -10,9 +10,13 @@
 #include "admin/AdminAdd.h"
 #include "admin/AdminEdit.h"
 #include "admin/Jurisdiction.h"
+#include "core/SampleStore.h"
+#include "Child.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +74,7 @@ private slots:
     void longNameKeepsColumnsInView();
     void searchByLevel();
     void deleteNothingTicked();
+    void deleteDeclined_data();
     void deleteDeclined();
     void deleteTwoWithOneFailing();
     void deleteRefusedWhenUsersCannotBeRead();
@@ -94,6 +100,10 @@ private slots:
     void editUnknownLevelBecomesLeast();
     void editRefusals_data();
     void editRefusals();
+    void editFailuresAudited_data();
+    void editFailuresAudited();
+    void editAuditedBeforeItsMessage();
+    void listKeepsItsRowsWhenUnreadable();
 
     void jurisdictionBoxes_data();
     void jurisdictionBoxes();
@@ -209,13 +219,26 @@ void TestAdminPages::deleteNothingTicked()
     QCOMPARE(m_dialogs->seen[0].title, QStringLiteral("警告"));
 }
 
+// No, or Return on the question: Enter never deletes.
+void TestAdminPages::deleteDeclined_data()
+{
+    QTest::addColumn<bool>("pressReturn");
+    QTest::newRow("No") << false;
+    QTest::newRow("Return") << true;
+}
+
 void TestAdminPages::deleteDeclined()
 {
+    QFETCH(bool, pressReturn);
     Admin page;
     page.rowCheckBox(3)->setChecked(true);
-    m_dialogs->pushButton(QMessageBox::No);
+    if (pressReturn)
+        m_dialogs->pushReturn();
+    else
+        m_dialogs->pushButton(QMessageBox::No);
     page.pt_Delete_clicked();
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("是否删除选中的用户?")});
+    QCOMPARE(m_dialogs->seen.first().defaultButton, QMessageBox::No);
     QCOMPARE(storedNames().size(), 6);
     QVERIFY(auditEntries().isEmpty());
 }
@@ -346,7 +369,9 @@ void TestAdminPages::deleteRefusedWhenUsersCannotBeRead()
     // Why it failed, and that nothing was deleted.
     QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("数据库被其他程序占用，未做任何修改，请稍后再试！")});
     QCOMPARE(storedNames().size(), 7);
-    QVERIFY(auditEntries().isEmpty());
+    // The delete was tried: its entry, marked failed, waited for the lock.
+    QVERIFY(SampleStore::instance().flush());
+    QCOMPARE(auditEntries(), QStringList{audit(83, "删除用户：admin2（失败）")});
 }
 
 void TestAdminPages::addRoundTripThroughPage()
@@ -458,7 +483,9 @@ void TestAdminPages::addMissingField()
     dialog.pt_OK_clicked();
     QCOMPARE(m_dialogs->texts(),
              QStringList{result ? QStringLiteral("请输入正确的参数！") : QStringLiteral("添加数据失败!")});
-    QVERIFY(auditEntries().isEmpty());
+    // A form refused writes nothing; an insert tried and refused is audited
+    // as failed.
+    QCOMPARE(auditEntries(), result ? QStringList{} : QStringList{audit(81, "添加用户：op1（失败）")});
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
@@ -684,5 +711,119 @@ void TestAdminPages::jurisdictionClosedSendsNothing()
     QVERIFY(dialog.workingRecord().SQLBackups);
 }
 
-QTEST_MAIN(TestAdminPages)
+// The change cannot be made (the user has gone meanwhile) or the users the
+// checks need cannot be read (another program holds the database): the
+// change was tried, and the trail says that it failed.
+void TestAdminPages::editFailuresAudited_data()
+{
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("user gone meanwhile") << true;
+    QTest::newRow("users unreadable") << false;
+}
+
+void TestAdminPages::editFailuresAudited()
+{
+    QFETCH(bool, gone);
+    AdminEdit dialog;
+    dialog.SetData(QStringLiteral("管理员"), stored("op1"));
+    child<QLineEdit>(&dialog, "lineEdit_Remarks")->setText(QStringLiteral("夜班"));
+    if (gone)
+        exec("DELETE FROM UesrManagement WHERE Name = 'op1'");
+    if (!gone) {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        other.setDatabaseName(QSqlDatabase::database().databaseName());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+        m_dialogs->onRequest = [](const Dialogs::Request &) {
+            QSqlQuery(QSqlDatabase::database("reader")).exec("COMMIT");
+        };
+    }
+    dialog.pt_OK_clicked();
+    if (!gone)
+        QSqlDatabase::removeDatabase("reader");
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("修改数据失败!")});
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(SampleStore::instance().flush());
+    QCOMPARE(auditEntries(), QStringList{audit(82, "修改用户：op1（失败）")});
+}
+
+// Killed while "数据修改成功!" is shown: the change is made and its entry is
+// there, with the time of the change.
+void TestAdminPages::editAuditedBeforeItsMessage()
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const QString folder = killChildAtItsMoment("ADMIN_KILL_CHILD", "edit", 120000);
+    QVERIFY(!folder.isEmpty());
+    const QDateTime killed = QDateTime::currentDateTime();
+    const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
+    const QString file = folder + "/PCR.db3";
+    QCOMPARE(columnIn(file, "SELECT Remarks FROM UesrManagement WHERE Name = 'op1'"), QStringList{"夜班"});
+    QCOMPARE(auditEntriesWithin(file, before.addSecs(-1), killed), QStringList{audit(82, "修改用户：op1")});
+}
+
+// A list that cannot be read again keeps what it showed and says so, so
+// that it is never taken for the users as they are; the next read that
+// succeeds takes the notice away.
+void TestAdminPages::listKeepsItsRowsWhenUnreadable()
+{
+    Admin page;
+    const QStringList shown = names(page.table());
+    QCOMPARE(shown.size(), 6);
+    auto *notice = child<QLabel>(&page, "label_ReadFailed");
+    QVERIFY(notice->isHidden());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        other.setDatabaseName(QSqlDatabase::database().databaseName());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+        page.UpdateTable();
+        QCOMPARE(names(page.table()), shown);
+        QVERIFY(!notice->isHidden());
+        QCOMPARE(notice->text(), QStringLiteral("无法读取用户列表，列表显示的可能不是当前的用户！"));
+        page.pt_Search_clicked();
+        QCOMPARE(names(page.table()), shown);
+        QVERIFY(QSqlQuery(other).exec("COMMIT"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+    exec("DELETE FROM UesrManagement WHERE Name = 'guest'");
+    page.UpdateTable();
+    QVERIFY(notice->isHidden());
+    QCOMPARE(names(page.table()).size(), 5);
+}
+
+namespace {
+
+// The child of editAuditedBeforeItsMessage: saves an edit and is killed
+// while the success message is shown.
+int runKilledAtEditMessage()
+{
+    ScratchDatabase db;
+    for (const auto &u : {user("admin", "管理员"), user("op1", "操作员")})
+        insert(u);
+    logIn(user("admin", "管理员"));
+    ScriptedDialogs dialogs;
+    dialogs.onRequest = [&db](const Dialogs::Request &request) {
+        if (request.text == QStringLiteral("数据修改成功!"))
+            waitForKill(db.path());
+    };
+    AdminEdit dialog;
+    dialog.SetData(QStringLiteral("管理员"), stored("op1"));
+    dialog.findChild<QLineEdit *>("lineEdit_Remarks")->setText(QStringLiteral("夜班"));
+    dialog.pt_OK_clicked();
+    return 1;   // the message never came
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ADMIN_KILL_CHILD"))
+        return runKilledAtEditMessage();
+    TestAdminPages test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_adminpages.moc"

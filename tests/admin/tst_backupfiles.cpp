@@ -35,16 +35,10 @@ bool makeDatabase(const QString &file, const QString &journalMode = QString())
     return ok;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Byte 18 of the SQLite header: 1 for a rollback journal, 2 for WAL.
 int journalFormat(const QString &path)
 {
-    return contents(path).mid(18, 1).isEmpty() ? -1 : int(contents(path).at(18));
+    return fileContents(path).mid(18, 1).isEmpty() ? -1 : int(fileContents(path).at(18));
 }
 } // namespace
 
@@ -101,7 +95,7 @@ void TestBackupFiles::walFileComesInWithRollbackJournal()
 void TestBackupFiles::installRefusedBesideJournal()
 {
     QVERIFY(makeDatabase("other.db3"));
-    const QByteArray before = contents("PCR.db3");
+    const QByteArray before = fileContents("PCR.db3");
     Backup::Error error = Backup::Error::None;
     const QString prepared = Backup::prepareRestore("other.db3", "PCR.db3", &error);
     QVERIFY(!prepared.isEmpty());
@@ -112,14 +106,14 @@ void TestBackupFiles::installRefusedBesideJournal()
     }
     QCOMPARE(Backup::installRestore(prepared, "PCR.db3", Backup::safetyCopyName("PCR.db3", kTime)),
              Backup::Error::DatabaseBusy);
-    QCOMPARE(contents("PCR.db3"), before);
+    QCOMPARE(fileContents("PCR.db3"), before);
     QVERIFY(!QFile::exists(prepared));
 }
 
 void TestBackupFiles::installRefusedWithoutSafetyCopy()
 {
     QVERIFY(makeDatabase("other.db3"));
-    const QByteArray before = contents("PCR.db3");
+    const QByteArray before = fileContents("PCR.db3");
     const QString safety = Backup::safetyCopyName("PCR.db3", kTime);
     {
         QFile taken(safety);
@@ -129,8 +123,8 @@ void TestBackupFiles::installRefusedWithoutSafetyCopy()
     Backup::Error error = Backup::Error::None;
     const QString prepared = Backup::prepareRestore("other.db3", "PCR.db3", &error);
     QCOMPARE(Backup::installRestore(prepared, "PCR.db3", safety), Backup::Error::TargetExists);
-    QCOMPARE(contents("PCR.db3"), before);
-    QCOMPARE(contents(safety), QByteArray("earlier safety copy"));
+    QCOMPARE(fileContents("PCR.db3"), before);
+    QCOMPARE(fileContents(safety), QByteArray("earlier safety copy"));
     QVERIFY(!QFile::exists(prepared));
 }
 

@@ -1,6 +1,7 @@
 // The settings page inside the main window: the backup settings handed in,
 // the language switched for the window and the page (the stored cycle stays),
-// and a restore with the window closing and reopening the database.
+// and a restore with the window closing and reopening the database, or,
+// while another program holds the database, refused with nothing closed.
 
 #include "AdminFixture.h"
 #include "UiSupport.h"
@@ -12,12 +13,34 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
 
 using namespace UiSupport;
+
+namespace {
+
+// A database with the ten tables and an administrator who can log in.
+bool makeCandidate(const QString &file)
+{
+    bool ok = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "candidate");
+        other.setDatabaseName(file);
+        ok = other.open() && Schema::create(other);
+        QSqlQuery query(other);
+        ok = ok && query.exec("INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
+                              "VALUES ('carol', 'pw', '管理员', '正常', '2099-12-31 23:59:59')");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("candidate");
+    return ok;
+}
+
+} // namespace
 
 class TestSettingsWindow : public QObject
 {
@@ -31,6 +54,8 @@ private slots:
     void backupSettingsHandedIn();
     void languageSwitched();
     void restoreReopensDatabase();
+    void restoreRefusedWhileAnotherProgramWrites_data();
+    void restoreRefusedWhileAnotherProgramWrites();
 
 private:
     SystemSet *settingsPage() const { return qobject_cast<SystemSet *>(m_window->currentPage()); }
@@ -116,22 +141,57 @@ void TestSettingsWindow::languageSwitched()
 void TestSettingsWindow::restoreReopensDatabase()
 {
     const QString chosen = m_db->file("good.db3");
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "candidate");
-        other.setDatabaseName(chosen);
-        QVERIFY(other.open() && Schema::create(other));
-        QSqlQuery query(other);
-        QVERIFY(query.exec("INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
-                           "VALUES ('carol', 'pw', '管理员', '正常', '2099-12-31 23:59:59')"));
-        other.close();
-    }
-    QSqlDatabase::removeDatabase("candidate");
-
+    QVERIFY(makeCandidate(chosen));
     m_dialogs->pushText(chosen);
     settingsPage()->findChild<QPushButton *>("pushButton_Recovery")->click();
     QCOMPARE(m_dialogs->lastText(), QStringLiteral("恢复成功！"));
     QCOMPARE(AdminFixture::storedNames(), QStringList{"carol"});
     QCOMPARE(auditEntries(), QStringList{audit(3, "手动恢复数据。")});
+}
+
+// Another program holds the database, with or without a change of its own
+// under way: the restore finds out before it closes anything, so the window
+// keeps reading the database it has, the other program's change is not
+// lost, and nothing of the chosen file is left behind.
+void TestSettingsWindow::restoreRefusedWhileAnotherProgramWrites_data()
+{
+    QTest::addColumn<bool>("pendingWrite");
+    QTest::newRow("held, nothing written yet") << false;
+    QTest::newRow("a write under way") << true;
+}
+
+void TestSettingsWindow::restoreRefusedWhileAnotherProgramWrites()
+{
+    QFETCH(bool, pendingWrite);
+    const QString chosen = m_db->file("good.db3");
+    QVERIFY(makeCandidate(chosen));
+    const QString theirs = QStringLiteral("INSERT INTO Layout (Name) VALUES ('theirs')");
+    {
+        Locker locker(m_db->file("PCR.db3"));
+        QVERIFY(locker.ok());
+        if (pendingWrite) {
+            QVERIFY(locker.write(theirs));
+            QVERIFY(QFileInfo::exists(m_db->file("PCR.db3-journal")));
+        }
+        m_dialogs->pushText(chosen);
+        settingsPage()->findChild<QPushButton *>("pushButton_Recovery")->click();
+        QCOMPARE(m_dialogs->seen.size(), 2);   // the file, then why nothing was done
+        QCOMPARE(m_dialogs->lastText(), QStringLiteral("恢复失败：数据库正被其他程序使用，数据库未改变，请稍后再试！"));
+        QVERIFY(QSqlDatabase::database(QSqlDatabase::defaultConnection, false).isOpen());
+        if (!pendingWrite)
+            QVERIFY(locker.write(theirs));
+        QVERIFY(locker.release());
+    }
+    // The window's database reads and takes writes as before.
+    QCOMPARE(AdminFixture::storedNames(), QStringList{"alice"});
+    QList<Tool::Struct_Layout> layouts;
+    QVERIFY(Tool::getLayout(layouts, QString()));
+    QCOMPARE(layouts.size(), 1);
+    QCOMPARE(layouts.first().Name, QString("theirs"));
+    Tool::SaveAuditLog(Tool::Audit::ManualBackup, QStringLiteral("手动数据备份。"));
+    QCOMPARE(auditEntries().last(), audit(1, "手动数据备份。"));
+    QCOMPARE(QDir(m_db->path()).entryList({"PCR.db3.restore-*", "PCR_before_restore_*"}, QDir::Files),
+             QStringList{});
 }
 
 QTEST_MAIN(TestSettingsWindow)

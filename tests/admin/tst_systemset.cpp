@@ -3,6 +3,7 @@
 // restore of good and bad files, each leaving a working database.
 
 #include "AdminFixture.h"
+#include "Child.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "admin/SystemSet.h"
@@ -54,12 +55,6 @@ bool makeDatabase(const QString &file, const QString &userName, const QStringLis
     return ok;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void closeDefault()
 {
     QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
@@ -104,6 +99,7 @@ private slots:
     void restoreRefusedWhileTheStoreWaits();
     void restoreRefusedWhenWritesWaitOnceTheFileIsChosen();
     void restoreCancelled();
+    void restoreAuditedBeforeItsMessage();
 
 private:
     std::unique_ptr<SystemSet> makePage();
@@ -426,6 +422,13 @@ void TestSystemSet::restore_data()
                                                             << QStringList{"live"};
     QTest::newRow("administrator twice, usable row first") << "twiceUsableFirst" << "恢复成功！"
                                                             << QStringList{"restored", "restored"};
+    // An index that holds every column the check reads would hand it the
+    // usable row first; the login's lookup is the check's, in stored order.
+    QTest::newRow("administrator twice, locked row first, covering index")
+        << "twiceLockedFirstIndexed" << noAdministrator << QStringList{"live"};
+    // Blanks around a stored name do not count, for the login as for the
+    // check: the administrator logs in as "admin".
+    QTest::newRow("administrator named with blanks") << "blankName" << "恢复成功！" << QStringList{"admin "};
 }
 
 void TestSystemSet::restore()
@@ -467,14 +470,18 @@ void TestSystemSet::restore()
                              {"UPDATE UesrManagement SET State = '锁定'",
                               "INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
                               "VALUES ('spare', 'pw', '管理员', '正常', '2024-03-05 14:07:31')"}));
-    } else if (kind == "twiceLockedFirst" || kind == "twiceUsableFirst") {
-        const QString lockedRow = kind == "twiceLockedFirst" ? "1" : "2";
-        QVERIFY(makeDatabase(chosen, "restored",
-                             {"CREATE TABLE Unkeyed AS SELECT * FROM UesrManagement", "DROP TABLE UesrManagement",
-                              "ALTER TABLE Unkeyed RENAME TO UesrManagement",
-                              "INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
-                              "VALUES ('restored', 'pw', '管理员', '正常', '2099-12-31 23:59:59')",
-                              "UPDATE UesrManagement SET State = '锁定' WHERE rowid = " + lockedRow}));
+    } else if (kind.startsWith("twice")) {
+        const QString lockedRow = kind.startsWith("twiceLockedFirst") ? "1" : "2";
+        QStringList statements{"CREATE TABLE Unkeyed AS SELECT * FROM UesrManagement", "DROP TABLE UesrManagement",
+                               "ALTER TABLE Unkeyed RENAME TO UesrManagement",
+                               "INSERT INTO UesrManagement (Name, Password, Rights, State, ExpirationDate) "
+                               "VALUES ('restored', 'pw', '管理员', '正常', '2099-12-31 23:59:59')",
+                               "UPDATE UesrManagement SET State = '锁定' WHERE rowid = " + lockedRow};
+        if (kind.endsWith("Indexed"))
+            statements << "CREATE INDEX Covering ON UesrManagement (Name, State, Password, Rights, ExpirationDate)";
+        QVERIFY(makeDatabase(chosen, "restored", statements));
+    } else if (kind == "blankName") {
+        QVERIFY(makeDatabase(chosen, "admin "));
     } else if (kind == "truncated") {
         // Enough rows for many pages, then cut in the middle.
         QStringList rows;
@@ -486,7 +493,7 @@ void TestSystemSet::restore()
         QVERIFY(file.size() > 8 * 4096);
         QVERIFY(file.resize(file.size() / 2));
     }
-    const QByteArray before = contents("PCR.db3");
+    const QByteArray before = fileContents("PCR.db3");
 
     auto page = makePage();
     QSignalSpy closed(page.get(), &SystemSet::sp_SQListClose_signals);
@@ -498,6 +505,11 @@ void TestSystemSet::restore()
     QCOMPARE(m_dialogs->seen.first().text, QString("Config Files (*.db3)"));
     QCOMPARE(m_dialogs->lastText(), message);
     QCOMPARE(storedNames(), usersAfter);   // the database works, on the right file
+    if (kind == "blankName") {
+        Tool::Struct_UesrManagement found;
+        QCOMPARE(Tool::findLoginUser(QStringLiteral("admin"), found), Tool::UserLookup::Found);
+        QCOMPARE(found.Name, QStringLiteral("admin "));
+    }
     const bool success = message == QStringLiteral("恢复成功！");
     QCOMPARE(closed.count(), success ? 1 : 0);
     QCOMPARE(opened.count(), success ? 1 : 0);
@@ -507,10 +519,10 @@ void TestSystemSet::restore()
     if (success) {
         // The database that was replaced is kept beside it.
         QCOMPARE(safety, QStringList{"PCR_before_restore_2024_03_05_14_07_30.db3"});
-        QCOMPARE(contents(safety.first()), before);
+        QCOMPARE(fileContents(safety.first()), before);
     } else {
         QVERIFY(safety.isEmpty());
-        QCOMPARE(contents("PCR.db3"), before);
+        QCOMPARE(fileContents("PCR.db3"), before);
     }
     QCOMPARE(QDir().entryList({"PCR.db3.restore-*"}, QDir::Files), QStringList{});
 }
@@ -622,5 +634,55 @@ void TestSystemSet::restoreCancelled()
     QCOMPARE(storedNames(), QStringList{"live"});
 }
 
-QTEST_MAIN(TestSystemSet)
+// Killed while "恢复成功！" is shown: the database is the restored one and
+// its trail holds the restore, with the time it happened.
+void TestSystemSet::restoreAuditedBeforeItsMessage()
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const QString folder = killChildAtItsMoment("SYSTEMSET_KILL_CHILD", "restore", 120000);
+    QVERIFY(!folder.isEmpty());
+    const QDateTime killed = QDateTime::currentDateTime();
+    const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
+    const QString file = folder + "/PCR.db3";
+    QCOMPARE(columnIn(file, "SELECT Name FROM UesrManagement"), QStringList{"restored"});
+    QCOMPARE(auditEntriesWithin(file, before.addSecs(-1), killed), QStringList{audit(3, "手动恢复数据。")});
+}
+
+namespace {
+
+// The child of restoreAuditedBeforeItsMessage: restores a good file and is
+// killed while the success message is shown.
+int runKilledAtRestoreMessage()
+{
+    ScratchDatabase db;
+    insert(user("live", "管理员"));
+    logIn(user("live", "管理员"));
+    const QString chosen = db.file("chosen.db3");
+    if (!makeDatabase(chosen, "restored"))
+        return 1;
+    ScriptedDialogs dialogs;
+    dialogs.pushText(chosen);
+    dialogs.onRequest = [&db](const Dialogs::Request &request) {
+        if (request.text == QStringLiteral("恢复成功！"))
+            waitForKill(db.path());
+    };
+    SystemSet page;
+    QObject::connect(&page, &SystemSet::sp_SQListClose_signals, closeDefault);
+    QObject::connect(&page, &SystemSet::sp_SQListOpen_signals, reopenDefault);
+    page.findChild<QPushButton *>("pushButton_Recovery")->click();
+    return 1;   // the message never came
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("SYSTEMSET_KILL_CHILD"))
+        return runKilledAtRestoreMessage();
+    TestSystemSet test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_systemset.moc"

@@ -41,12 +41,6 @@ bool makeDatabase(const QString &file, const QString &user)
     return ok;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The user names in a backup, read on a connection of its own.
 QStringList usersIn(const QString &file)
 {
@@ -85,6 +79,7 @@ private slots:
     void manualBackupCutOffByTheExitShowsNothing();
     void reopenAfterReplace();
     void reopenFailure();
+    void reopenWhileAnotherProgramHoldsIt();
 
 private:
     void start(bool autoBackup, int cycle, const QString &path, const QString &lastBackup);
@@ -201,7 +196,7 @@ void TestBackup::tick()
     } else {
         QCOMPARE(stored, lastBackup);
         if (sameMinuteFile)
-            QCOMPARE(contents(target), QByteArray("earlier backup"));
+            QCOMPARE(fileContents(target), QByteArray("earlier backup"));
         else
             QVERIFY(QDir("backups").isEmpty());
     }
@@ -364,6 +359,30 @@ void TestBackup::reopenFailure()
     m_window->SQListOpen_slots();
     QVERIFY(Tool::getUesrManagement(users, QString()));
     QCOMPARE(users.value(0).Name, QString("dave"));
+}
+
+// Another program holds the file as the window opens it again: it is the
+// right file, opened, and read as soon as the other lets go.
+void TestBackup::reopenWhileAnotherProgramHoldsIt()
+{
+    start(false, 1, QString(), QString());
+    m_window->SQListClose_slots();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        other.setDatabaseName("PCR.db3");
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+        QVERIFY(QSqlQuery(other).exec("INSERT INTO Layout (Name) VALUES ('theirs')"));
+        m_window->SQListOpen_slots();
+        QVERIFY(m_dialogs->seen.isEmpty());
+        QVERIFY(QSqlQuery(other).exec("COMMIT"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other program");
+    QList<Tool::Struct_Layout> layouts;
+    QVERIFY(Tool::getLayout(layouts, QString()));
+    QCOMPARE(layouts.size(), 1);
+    QCOMPARE(layouts.first().Name, QString("theirs"));
 }
 
 QTEST_MAIN(TestBackup)

@@ -505,40 +505,64 @@ void TestMainWindow::exitWithLinearityWindowOpen()
     QVERIFY(linear.isVisible());   // the program ends with it, or it stays
 }
 
-// Entries the database has not taken yet (another program holds its lock):
-// the exit names the loss, No is its default, and No keeps them waiting.
+// Entries the database has not taken yet (another program holds its lock),
+// or only the exit's own entry that meets the lock: the exit names the loss,
+// No is its default, and No keeps them waiting. The exit entry is stored only
+// when the program really ends: after a No it never reaches the trail, not
+// even once the lock is gone.
 void TestMainWindow::exitWithDataStillWaiting_data()
 {
+    QTest::addColumn<bool>("entryWaiting");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("No keeps the program") << int(QMessageBox::No) << false;
-    QTest::newRow("Yes ends it") << int(QMessageBox::Yes) << true;
+    QTest::newRow("entry waiting: No keeps the program") << true << int(QMessageBox::No) << false;
+    QTest::newRow("entry waiting: Yes ends it") << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("lock only: No keeps the program") << false << int(QMessageBox::No) << false;
+    QTest::newRow("lock only: Yes ends it") << false << int(QMessageBox::Yes) << true;
 }
 
 void TestMainWindow::exitWithDataStillWaiting()
 {
+    QFETCH(bool, entryWaiting);
     QFETCH(int, answer);
     QFETCH(bool, closed);
     SampleStore::instance().setLockWaitMs(50);
     SampleStore::instance().setRetryMs(20);
     Locker locker(m_db->file("PCR.db3"));
     QVERIFY(locker.ok());
-    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("停止校准，保存数据。"));
-    QCOMPARE(SampleStore::instance().pending(), 1);
+    const QString waitingEntry = QStringLiteral("停止校准，保存数据。");
+    if (entryWaiting)
+        Tool::SaveAuditLog(Tool::Audit::Calibrate, waitingEntry);
+    const int before = SampleStore::instance().pending();
+    QCOMPARE(before, entryWaiting ? 1 : 0);
 
     m_window->show();
     m_dialogs->pushButton(QMessageBox::Yes);
     m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+    // The retries go on while the question is open: nothing of the exit may
+    // be waiting to be written by then.
+    int pendingAtQuestion = -1;
+    m_dialogs->onRequest = [&pendingAtQuestion](const Dialogs::Request &) {
+        pendingAtQuestion = SampleStore::instance().pending();
+    };
     QCOMPARE(m_window->close(), closed);
     QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("确认退出程序"),
                                               QStringLiteral("仍有数据未能保存，退出将丢失这些数据，确认退出程序？")}));
     QCOMPARE(m_dialogs->seen.last().defaultButton, QMessageBox::No);
-    QCOMPARE(SampleStore::instance().pending(), closed ? 2 : 1);   // with the exit's own entry
+    QCOMPARE(pendingAtQuestion, before);
+    QCOMPARE(SampleStore::instance().pending(), before + (closed ? 1 : 0));   // with the exit's own entry
 
     QVERIFY(locker.release());
     QTRY_COMPARE(SampleStore::instance().pending(), 0);
-    QCOMPARE(auditRows().last().Details,
-             closed ? QStringLiteral("退出软件。") : QStringLiteral("停止校准，保存数据。"));
+    const QStringList details = [] {
+        QStringList out;
+        for (const Tool::Struct_AuditLog &row : auditRows())
+            out << row.Details;
+        return out;
+    }();
+    QCOMPARE(details.contains(QStringLiteral("退出软件。")), closed);
+    QCOMPARE(details.last(), closed ? QStringLiteral("退出软件。")
+                                    : entryWaiting ? waitingEntry : QStringLiteral("用户登录。"));
 }
 
 // Qt's own texts (standard buttons) are in the chosen language too.

@@ -99,6 +99,7 @@ private slots:
     void displayRange();
     void markerLines();
     void openNarrowAndDelete();
+    void deleteAnsweredNo_data();
     void deleteAnsweredNo();
     void deleteTakesTheRightClickedRun();
     void deleteMenuNeedsRightAndRow();
@@ -324,8 +325,17 @@ void TestDataExport::openNarrowAndDelete()
     QCOMPARE(dialogs.lastText(), QStringLiteral("请先选择需要导出的数据！"));
 }
 
+// No, or Return on the question: Enter never deletes a run.
+void TestDataExport::deleteAnsweredNo_data()
+{
+    QTest::addColumn<bool>("pressReturn");
+    QTest::newRow("No") << false;
+    QTest::newRow("Return") << true;
+}
+
 void TestDataExport::deleteAnsweredNo()
 {
+    QFETCH(bool, pressReturn);
     addRun(run("r", 1));
     addSamples("r", Tool::ModelUniformity, {{20}});
     ScriptedDialogs dialogs;
@@ -333,8 +343,12 @@ void TestDataExport::deleteAnsweredNo()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     open(page, "r");
-    dialogs.pushButton(QMessageBox::No);
+    if (pressReturn)
+        dialogs.pushReturn();
+    else
+        dialogs.pushButton(QMessageBox::No);
     QVERIFY(rightClickDelete(page, 0));
+    QCOMPARE(dialogs.seen.last().defaultButton, QMessageBox::No);
     QCOMPARE(listed(page), QStringList{"r"});
     QVERIFY(auditEntries().isEmpty());
     QCOMPARE(page.selectedRun().CalibrationName, QStringLiteral("r"));

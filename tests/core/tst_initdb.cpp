@@ -13,11 +13,14 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include <sodium.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,10 +37,12 @@ QString toolPath()
 enum class Hashing { Cheap, Shipped };
 
 int runTool(const QStringList &arguments, const QString &password = "Adm1n-pw", const QString &answer = "蓝色",
-            Hashing hashing = Hashing::Cheap)
+            Hashing hashing = Hashing::Cheap, const std::function<void(QProcessEnvironment &)> &adjust = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (adjust)
+        adjust(env);
     env.remove("PCR_ADMIN_PASSWORD");
     env.remove("PCR_ADMIN_ANSWER");
     env.remove("PCR_TESTS_CHEAP_HASHING");
@@ -87,6 +92,8 @@ private slots:
     void recover();
     void recoverRefuses_data();
     void recoverRefuses();
+    void recoverAsTheLoginFindsIt_data();
+    void recoverAsTheLoginFindsIt();
 
 private:
     void openCreated(const QString &file);
@@ -298,12 +305,6 @@ bool execOn(const QString &file, const QStringList &statements)
     return ok;
 }
 
-QByteArray contents(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
 // A supervisor beside the first administrator, who is locked out in every
 // way the program allows.
 QStringList lockedOut(const QString &expiry)
@@ -417,13 +418,61 @@ void TestInitDb::recoverRefuses()
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write(QByteArray(4096, 'n'));
     }
-    const QByteArray before = contents(dir.file("PCR.db3"));
-    const QByteArray notesBefore = contents(dir.file("notes.db3"));
+    const QByteArray before = fileContents(dir.file("PCR.db3"));
+    const QByteArray notesBefore = fileContents(dir.file("notes.db3"));
 
     QCOMPARE(runTool(arguments, password, QString()), exitCode);
-    QCOMPARE(contents(dir.file("PCR.db3")), before);
-    QCOMPARE(contents(dir.file("notes.db3")), notesBefore);
+    QCOMPARE(fileContents(dir.file("PCR.db3")), before);
+    QCOMPARE(fileContents(dir.file("notes.db3")), notesBefore);
     QVERIFY(!QFile::exists(dir.file("none.db3")));
+}
+
+// The account is the one the login finds under the name (blanks around a
+// stored name do not count), and the entry names who ran the tool by the
+// process's own user, whatever the environment says or leaves out.
+void TestInitDb::recoverAsTheLoginFindsIt_data()
+{
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<bool>("environmentUser");
+    QTest::newRow("USER names someone else") << "admin" << true;
+    QTest::newRow("USER and LOGNAME unset, a blank after the name") << "admin " << false;
+}
+
+void TestInitDb::recoverAsTheLoginFindsIt()
+{
+    QFETCH(QString, storedName);
+    QFETCH(bool, environmentUser);
+    ScratchDir dir;
+    QVERIFY(QFile::copy(m_created->file("PCR.db3"), dir.file("PCR.db3")));
+    QVERIFY(execOn(dir.file("PCR.db3"), lockedOut("2024-01-01 00:00:00")
+                                            << QString("UPDATE UesrManagement SET Name = '%1' WHERE Name = 'admin'")
+                                                   .arg(storedName)));
+    QCOMPARE(runTool({"--recover", "admin"}, "N3w-pw", QString(), Hashing::Cheap,
+                     [environmentUser](QProcessEnvironment &env) {
+                         if (environmentUser) {
+                             env.insert("USER", "intruder");
+                             env.insert("LOGNAME", "intruder");
+                         } else {
+                             env.remove("USER");
+                             env.remove("LOGNAME");
+                         }
+                     }),
+             0);
+
+    const passwd *self = ::getpwuid(::getuid());
+    QVERIFY(self);
+    openCreated(dir.file("PCR.db3"));
+    QSqlQuery query(QSqlDatabase::database(Connection));
+    QVERIFY(query.exec(QString("SELECT Password, State FROM UesrManagement WHERE Name = '%1'").arg(storedName)));
+    QVERIFY(query.next());
+    QVERIFY(Tool::checkPassword("N3w-pw", query.value(0).toString()));
+    QCOMPARE(query.value(1).toString(), QStringLiteral("正常"));
+    QVERIFY(query.exec("SELECT Operator, Details FROM AuditLog"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), storedName);
+    QCOMPARE(query.value(1).toString(), QStringLiteral("命令行恢复管理员账户：%1（系统用户：%2，uid %3）")
+                                            .arg(storedName, QString::fromLocal8Bit(self->pw_name))
+                                            .arg(::getuid()));
 }
 
 QTEST_GUILESS_MAIN(TestInitDb)

@@ -246,6 +246,8 @@ private slots:
     void queryBindsValues();
     void debugTextShowsPlaceholdersOnly();
     void unsetFieldsAreStoredAsEmptyText();
+    void loginLookup_data();
+    void loginLookup();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -719,6 +721,58 @@ void TestTableAccess::unsetFieldsAreStoredAsEmptyText()
     QVERIFY(Tool::getAuditLog(entries, "0000", "9999", QString(), QString()));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].Type, QString("用户管理-登录"));
+}
+
+// The one lookup of the login, the restore's check and the recovery: blanks
+// at either end do not count, an exact name wins, then the row stored first,
+// whatever an index would put first. Each stored row is "name|state", in the
+// order stored; the table has lost its key where a name comes twice.
+void TestTableAccess::loginLookup_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("coveringIndex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");   // "name|state", empty: nobody
+    QTest::newRow("exact") << QStringList{"admin|正常"} << false << "admin" << "admin|正常";
+    QTest::newRow("typed with blanks") << QStringList{"admin|正常"} << false << "  admin " << "admin|正常";
+    QTest::newRow("stored with a blank") << QStringList{"admin |正常"} << false << "admin" << "admin |正常";
+    QTest::newRow("stored with a full-width blank") << QStringList{QStringLiteral("\u3000admin|正常")} << false
+                                                    << "admin" << QStringLiteral("\u3000admin|正常");
+    QTest::newRow("exact name before one with blanks") << QStringList{"admin |锁定", "admin|正常"} << false
+                                                       << "admin" << "admin|正常";
+    QTest::newRow("longer name is another") << QStringList{"admin2|正常"} << false << "admin" << "";
+    QTest::newRow("case counts") << QStringList{"Admin|正常"} << false << "admin" << "";
+    QTest::newRow("empty name finds nobody") << QStringList{" |正常"} << false << "  " << "";
+    QTest::newRow("twice: the first stored") << QStringList{"admin|锁定", "admin|正常"} << false << "admin"
+                                             << "admin|锁定";
+    QTest::newRow("twice, indexed: still the first stored") << QStringList{"admin|锁定", "admin|正常"} << true
+                                                            << "admin" << "admin|锁定";
+}
+
+void TestTableAccess::loginLookup()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(bool, coveringIndex);
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    QSqlQuery query;
+    QVERIFY(query.exec("CREATE TABLE Unkeyed AS SELECT * FROM UesrManagement"));
+    QVERIFY(query.exec("DROP TABLE UesrManagement"));
+    QVERIFY(query.exec("ALTER TABLE Unkeyed RENAME TO UesrManagement"));
+    for (const QString &row : rows) {
+        QVERIFY(query.prepare("INSERT INTO UesrManagement (Name, State) VALUES (?, ?)"));
+        query.addBindValue(row.section('|', 0, 0));
+        query.addBindValue(row.section('|', 1, 1));
+        QVERIFY(query.exec());
+    }
+    if (coveringIndex)
+        QVERIFY(query.exec("CREATE INDEX Covering ON UesrManagement (Name, State, Password, Rights, ExpirationDate)"));
+
+    Tool::Struct_UesrManagement user;
+    const Tool::UserLookup result = Tool::findLoginUser(typed, user);
+    QCOMPARE(result, found.isEmpty() ? Tool::UserLookup::NotFound : Tool::UserLookup::Found);
+    if (!found.isEmpty())
+        QCOMPARE(user.Name + '|' + user.State, found);
 }
 
 QTEST_GUILESS_MAIN(TestTableAccess)

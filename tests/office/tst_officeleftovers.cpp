@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -184,6 +186,21 @@ QStringList pipesOf(qint64 pid)
     return found;
 }
 
+// The paths of the Unix sockets that some process has bound now.
+QStringList boundSocketPaths()
+{
+    QStringList paths;
+    QFile table("/proc/net/unix");
+    if (!table.open(QIODevice::ReadOnly))
+        return paths;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8)
+            paths << QFile::decodeName(fields.at(7));
+    }
+    return paths;
+}
+
 // This test program again, as the child that uses the office, with its
 // temporary files (the office's profile among them) in `temp`.
 void startThisProgram(QProcess &program, const QTemporaryDir &temp, const QStringList &arguments)
@@ -261,12 +278,26 @@ void TestOfficeLeftovers::killedProgramLeavesNoOffice()
 
     const qint64 pid = program.processId();
     QVERIFY(!pipesOf(pid).isEmpty());
+    // The office's own pipes, its single-instance one among them, as the
+    // program noted them: each bound now.
+    QFile noted(profile + "/pcr-office-pipes");
+    QVERIFY(noted.open(QIODevice::ReadOnly));
+    const QStringList ownPipes = QString::fromLocal8Bit(noted.readAll()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(std::any_of(ownPipes.begin(), ownPipes.end(),
+                         [](const QString &pipe) { return pipe.contains("_SingleOfficeIPC_"); }),
+             qPrintable(ownPipes.join(' ')));
+    const QStringList bound = boundSocketPaths();
+    for (const QString &pipe : ownPipes)
+        QVERIFY2(bound.contains(pipe), qPrintable(pipe));
     program.kill();
     QVERIFY(program.waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(processesOf(name).isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(profile), 20000);
-    // The office's own temporary folders went with the profile.
+    // The office's own temporary folders went with the profile, and its own
+    // pipes went after it.
     QCOMPARE(QDir(m_heldTemp.path()).entryList({"lu*.tmp"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    for (const QString &pipe : ownPipes)
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(pipe), qPrintable(pipe), 20000);
     // Its pipe stays behind a killed office; the next start removes it.
     OfficeProcess::removeLeftovers(m_heldTemp.path());
     QCOMPARE(pipesOf(pid), QStringList());
@@ -312,10 +343,34 @@ void TestOfficeLeftovers::leftoversRemovedAtStart()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
+    // The office's own pipes, where it makes them: those a dead program's
+    // profile lists go; one a living program's lists, and one of an office
+    // that is none of ours, stay.
+    const QString tag = QString::number(QCoreApplication::applicationPid()) + QString::number(dead);
+    const QString officeDir = QStringLiteral("/tmp/");
+    const QString deadOwn = officeDir + QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_dead%2").arg(::getuid()).arg(tag);
+    const QString liveOwn = officeDir + QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_live%2").arg(::getuid()).arg(tag);
+    const QString notOurs = officeDir + QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_user%2").arg(::getuid()).arg(tag);
+    const auto removeOfficePipes = qScopeGuard([&] {
+        for (const QString &pipe : {deadOwn, liveOwn, notOurs})
+            QFile::remove(pipe);
+    });
+    for (const QString &pipe : {deadOwn, liveOwn, notOurs})
+        QVERIFY(makeStaleSocket(pipe));
+    for (const auto &listed : {qMakePair(QString("pcr-office-dead"), deadOwn),
+                               qMakePair(QString("pcr-office-alive"), liveOwn)}) {
+        QFile list(dir.filePath(listed.first + "/pcr-office-pipes"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QFile::encodeName(listed.second) + '\n');
+    }
+
     QCOMPARE(OfficeProcess::removeLeftovers(temp.path()), 2);
     QVERIFY(!QFileInfo::exists(dir.filePath(deadPipe)));
     for (const QString &kept : {livePipe, plainFile, otherPipe})
         QVERIFY2(QFileInfo::exists(dir.filePath(kept)), qPrintable(kept));
+    QVERIFY(!QFileInfo::exists(deadOwn));
+    QVERIFY(QFileInfo::exists(liveOwn));
+    QVERIFY(QFileInfo::exists(notOurs));
 
     QVERIFY(processesOf("pcr-office-dead").isEmpty());
     QVERIFY(processesOf("pcr-office-reused").isEmpty());

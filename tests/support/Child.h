@@ -5,13 +5,16 @@
 // dies, and ended, group and all, when the object goes, so that a check
 // failing half-way leaves nothing running.
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -94,4 +97,40 @@ inline bool initDatabase(const QString &folder, const QString &password, const Q
         return true;
     qWarning().noquote() << "pcr-initdb failed:" << init.readAllStandardError();
     return false;
+}
+
+// Kill -9 at a chosen moment. The test program runs itself again as a child
+// with `variable` set to `mode`; the child gets to the moment, says so with
+// one line (the folder it worked in) and waits there (waitForKill). The line
+// is returned once the child has died of SIGKILL; empty when it said nothing
+// within the bound or did not die of the kill.
+inline QString killChildAtItsMoment(const char *variable, const QString &mode, int timeoutMs)
+{
+    Child child;
+    child.setVariable(QString::fromLatin1(variable), mode);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!child.launch(QCoreApplication::applicationFilePath()))
+        return QString();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!child.canReadLine() && !deadline.hasExpired() && child.state() == QProcess::Running)
+        child.waitForReadyRead(100);
+    if (!child.canReadLine()) {
+        qWarning().noquote() << "the child said nothing";
+        return QString();
+    }
+    const QString line = QString::fromLocal8Bit(child.readLine()).trimmed();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    if (!child.waitForFinished(10000) || child.exitStatus() != QProcess::CrashExit)
+        return QString();
+    return line;
+}
+
+// The child's side: says `line` and waits to be killed, holding whatever it
+// is in the middle of (a message box, say).
+[[noreturn]] inline void waitForKill(const QString &line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
 }

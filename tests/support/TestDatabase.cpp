@@ -55,6 +55,11 @@ Locker::~Locker()
     release();
 }
 
+bool Locker::write(const QString &statement)
+{
+    return m_ok && QSqlQuery(QSqlDatabase::database(LockerConnection)).exec(statement);
+}
+
 bool Locker::release()
 {
     if (!QSqlDatabase::contains(LockerConnection))

@@ -38,6 +38,9 @@ public:
     Locker &operator=(const Locker &) = delete;
 
     bool ok() const { return m_ok; }
+    // A change of its own in the held transaction, not committed yet: its
+    // journal lies beside the file.
+    bool write(const QString &statement);
     // Commits and closes; true when the lock was held and its commit went
     // through.
     bool release();

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
+#include <QMessageBox>
+#include <QFile>
 #include <QTest>
 
 ScriptedDialogs::ScriptedDialogs()
@@ -18,14 +21,14 @@ void ScriptedDialogs::pushButton(QMessageBox::StandardButton button)
 {
     Dialogs::Answer a;
     a.button = button;
-    m_answers.append(a);
+    push(a);
 }
 
 void ScriptedDialogs::pushText(const QString &text)
 {
     Dialogs::Answer a;
     a.text = text;
-    m_answers.append(a);
+    push(a);
 }
 
 void ScriptedDialogs::pushCancel()
@@ -33,7 +36,12 @@ void ScriptedDialogs::pushCancel()
     Dialogs::Answer a;
     a.accepted = false;
     a.button = QMessageBox::Cancel;
-    m_answers.append(a);
+    push(a);
+}
+
+void ScriptedDialogs::pushReturn()
+{
+    m_answers.append({Dialogs::Answer(), true});
 }
 
 Dialogs::Answer ScriptedDialogs::answer(const Dialogs::Request &request)
@@ -41,8 +49,22 @@ Dialogs::Answer ScriptedDialogs::answer(const Dialogs::Request &request)
     seen.append(request);
     if (onRequest)
         onRequest(request);
-    if (!m_answers.isEmpty())
-        return m_answers.takeFirst();
+    if (!m_answers.isEmpty()) {
+        const Scripted next = m_answers.takeFirst();
+        if (!next.pressReturn)
+            return next.answer;
+        std::unique_ptr<QDialog> dialog = Dialogs::build(nullptr, request);
+        auto *box = qobject_cast<QMessageBox *>(dialog.get());
+        Dialogs::Answer a;
+        a.button = QMessageBox::NoButton;
+        if (!box)
+            return a;
+        box->show();
+        QTest::keyClick(box, Qt::Key_Return);
+        if (box->clickedButton())
+            a.button = box->standardButton(box->clickedButton());
+        return a;
+    }
     Dialogs::Answer a;
     if (request.kind != Dialogs::Request::Information && request.kind != Dialogs::Request::Warning
         && request.kind != Dialogs::Request::Question)
@@ -66,6 +88,12 @@ ScratchDir::ScratchDir() : m_previous(QDir::currentPath())
 ScratchDir::~ScratchDir()
 {
     QDir::setCurrent(m_previous);
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)

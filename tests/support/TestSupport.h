@@ -3,6 +3,7 @@
 
 #include "widgets/Dialogs.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -17,10 +18,13 @@ public:
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
-    void push(const Dialogs::Answer &answer) { m_answers.append(answer); }
+    void push(const Dialogs::Answer &answer) { m_answers.append({answer, false}); }
     void pushButton(QMessageBox::StandardButton button);
     void pushText(const QString &text);           // accepted input or chosen path
     void pushCancel();                            // cancelled input or file dialog
+    // The message or question is shown as the program shows it, and Return
+    // is pressed on it: the answer is what Enter gives (no button: NoButton).
+    void pushReturn();
 
     Dialogs::Answer answer(const Dialogs::Request &request) override;
 
@@ -33,7 +37,11 @@ public:
     QString lastText() const { return seen.isEmpty() ? QString() : seen.last().text; }
 
 private:
-    QList<Dialogs::Answer> m_answers;
+    struct Scripted {
+        Dialogs::Answer answer;
+        bool pressReturn = false;
+    };
+    QList<Scripted> m_answers;
 };
 
 // Makes a fresh temporary folder the working directory for the fixture's life.
@@ -49,6 +57,9 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
 };
+
+// The whole file, or nothing when it cannot be read.
+QByteArray fileContents(const QString &path);
 
 // Serves events until done() holds (true) or timeoutMs have passed (false),
 // looking every millisecond: QTRY_VERIFY looks every 50 ms and qWaitFor every

@@ -24,12 +24,14 @@
 #include <QSqlQuery>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -215,16 +217,32 @@ bool openExisting(const QString &path)
     return true;
 }
 
+// Who runs this, from the process's own user id: the environment may name
+// nobody, or anybody.
+QString systemUser()
+{
+    const uid_t uid = ::getuid();
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name
+        && *found->pw_name)
+        return QStringLiteral("%1，uid %2").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QStringLiteral("uid %1").arg(uid);
+}
+
 int recover(const QString &path, const QString &name)
 {
     if (!openExisting(path))
         return 1;
-    QList<Tool::Struct_UesrManagement> users;
-    if (!Tool::getUesrManagement(users, name)) {
+    // The account the login will find under that name, and no other.
+    Tool::Struct_UesrManagement user;
+    const Tool::UserLookup lookup = Tool::findLoginUser(name, user);
+    if (lookup == Tool::UserLookup::Failed) {
         printError(QStringLiteral("cannot read the users of %1").arg(path));
         return 1;
     }
-    if (users.isEmpty() || users.first().Rights != LoginRules::administratorLevel()) {
+    if (lookup == Tool::UserLookup::NotFound || user.Rights != LoginRules::administratorLevel()) {
         printError(QStringLiteral("\"%1\" is not an administrator of %2; nothing changed").arg(name, path));
         return 1;
     }
@@ -233,7 +251,6 @@ int recover(const QString &path, const QString &name)
         return 2;
 
     const QDateTime now = Clock::now();
-    Tool::Struct_UesrManagement user = users.first();
     const bool expired = LoginRules::isExpired(user.ExpirationDate, now);
     user.Password = password;
     user.Answer.clear();   // kept as stored
@@ -244,10 +261,8 @@ int recover(const QString &path, const QString &name)
 
     // The entry names the account and, as far as it is known, who ran this.
     Tool::CurrentUser = user;
-    const QString account = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
-    QString details = QStringLiteral("命令行恢复管理员账户：") + name;
-    if (!account.isEmpty())
-        details += QStringLiteral("（系统用户：%1）").arg(account);
+    const QString details =
+        QStringLiteral("命令行恢复管理员账户：%1（系统用户：%2）").arg(user.Name, systemUser());
 
     // No recovery without its audit entry: the entry goes first (the audit
     // store writes in transactions of its own, so the two cannot share one),
@@ -264,7 +279,7 @@ int recover(const QString &path, const QString &name)
         return 1;
     }
     if (!Tool::modifyUesrManagement(user)) {
-        Tool::SaveAuditLog(Tool::Audit::UserModify, QStringLiteral("命令行恢复管理员账户失败：") + name);
+        Tool::SaveAuditLog(Tool::Audit::UserModify, QStringLiteral("命令行恢复管理员账户失败：") + user.Name);
         printError(QStringLiteral("cannot write to %1; the account is unchanged").arg(path));
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "core/Resources.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
+#include "devices/LinkThread.h"
 #include "office/OfficeProcess.h"
 
 #include <QApplication>
@@ -74,6 +75,9 @@ int main(int argc, char *argv[])
 
     // The constructor runs the whole start-up; a failed database or a login
     // that was not accepted ends the program before the event loop.
+    // Exit order: the workers (waited for below), then the drivers with the
+    // window, then the link thread.
+    const LinkThread::EndAtExit links;
     PCR window;
     if (ExitHook::pending())
         return ExitHook::status();

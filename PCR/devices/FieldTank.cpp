@@ -9,7 +9,7 @@
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
 // How long an answer, and the port to open, are waited for, whatever the
-// polling interval.
+// pacing's interval.
 constexpr int ReadWindowMs = 6000;
 constexpr int OpenWindowMs = 12000;
 constexpr int Attempts = 3;

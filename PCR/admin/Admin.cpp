@@ -5,6 +5,7 @@
 #include "admin/AdminEdit.h"
 #include "admin/UserRules.h"
 #include "core/Clock.h"
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 #include "widgets/LongNames.h"
 #include "registers/RegisterTable.h"
@@ -142,7 +143,7 @@ void Admin::pt_Delete_clicked()
     // The checks below need every user: without them nothing is deleted.
     QList<Tool::Struct_UesrManagement> users;
     if (!Tool::getUesrManagement(users, QString())) {
-        Dialogs::information(this, m_warning, tr("删除数据库失败!"));
+        Dialogs::information(this, m_warning, DatabaseTrouble::changeFailedText(tr("删除数据库失败!")));
         return;
     }
     switch (UserRules::checkDelete(users, names, Tool::CurrentUser.Name, Clock::now())) {
@@ -160,8 +161,13 @@ void Admin::pt_Delete_clicked()
         != QMessageBox::Yes)
         return;
     QStringList deleted, failed;
-    for (const QString &name : names)
-        (Tool::deleteUesrManagement(name) ? deleted : failed) << name;
+    QString failedText;
+    for (const QString &name : names) {
+        const bool done = Tool::deleteUesrManagement(name);
+        (done ? deleted : failed) << name;
+        if (!done && failedText.isEmpty())
+            failedText = DatabaseTrouble::changeFailedText(tr("删除数据库失败!"));
+    }
     // Each user is audited by what became of him, at once: a user whose
     // delete failed is still there and must not read as deleted.
     const QString prefix = QStringLiteral("删除用户：");
@@ -169,8 +175,11 @@ void Admin::pt_Delete_clicked()
         Tool::SaveAuditOutcome(Tool::Audit::UserDelete, prefix + deleted.join(QLatin1Char(',')), true);
     if (!failed.isEmpty())
         Tool::SaveAuditOutcome(Tool::Audit::UserDelete, prefix + failed.join(QLatin1Char(',')), false);
+    // "Nothing changed" only where nothing was.
+    if (!deleted.isEmpty())
+        failedText = tr("删除数据库失败!");
     for (int i = 0; i < failed.size(); ++i)
-        Dialogs::information(this, m_warning, tr("删除数据库失败!"));
+        Dialogs::information(this, m_warning, failedText);
     UpdateTable();
 }
 

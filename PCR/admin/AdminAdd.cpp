@@ -3,6 +3,7 @@
 
 #include "admin/UserDialog.h"
 #include "admin/UserRules.h"
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 
 #include <QDateTime>
@@ -88,7 +89,7 @@ void AdminAdd::pt_OK_clicked()
         return;
     }
     if (!Tool::addUesrManagement(m_user)) {
-        Dialogs::information(this, m_warning, tr("添加数据失败!"));
+        Dialogs::information(this, m_warning, DatabaseTrouble::changeFailedText(tr("添加数据失败!")));
         return;
     }
     UserDialog::finishStored(this, m_information, tr("添加数据成功!"), Tool::Audit::UserAdd,

@@ -4,6 +4,7 @@
 #include "admin/UserDialog.h"
 #include "admin/UserRules.h"
 #include "core/Clock.h"
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 
 namespace {
@@ -116,7 +117,7 @@ void AdminEdit::pt_OK_clicked()
 
     QList<Tool::Struct_UesrManagement> users;
     if (!Tool::getUesrManagement(users, QString())) {
-        Dialogs::information(this, m_warning, tr("修改数据失败!"));
+        Dialogs::information(this, m_warning, DatabaseTrouble::changeFailedText(tr("修改数据失败!")));
         return;
     }
     switch (UserRules::checkEdit(users, m_user, Tool::CurrentUser.Name, Clock::now())) {
@@ -131,7 +132,7 @@ void AdminEdit::pt_OK_clicked()
     }
 
     if (!Tool::modifyUesrManagement(m_user)) {
-        Dialogs::information(this, m_warning, tr("修改数据失败!"));
+        Dialogs::information(this, m_warning, DatabaseTrouble::changeFailedText(tr("修改数据失败!")));
         return;
     }
     UserDialog::finishStored(this, m_information, tr("数据修改成功!"), Tool::Audit::UserModify,

@@ -6,6 +6,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/LongNames.h"
 #include "widgets/NarrowRow.h"
+#include "widgets/PageReads.h"
 #include "core/Tool.h"
 #include "registers/RegisterTable.h"
 
@@ -26,9 +27,13 @@ AuditLog::AuditLog(QWidget *parent) : QWidget(parent), ui(new Ui::AuditLog), m_m
     RegisterTable::setBackground(this);
     // On a small screen the query half of the filter goes under the dates.
     NarrowRow::stackWhenNarrow(ui->horizontalLayout_Filter);
-    InitOperator();
     InitTable();
-    ShowTable(QString(), QString(), QString(), QString());
+    // The operators are read once; the list at the opening and at each search.
+    m_reads = new PageReads(ui->tableWidget_List, [this] {
+        m_operatorsRead = m_operatorsRead || InitOperator();
+        return ShowTable(m_shown.start, m_shown.end, m_shown.user, m_shown.type) && m_operatorsRead;
+    });
+    m_reads->read();
 }
 
 AuditLog::~AuditLog()
@@ -46,15 +51,16 @@ AuditLogModel *AuditLog::model() const
     return m_model;
 }
 
-void AuditLog::InitOperator()
+bool AuditLog::InitOperator()
 {
     QList<Tool::Struct_UesrManagement> users;
     if (!Tool::getUesrManagement(users, QString()))
-        return;
+        return false;
     for (const Tool::Struct_UesrManagement &user : users)
         LongNames::addName(ui->comboBox_Operator, user.Name, 0);
     // Inserting at the top leaves the first name returned current.
     ui->comboBox_Operator->setCurrentIndex(ui->comboBox_Operator->count() - 1);
+    return true;
 }
 
 void AuditLog::InitTable()
@@ -79,9 +85,9 @@ void AuditLog::InitTable()
     ui->pushButton_Download->setEnabled(Tool::getRights(QStringLiteral("日志下载")));
 }
 
-void AuditLog::ShowTable(QString start, QString end, QString user, QString type)
+bool AuditLog::ShowTable(QString start, QString end, QString user, QString type)
 {
-    m_model->setFilter({start, end, user, type});
+    return m_model->setFilter({start, end, user, type});
 }
 
 void AuditLog::pt_Search_clicked()
@@ -90,7 +96,8 @@ void AuditLog::pt_Search_clicked()
     m_end = ui->dateTimeEdit_End->dateTime().toString(QString::fromLatin1(FilterFormat));
     m_operator = LongNames::name(ui->comboBox_Operator);
     m_type = ui->lineEdit_Type->text();
-    ShowTable(m_start, m_end, m_operator, m_type);
+    m_shown = {m_start, m_end, m_operator, m_type};
+    m_reads->read();
 }
 
 // The file the user chose, with ".pdf" added to a bare name; empty when the

@@ -4,9 +4,11 @@
 // PDF report. The list reads the log a page at a time as it is scrolled, so
 // neither the page nor a filter waits for a long log.
 
+#include "admin/AuditLogModel.h"
+
 #include <QWidget>
 
-class AuditLogModel;
+class PageReads;
 class QTableView;
 
 namespace Ui {
@@ -21,9 +23,10 @@ public:
     explicit AuditLog(QWidget *parent = nullptr);
     ~AuditLog() override;
 
-    void InitOperator();
+    // Each false when its read failed.
+    bool InitOperator();
     void InitTable();
-    void ShowTable(QString start, QString end, QString user, QString type);
+    bool ShowTable(QString start, QString end, QString user, QString type);
 
     QTableView *table() const;
     AuditLogModel *model() const;
@@ -42,4 +45,8 @@ private:
     QString m_end;
     QString m_operator;
     QString m_type;
+    // The filter the list is to show: every entry until a search.
+    AuditLogFilter m_shown;
+    bool m_operatorsRead = false;
+    PageReads *m_reads = nullptr;
 };

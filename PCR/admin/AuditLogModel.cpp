@@ -59,16 +59,20 @@ void AuditLogModel::setHeaders(const QStringList &headers)
 
 bool AuditLogModel::setFilter(const AuditLogFilter &filter)
 {
+    AuditLogReader reader(filter);
+    QVector<Tool::Struct_AuditLog> page;
+    // The list shown stays rather than turn into an empty one that reads
+    // like an empty log.
+    if (!reader.readPage(page))
+        return false;
     beginResetModel();
     m_filter = filter;
-    m_reader = AuditLogReader(filter);
+    m_reader = reader;
     std::vector<Tool::Struct_AuditLog>().swap(m_rows);
     m_texts.clear();
-    QVector<Tool::Struct_AuditLog> page;
-    const bool ok = m_reader.readPage(page);
     append(page);
     endResetModel();
-    return ok;
+    return true;
 }
 
 int AuditLogModel::rowCount(const QModelIndex &parent) const

@@ -55,7 +55,8 @@ public:
 
     void setHeaders(const QStringList &headers);
     // Lists the entries of `filter` from the newest, the first page at once;
-    // false (and no rows) when the log cannot be read.
+    // false when the log cannot be read, and then the entries and filter
+    // shown before stay.
     bool setFilter(const AuditLogFilter &filter);
     const AuditLogFilter &filter() const { return m_filter; }
 

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "core/Clock.h"
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TrainingMark.h"
 #include "core/ExitHook.h"
@@ -173,7 +174,7 @@ void Login::Forget_Clicked()
     changed.Password = password;
     changed.Answer.clear();
     if (!Tool::modifyUesrManagement(changed)) {
-        warn(tr("修改密码失败!"));
+        warn(DatabaseTrouble::changeFailedText(tr("修改密码失败!")));
         return;
     }
     Tool::SaveAuditLog(Tool::Audit::UserModify, QStringLiteral("重置密码：") + user.Name);

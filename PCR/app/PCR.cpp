@@ -9,6 +9,7 @@
 #include "calibration/DataExport.h"
 #include "core/Backup.h"
 #include "core/Clock.h"
+#include "core/DatabaseWatch.h"
 #include "registers/CyclicFile.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ScreenFit.h"
@@ -306,15 +307,13 @@ void PCR::InitStatusBar()
     m_databaseHeldLabel->setStyleSheet("color: rgb(200, 0, 0);");
     m_databaseHeldLabel->hide();
     statusBar()->addWidget(m_databaseHeldLabel);
-    auto *hideHeld = new QTimer(this);
-    hideHeld->setSingleShot(true);
-    connect(hideHeld, &QTimer::timeout, m_databaseHeldLabel, &QLabel::hide);
-    // A read met another program's lock: what a page shows may be out of date.
-    Tool::setDatabaseHeldNotice([this, hideHeld] {
+    // A read met another program's lock: what a page shows may be out of
+    // date until the database reads again, however long that lasts.
+    Tool::setDatabaseHeldNotice([this] {
         m_databaseHeldLabel->setText(tr("数据库被占用，请稍后再试！"));
         m_databaseHeldLabel->show();
-        hideHeld->start(10000);
     });
+    connect(&DatabaseWatch::instance(), &DatabaseWatch::freed, m_databaseHeldLabel, &QLabel::hide);
     showStatusTexts();
 }
 

@@ -73,18 +73,24 @@ int main(int argc, char *argv[])
     // well) goes now, with its profile, before it is forgotten for good.
     OfficeProcess::removeLeftovers();
 
-    // The constructor runs the whole start-up; a failed database or a login
-    // that was not accepted ends the program before the event loop.
-    // Exit order: the workers (waited for below), then the drivers with the
-    // window, then the link thread.
-    const LinkThread::EndAtExit links;
-    PCR window;
-    if (ExitHook::pending())
-        return ExitHook::status();
-    window.show();
-    const int status = app.exec();
-    // A connection test may still be waiting on a dead instrument; let it
-    // finish before the drivers and the application go away.
+    // The order at exit: the workers end, then the drivers go, then the link
+    // thread that served them.
+    int status = 0;
+    {
+        // The constructor runs the whole start-up; a failed database or a
+        // login that was not accepted ends the program before the event loop.
+        PCR window;
+        if (ExitHook::pending())
+            return ExitHook::status();
+        window.show();
+        status = app.exec();
+        // Leaving this scope deletes the pages, each stopping and joining its
+        // worker before it releases its drivers.
+    }
+    // A connection test may still be waiting on a dead instrument; it ends
+    // here, and what it shared with its page (the test driver), let go by
+    // the page above and by the worker as it ends, is deleted with it.
     DetachedWorkers::waitForAll(60000);
+    LinkThread::shutdown();
     return status;
 }

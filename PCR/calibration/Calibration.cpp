@@ -17,7 +17,6 @@
 #include <QRegExpValidator>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThread>
 
 namespace {
 
@@ -124,6 +123,13 @@ Calibration::Calibration(QWidget *parent)
     setPalette(pal);
 
     m_Collection = collectionFactory() ? collectionFactory()() : new Collection4306A;
+    // The cleared running flag is the worker's stop request.
+    m_Worker.onStop([this] { Running = false; });
+    m_Worker.onRelease([this] {
+        delete m_Collection;
+        m_Collection = nullptr;
+    });
+    connect(&m_Worker, &PageWorker::finished, this, &Calibration::syncPage);
     m_Chart = new ChartView;
     if (QLabel *training = TrainingMark::banner(this))
         ui->verticalLayout_5->addWidget(training);
@@ -157,7 +163,7 @@ Calibration::Calibration(QWidget *parent)
 Calibration::~Calibration()
 {
     WriteSettings();
-    stopWorker();
+    m_Worker.release();
     // Left between the phases of a two-phase run: the uniformity samples are
     // stored, and must not stay behind without their run.
     if (m_RunState.handle(Event::KeepFirstPhase) == Action::KeepFirstPhase) {
@@ -165,21 +171,12 @@ Calibration::~Calibration()
         m_Linear = false;   // no window out of a page that is going
         keepFirstPhase();
     }
-    delete m_Collection;
     delete ui;
-}
-
-void Calibration::stopWorker()
-{
-    Running = false;
-    if (m_Worker)
-        disconnect(m_Worker, nullptr, this, nullptr);
-    joinWorker(m_Worker);
 }
 
 bool Calibration::workerAlive() const
 {
-    return Running || m_Worker != nullptr;
+    return Running || m_Worker.alive();
 }
 
 void Calibration::InitWidget()
@@ -389,7 +386,7 @@ void Calibration::pt_StartUp_clicked()
 {
     // A stopped worker must be gone before anything new starts, so that
     // nothing of an old run can reach the new one.
-    if (!m_RunState.buttonEnabled(true, m_Worker != nullptr))
+    if (!m_RunState.buttonEnabled(true, m_Worker.alive()))
         return;
     perform(step(Event::Pressed));
 }
@@ -407,7 +404,7 @@ void Calibration::syncPage()
 {
     Running = m_RunState.running();
     ui->pushButton_StartUp->setText(m_ButtonTexts.at(int(m_RunState.button())));
-    ui->pushButton_StartUp->setEnabled(m_RunState.buttonEnabled(m_MayStart, m_Worker != nullptr));
+    ui->pushButton_StartUp->setEnabled(m_RunState.buttonEnabled(m_MayStart, m_Worker.alive()));
 }
 
 void Calibration::perform(Action action)
@@ -479,9 +476,8 @@ void Calibration::startPhase()
     job.meter = m_Electrometer;
     job.probes = m_Standardizer;
     job.unit = Tool::TemperatureUnit;
-    m_Worker = QThread::create([this, job] { therad_StartUp(job); });
-    connect(m_Worker, &QThread::finished, this, &Calibration::workerFinished);
-    m_Worker->start();
+    // The job carries the run state's number: both phases of a run share it.
+    m_Worker.start([this, job](quint64) { therad_StartUp(job); });
     syncPage();
 
     Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。") + Tool::trainingMark());
@@ -492,14 +488,6 @@ void Calibration::therad_StartUp(const SamplingJob &job)
     PageEvents events(this, job, m_InfoTitle, m_WarnTitle);
     CalibrationSampler sampler(*m_Collection, job, Running, events);
     sampler.run();
-}
-
-void Calibration::workerFinished()
-{
-    if (!m_Worker)
-        return;
-    joinWorker(m_Worker);
-    syncPage();
 }
 
 // The worker goes on while the question is open; how its run ends is decided

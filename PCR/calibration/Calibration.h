@@ -23,7 +23,6 @@ class ChartView;
 class CalibrationLinear;
 class Collection;
 class QLabel;
-class QThread;
 class Ui_Calibration;
 
 class Calibration : public QWidget, public WorkerHost
@@ -102,8 +101,6 @@ private:
     void storeRun();
     void discardRun();
     void keepFirstPhase();
-    void workerFinished();
-    void stopWorker();
 
     Ui_Calibration *ui;
     QString m_InfoTitle;
@@ -128,8 +125,9 @@ private:
     bool m_MayStart = false;
     CalibrationRunState m_RunState;
     QSet<qulonglong> m_Discarded;    // runs whose late samples are dropped
-    QThread *m_Worker = nullptr;
     QList<Deferred> m_Deferred;      // worker reports that arrived during the stop question
     QString m_FailedChannel;   // the channel that gave no valid value, if that ended the run
     QLabel *m_StoreStatus = nullptr; // storage trouble while it lasts, then what became of the kept data
+    // Last, so that it goes first: the phase's worker and the unit's driver.
+    PageWorker m_Worker;
 };

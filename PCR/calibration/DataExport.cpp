@@ -5,6 +5,7 @@
 #include "calibration/ExportTypes.h"
 #include "calibration/QWaiting.h"
 #include "calibration/StoredSamples.h"
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 
 #include <QContextMenuEvent>
@@ -306,9 +307,13 @@ void DataExport::deleteRun(const QString &name)
     const bool samplesFailed = !samplesDeleted && !Tool::lastChangeFoundNoRow();
     // Every attempt is audited; one that failed, even halfway, says so.
     const bool done = !runFailed && !samplesFailed && (runDeleted || samplesDeleted);
+    // Told by why it failed, before the audit uses the database; "nothing
+    // changed" only where nothing was.
+    const QString failedText =
+        runDeleted || samplesDeleted ? tr("删除失败！") : DatabaseTrouble::changeFailedText(tr("删除失败！"));
     Tool::SaveAuditOutcome(Tool::Audit::CalibrationDataDelete, QStringLiteral("校准数据删除：") + name, done);
     if (!done)
-        warn(tr("删除失败！"));
+        warn(failedText);
     UpdateTable();
     if (name == m_run.CalibrationName || name == m_shownName)
         resetView();

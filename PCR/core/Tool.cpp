@@ -1,9 +1,13 @@
 #include "core/Tool.h"
 #include "core/ToolInternal.h"
+#include "core/DatabaseWatch.h"
 
 #include <QDebug>
+#include <QCoreApplication>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -142,17 +146,19 @@ QSqlError g_lastFailure;
 // SQLite result code looks like it.
 const QString NoRowChangedCode = QStringLiteral("PCR:no-row");
 
+void noteFailure(const QSqlError &error);
+
 bool run(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
     if (!query.prepare(statement)) {
-        g_lastFailure = query.lastError();
+        noteFailure(query.lastError());
         return false;
     }
     for (const QVariant &value : values)
         query.addBindValue(bindable(value));
     if (query.exec())
         return true;
-    g_lastFailure = query.lastError();
+    noteFailure(query.lastError());
     return false;
 }
 
@@ -184,6 +190,20 @@ bool detail::isNoRowChanged(const QSqlError &error)
     return error.nativeErrorCode() == NoRowChangedCode;
 }
 
+int detail::lockWaitMs(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA busy_timeout")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+void detail::setLockWaitMs(QSqlDatabase db, int ms)
+{
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
 bool lastChangeFoundNoRow()
 {
     return detail::isNoRowChanged(g_lastFailure);
@@ -199,6 +219,11 @@ QString lastFailureText()
     return g_lastFailure.text();
 }
 
+void forgetLastFailure()
+{
+    g_lastFailure = QSqlError();
+}
+
 bool lastFailureWasLock()
 {
     bool ok = false;
@@ -208,11 +233,68 @@ bool lastFailureWasLock()
 
 namespace {
 std::function<void()> g_databaseHeld;
+
+// The shared lock wait of the scopes now open.
+int g_sharedWaitDepth = 0;
+bool g_sharedWaitSpent = false;
+int g_connectionWaitMs = -1;   // the connection's own wait, put back when the scopes end
+quint64 g_locksMet = 0;
+
+QSqlDatabase guiConnection()
+{
+    return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 }
+
+// Another program's lock was met: within shared-wait scopes the wait has now
+// been had, so the next statements fail at once; the watch looks for the
+// database to be free again.
+void lockMet()
+{
+    // The GUI thread's connection only: a worker with a connection of its
+    // own tells of its trouble itself.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    ++g_locksMet;
+    DatabaseWatch::instance().heldSeen();
+    if (g_sharedWaitDepth == 0 || g_sharedWaitSpent)
+        return;
+    g_sharedWaitSpent = true;
+    g_connectionWaitMs = detail::lockWaitMs(guiConnection());
+    detail::setLockWaitMs(guiConnection(), 0);
+}
+
+void noteFailure(const QSqlError &error)
+{
+    g_lastFailure = error;
+    if (lastFailureWasLock())
+        lockMet();
+}
+
+} // namespace
 
 void setDatabaseHeldNotice(std::function<void()> notice)
 {
     g_databaseHeld = std::move(notice);
+}
+
+SharedLockWait::SharedLockWait() : m_locksAtStart(g_locksMet)
+{
+    ++g_sharedWaitDepth;
+}
+
+SharedLockWait::~SharedLockWait()
+{
+    if (--g_sharedWaitDepth > 0 || !g_sharedWaitSpent)
+        return;
+    g_sharedWaitSpent = false;
+    if (g_connectionWaitMs >= 0)
+        detail::setLockWaitMs(guiConnection(), g_connectionWaitMs);
+    g_connectionWaitMs = -1;
+}
+
+bool SharedLockWait::metLock() const
+{
+    return g_locksMet != m_locksAtStart;
 }
 
 namespace {

@@ -218,10 +218,34 @@ QString lockWaitOptions();
 bool lastFailureWasLock();
 // Why the last of the functions above that failed did so, for the log.
 QString lastFailureText();
+// Forgets the last failure, so that a caller whose operation may also fail
+// without a failed statement (a duplicate found by a look-up) is not told of
+// an older one.
+void forgetLastFailure();
 // Called (GUI thread) whenever a read fails because another program holds
 // the database: the main window says so, so that an empty list is never
 // taken for an empty table. The pages keep what they showed.
 void setDatabaseHeldNotice(std::function<void()> notice);
+
+// The reads made while one of these lives (a page that opens or reads again)
+// share one bounded wait for another program's lock: once one of them has
+// waited it out, the others fail at once instead of each waiting again, so
+// that the window freezes once, not once per read. GUI thread; scopes nest
+// (the outermost one counts).
+class SharedLockWait
+{
+public:
+    SharedLockWait();
+    ~SharedLockWait();
+    SharedLockWait(const SharedLockWait &) = delete;
+    SharedLockWait &operator=(const SharedLockWait &) = delete;
+
+    // True when a statement made in the scope met another program's lock.
+    bool metLock() const;
+
+private:
+    quint64 m_locksAtStart;
+};
 
 bool getAuditLog(QList<Struct_AuditLog> &list, QString From, QString To, QString Operator, QString Type);
 // Where a page of the audit log ended: the Time and row id of its last entry.

@@ -43,15 +43,6 @@ void dispose(QObject *object);
 void shutdown();
 bool ended();
 
-// Calls shutdown() as it goes: made before the owners of the drivers, it
-// ends the thread right after them.
-struct EndAtExit {
-    EndAtExit() = default;
-    EndAtExit(const EndAtExit &) = delete;
-    EndAtExit &operator=(const EndAtExit &) = delete;
-    ~EndAtExit() { shutdown(); }
-};
-
 struct Dispose {
     void operator()(QObject *object) const { dispose(object); }
 };

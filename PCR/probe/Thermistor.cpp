@@ -9,6 +9,7 @@
 #include "probe/ThermistorManual.h"
 #include "probe/ThermistorSettings.h"
 #include "registers/ThermistorScan.h"
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/TrainingMark.h"
@@ -16,7 +17,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QRegularExpressionValidator>
-#include <QThread>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -107,19 +108,23 @@ Thermistor::Thermistor(QWidget *parent) : QWidget(parent), ui(new Ui_Thermistor)
 
     InitWidget();
     ReadSettings();
+    connect(ui->comboBox_Channel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &Thermistor::probeFileChosen);
+
+    m_Worker.onRelease([this] { Instruments::releaseBench(m_Criteria, m_Collection, m_Field); });
+    connect(&m_Worker, &PageWorker::finished, this, [this] { SetRunning(false); });
 }
 
 Thermistor::~Thermistor()
 {
     WriteSettings();
-    stopWorker();
-    deleteDevices();
+    m_Worker.release();
     delete ui;
 }
 
 bool Thermistor::workerAlive() const
 {
-    return m_Running || m_Worker != nullptr;
+    return m_Running || m_Worker.alive();
 }
 
 void Thermistor::InitWidget()
@@ -227,7 +232,7 @@ ThermistorSettings Thermistor::pageSettings() const
 
 void Thermistor::deleteDevices()
 {
-    Instruments::releaseBench(m_Criteria, m_Collection, m_Field);
+    m_Worker.release();
 }
 
 bool Thermistor::GetDevice()
@@ -278,7 +283,7 @@ void Thermistor::enableButtons()
 {
     const bool idle = !m_Running;
     for (ProbeRunKind kind : {ProbeRunKind::Calibration, ProbeRunKind::Verification})
-        runButtonOf(kind)->setEnabled(idle || (kind == m_RunKind && !m_Stop));
+        runButtonOf(kind)->setEnabled(idle || (kind == m_RunKind && !m_Worker.stopRequested()));
     for (QPushButton *button : {ui->pushButton_ManualCalibration, ui->pushButton_ManualVerification,
                                 ui->pushButton_Scan1, ui->pushButton_Scan2, ui->pushButton_Scan3})
         button->setEnabled(idle);
@@ -293,6 +298,41 @@ bool Thermistor::selectRecord()
     }
     m_Standardizer = m_Standardizers.at(index);
     return true;
+}
+
+// While a run goes on, or waits to be continued, the page shows the run's own
+// probe file: its points, its fit and its closing messages belong to that
+// file. Choosing another during a pause drops the pause, on the question any
+// start with another file asks before the run's points are let go; during
+// the run it is refused.
+void Thermistor::probeFileChosen(int index)
+{
+    const bool running = workerAlive();
+    if (!running && !m_Paused.valid)
+        return;
+    const QString runFile = running ? m_RunRecord.Name : m_Paused.record.Name;
+    const QString chosen = ui->comboBox_Channel->itemText(index);
+    if (chosen == runFile)
+        return;
+    if (running) {
+        showProbeFile(runFile);
+        Dialogs::information(this, m_InfoTitle, tr("设备正在运行中！"));
+        return;
+    }
+    if (!takeOverProgress(chosen)) {
+        showProbeFile(runFile);
+        return;
+    }
+    m_Paused.valid = false;
+    for (ProbeRunKind kind : {ProbeRunKind::Calibration, ProbeRunKind::Verification})
+        runButtonOf(kind)->setText(tr(buttonTextsOf(kind).at(0).toUtf8().constData()));
+    m_Progress.store();
+}
+
+void Thermistor::showProbeFile(const QString &name)
+{
+    const QSignalBlocker quiet(ui->comboBox_Channel);
+    ui->comboBox_Channel->setCurrentIndex(ui->comboBox_Channel->findText(name));
 }
 
 bool Thermistor::GetParameter()
@@ -414,7 +454,7 @@ void Thermistor::runButton(ProbeRunKind kind)
     QPushButton *button = runButtonOf(kind);
     const QStringList texts = buttonTextsOf(kind);
     if (button->text() == tr(texts.at(1).toUtf8().constData())) {
-        m_Stop = true;
+        m_Worker.stop();
         enableButtons();
         return;
     }
@@ -467,7 +507,6 @@ void Thermistor::runButton(ProbeRunKind kind)
     sensor.D = ui->lineEdit_D->text();
     job.criteriaChannel = ProbeChannels::criteriaRecord(sensor);
     job.kind = kind;
-    job.run = ++m_Run;
     job.field = m_FieldParameter;
     job.criteria = m_CriteriaParameter;
     job.collection = m_CollectionParameter;
@@ -491,12 +530,12 @@ void Thermistor::runButton(ProbeRunKind kind)
 
     m_Chart->setSingleSeries(int(m_SetPoints.first()), int(m_SetPoints.last()), QDateTime::currentDateTime(),
                              QStringLiteral("101"));
-    m_Stop = false;
     SetRunning(true);
     button->setText(tr(texts.at(1).toUtf8().constData()));
-    m_Worker = QThread::create([this, job] { therad_Run(job); });
-    connect(m_Worker, &QThread::finished, this, &Thermistor::workerFinished);
-    m_Worker->start();
+    m_Worker.start([this, job](quint64 run) mutable {
+        job.run = run;
+        therad_Run(job);
+    });
     SimulatedRun::recordStart(kind == ProbeRunKind::Calibration ? QStringLiteral("开始探头校准")
                                                                 : QStringLiteral("开始探头验证"),
                               m_Standardizer.Name, job.criteria);
@@ -505,37 +544,19 @@ void Thermistor::runButton(ProbeRunKind kind)
 void Thermistor::therad_Run(ProbeRunJob job)
 {
     PageRunEvents events(this, job.run, job.kind);
-    ProbeRun run(*m_Collection, *m_Field, *m_Criteria, job, m_Stop, events);
+    ProbeRun run(*m_Collection, *m_Field, *m_Criteria, job, m_Worker.stopFlag(), events);
     run.run();
-}
-
-void Thermistor::workerFinished()
-{
-    if (!m_Worker)
-        return;
-    joinWorker(m_Worker);
-    SetRunning(false);
-}
-
-void Thermistor::stopWorker()
-{
-    m_Stop = true;
-    if (!m_Worker)
-        return;
-    disconnect(m_Worker, nullptr, this, nullptr);
-    joinWorker(m_Worker);
-    m_Running = false;
 }
 
 void Thermistor::SetTemp_slots(qulonglong run, double value)
 {
-    if (run == m_Run)
+    if (m_Worker.current(run))
         ui->lineEdit_SetTemp->setText(QString::number(value, 'f', 2));
 }
 
 void Thermistor::Reading_slots(qulonglong run, QDateTime time, double value, double span)
 {
-    if (run != m_Run)
+    if (!m_Worker.current(run))
         return;
     ui->lineEdit_CurrentTemp->setText(QString::number(value, 'f', 2));
     m_Chart->appendData(time, {QString::number(value, 'f', 2)});
@@ -545,7 +566,7 @@ void Thermistor::Reading_slots(qulonglong run, QDateTime time, double value, dou
 
 void Thermistor::Point_slots(qulonglong run, int k, QString temperature, QStringList values)
 {
-    if (run != m_Run)
+    if (!m_Worker.current(run))
         return;
     ProbeKindProgress &progress = m_Progress.of(m_RunKind);
     // Points arrive in order; anything else would mix two runs' points.
@@ -559,7 +580,7 @@ void Thermistor::Point_slots(qulonglong run, int k, QString temperature, QString
 
 void Thermistor::Ended_slots(qulonglong run, bool complete)
 {
-    if (run != m_Run)
+    if (!m_Worker.current(run))
         return;
     const QStringList texts = buttonTextsOf(m_RunKind);
     runButtonOf(m_RunKind)->setText(tr(texts.at(complete ? 0 : 2).toUtf8().constData()));
@@ -621,10 +642,10 @@ void Thermistor::storeFit(const Tool::Struct_Standardizer &record)
     }
     // The points are all there is of the fit (the database may be held by
     // another program, or the disk full): they stay, to store it again.
+    const QString failedText = DatabaseTrouble::changeFailedText(tr("保存数据失败!"));
     m_Progress.unsavedFit = true;
     m_Progress.store(ProbeRunKind::Calibration);
-    Dialogs::warning(this, m_WarnTitle,
-                     tr("保存数据失败!") + QLatin1Char('\n') + tr("已采集的数据已保留，再按“校准”可保存系数。"));
+    Dialogs::warning(this, m_WarnTitle, failedText + QLatin1Char('\n') + tr("已采集的数据已保留，再按“校准”可保存系数。"));
 }
 
 void Thermistor::Verification_slots()

@@ -22,7 +22,6 @@ class ChartView;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QThread;
 class Ui_Thermistor;
 struct ThermistorSettings;
 
@@ -76,7 +75,7 @@ private slots:
     void Reading_slots(qulonglong run, QDateTime time, double value, double span);
     void Point_slots(qulonglong run, int k, QString temperature, QStringList values);
     void Ended_slots(qulonglong run, bool complete);
-    void workerFinished();
+    void probeFileChosen(int index);
 
 private:
     struct Paused {
@@ -101,7 +100,7 @@ private:
     void manual(ProbeRunKind kind);
     void scan(DeviceParameter &record, const QString &name);
     void deleteDevices();
-    void stopWorker();
+    void showProbeFile(const QString &name);
     void enableButtons();
     void therad_Run(ProbeRunJob job);
     void reloadRecord();
@@ -138,7 +137,6 @@ private:
     double m_Index = 0;
 
     std::atomic_bool m_Running{false};
-    std::atomic_bool m_Stop{false};
-    QThread *m_Worker = nullptr;
-    quint64 m_Run = 0;
+    // Last, so that it goes first: the run's worker, then the drivers.
+    PageWorker m_Worker;
 };

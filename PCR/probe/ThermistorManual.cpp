@@ -6,11 +6,11 @@
 #include "probe/SimulatedRun.h"
 #include "probe/ThermistorFit.h"
 #include "probe/ThermistorSettings.h"
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QThread>
 
 #include <cmath>
 
@@ -39,12 +39,14 @@ ThermistorManual::ThermistorManual(QWidget *parent) : QDialog(parent), ui(new Ui
         connect(m_Buttons[i], &QPushButton::clicked, this, pointSlots[i]);
     connect(ui->pushButton_Open, &QPushButton::clicked, this, &ThermistorManual::pt_Open_clicked);
     connect(ui->pushButton_Count, &QPushButton::clicked, this, &ThermistorManual::pt_Count_clicked);
+
+    m_Worker.onRelease([this] { Instruments::releaseBench(m_Criteria, m_Collection, m_Field); });
+    connect(&m_Worker, &PageWorker::finished, this, [this] { ui->pushButton_Count->setEnabled(m_CountAllowed); });
 }
 
 ThermistorManual::~ThermistorManual()
 {
-    joinWorker(m_Worker);
-    releaseDevices();
+    m_Worker.release();
     delete ui;
 }
 
@@ -127,7 +129,7 @@ bool ThermistorManual::bathIsStandard() const
 
 void ThermistorManual::releaseDevices()
 {
-    Instruments::releaseBench(m_Criteria, m_Collection, m_Field);
+    m_Worker.release();
 }
 
 bool ThermistorManual::SetCollection(bool Resistance)
@@ -142,27 +144,16 @@ bool ThermistorManual::SetCollection(bool Resistance)
 bool ThermistorManual::startWorker(std::function<void()> body)
 {
     // One exchange with the instruments at a time.
-    if (m_Worker)
+    if (m_Worker.alive())
         return false;
     // "计算" would find the progress in the middle of a change.
     ui->pushButton_Count->setEnabled(false);
-    m_Worker = QThread::create(std::move(body));
-    connect(m_Worker, &QThread::finished, this, &ThermistorManual::workerFinished);
-    m_Worker->start();
-    return true;
-}
-
-void ThermistorManual::workerFinished()
-{
-    if (!m_Worker)
-        return;
-    joinWorker(m_Worker);
-    ui->pushButton_Count->setEnabled(m_CountAllowed);
+    return m_Worker.start([body = std::move(body)](quint64) { body(); });
 }
 
 void ThermistorManual::pt_Open_clicked()
 {
-    if (m_Worker)
+    if (m_Worker.alive())
         return;
     if (ui->pushButton_Open->text() == tr("连接")) {
         QString error;
@@ -204,9 +195,12 @@ void ThermistorManual::therad_Open()
         const DeviceParameter &p = m_CriteriaParameter;
         bool opened = open(m_Criteria, p);
         // Time for the thermometer to answer: training does not shorten it.
-        for (int i = 0; !opened && p.Mode == Device::modeBluetooth() && i < 5; ++i) {
+        // A dialog that goes meanwhile does not wait for the remaining tries.
+        const std::atomic_bool &stop = m_Worker.stopFlag();
+        for (int i = 0; !opened && p.Mode == Device::modeBluetooth() && i < 5 && !stop; ++i) {
             Tool::DelayForAnswer(1000);
-            opened = open(m_Criteria, p);
+            if (!stop)
+                opened = open(m_Criteria, p);
         }
         if (!opened)
             message = QStringLiteral("温度标准打开失败!");
@@ -285,7 +279,7 @@ void ThermistorManual::pt_9_clicked() { point(8); }
 
 void ThermistorManual::point(int index)
 {
-    if (m_Worker || index < 0 || index >= ProbeMaxPoints)
+    if (m_Worker.alive() || index < 0 || index >= ProbeMaxPoints)
         return;
     // Points are kept in order: a point may be taken again, or be the next.
     if (index > m_Progress.of(kind()).done())
@@ -367,7 +361,7 @@ void ThermistorManual::Collected_slots(int index, QString temperature, QStringLi
 
 void ThermistorManual::pt_Count_clicked()
 {
-    if (m_Worker)
+    if (m_Worker.alive())
         return;
     const ProbeKindProgress &progress = m_Progress.calibration;
     if (progress.done() < ThermistorFit::Terms) {
@@ -394,7 +388,7 @@ void ThermistorManual::pt_Count_clicked()
     qDebug().noquote() << "B3 = " + fit.B3.join(',');
     if (!Tool::ModifyStandardizer(m_Standardizer.Number, fit.B0.join(','), fit.B1.join(','), fit.B2.join(','),
                                   fit.B3.join(','))) {
-        Dialogs::warning(this, m_WarnTitle, tr("保存数据失败!"));
+        Dialogs::warning(this, m_WarnTitle, DatabaseTrouble::changeFailedText(tr("保存数据失败!")));
         return;
     }
     // The page need not offer a fit of these points any more.
@@ -413,7 +407,7 @@ void ThermistorManual::MessageBox_slots(QString title, QString text)
 
 bool ThermistorManual::refuseWhileWorking()
 {
-    if (!m_Worker)
+    if (!m_Worker.alive())
         return false;
     Dialogs::information(this, m_InfoTitle, tr("设备正在运行中！"));
     return true;

@@ -20,7 +20,6 @@
 
 class QLineEdit;
 class QPushButton;
-class QThread;
 class Ui_ThermistorManual;
 
 class ThermistorManual : public QDialog, public WorkerHost
@@ -37,7 +36,7 @@ public:
     void ReadSettings();
     void WriteSettings();
 
-    bool workerAlive() const override { return m_Worker != nullptr; }
+    bool workerAlive() const override { return m_Worker.alive(); }
     // Refused while a worker runs, like closing.
     void done(int result) override;
     const ProbeProgress &progress() const { return m_Progress; }
@@ -71,7 +70,6 @@ private slots:
     void Opened_slots(bool ok, QString message);
     void Closed_slots();
     void Collected_slots(int index, QString temperature, QStringList values);
-    void workerFinished();
 
 private:
     void point(int index);
@@ -106,5 +104,6 @@ private:
     Criteria *m_Criteria = nullptr;
     const Instrument *m_Standard = nullptr;   // the standard's row of the instrument table
 
-    QThread *m_Worker = nullptr;
+    // Last, so that it goes first: the exchange in work, then the drivers.
+    PageWorker m_Worker;
 };

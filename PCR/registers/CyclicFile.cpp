@@ -4,6 +4,7 @@
 #include "registers/CyclicFileAdd.h"
 #include "registers/CyclicFileDisplay.h"
 #include "core/Tool.h"
+#include "widgets/PageReads.h"
 
 #include <QCoreApplication>
 
@@ -15,32 +16,19 @@ CyclicFile::CyclicFile(QWidget *parent) : QDialog(parent), ui(new Ui::CyclicFile
     setModal(true);
     RegisterTable::setBackground(this);
     m_register = describe();
-    m_register.refresh = [this] { UpdateTable(); };
     InitTable();
-    UpdateTable();
+    m_reads = new PageReads(ui->tableWidget_List, [this] { return UpdateTable(); });
+    m_register.refresh = [this] { m_reads->read(); };
+    m_reads->read();
 }
 
 Register<Tool::Struct_CyclicFile> CyclicFile::describe()
 {
     Register<Tool::Struct_CyclicFile> r;
-    RegisterDescription &t = r.texts;
-    t.infoTitle = QCoreApplication::translate("CyclicFile", "提示");
-    t.warningTitle = QCoreApplication::translate("CyclicFile", "警告");
-    t.separatorInKeyText = QCoreApplication::translate("CyclicFile", "编号不能包含“--”！");
-    t.add.doneTitle = t.infoTitle;
-    t.add.doneText = QCoreApplication::translate("CyclicFileAdd", "添加成功！");
-    t.add.failedTitle = t.warningTitle;
-    t.add.failedText = QCoreApplication::translate("CyclicFileAdd", "添加数据失败！");
-    t.add.auditCode = Tool::Audit::CyclicFileAdd;
-    t.add.auditPrefix = QStringLiteral("添加循环文件：");
-    t.remove.noSelectionText = QCoreApplication::translate("CyclicFile", "请先选择设备");
-    t.remove.questionPrefix = QCoreApplication::translate("CyclicFile", "是否删除编号");
-    t.remove.failedTitle = t.warningTitle;
-    t.remove.failedText = QCoreApplication::translate("CyclicFile", "删除数据库失败!");
-    t.remove.auditCode = Tool::Audit::CyclicFileDelete;
-    t.remove.auditPrefix = QStringLiteral("删除循环文件的编号：");
-    t.viewCode = Tool::Audit::CyclicFileView;
-    t.viewPrefix = QStringLiteral("查看循环文件：");
+    r.texts = RegisterActions::fileListDescription(
+        Tool::Audit::CyclicFileAdd,
+        {QStringLiteral("添加循环文件："), QStringLiteral("删除循环文件的编号："), QStringLiteral("查看循环文件：")},
+        QCoreApplication::translate("CyclicFile", "请先选择设备"));
     // The table keeps no constraint on either, and the calibration finds a
     // cycle file by its name: a repeated number or name must not be stored.
     r.insert = [](const Tool::Struct_CyclicFile &record) {
@@ -71,15 +59,16 @@ void CyclicFile::InitTable()
     RegisterTable::enableByRight(ui->pushButton_Delete, QStringLiteral("循环文件删除"));
 }
 
-void CyclicFile::UpdateTable()
+bool CyclicFile::UpdateTable()
 {
     QList<Tool::Struct_CyclicFile> files;
     if (!Tool::getCyclicFile(files, QString()))
-        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
+        return false;   // the table keeps what it showed; the list says it could not read
     QList<QStringList> rows;
     for (const Tool::Struct_CyclicFile &f : files)
         rows.append({f.Number, f.Name, f.StepCount, f.TimeDate});
     m_table->fill(rows);
+    return true;
 }
 
 void CyclicFile::pt_Add_clicked()
@@ -88,7 +77,7 @@ void CyclicFile::pt_Add_clicked()
     editor->show();
     editor->exec();
     delete editor;
-    UpdateTable();
+    m_reads->read();
 }
 
 void CyclicFile::pt_Delete_clicked()

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+class PageReads;
+
 namespace Ui {
 class CyclicFile;
 }
@@ -30,7 +32,8 @@ private slots:
 
 private:
     void InitTable();
-    void UpdateTable();
+    // False when the list could not be read.
+    bool UpdateTable();
 
     Ui::CyclicFile *ui;
     RegisterTable *m_table = nullptr;
@@ -38,4 +41,5 @@ private:
     QString m_warningTitle;
     QString m_shownNumber;
     Register<Tool::Struct_CyclicFile> m_register;
+    PageReads *m_reads = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "widgets/Dialogs.h"
 #include "widgets/NarrowRow.h"
+#include "widgets/PageReads.h"
 #include "devices/ConnectionTest.h"
 #include "devices/LinkMode.h"
 
@@ -45,10 +46,6 @@ Electrometer::Electrometer(QWidget *parent) : QWidget(parent), ui(new Ui::Electr
     describe();
     InitTable();
 
-    RegisterTable::loadRemembered(ui->comboBox_DeviceName, QString::fromUtf8(ListDeviceName));
-    RegisterTable::loadRemembered(ui->comboBox_DeviceModel, QString::fromUtf8(ListDeviceModel));
-    RegisterTable::loadRemembered(ui->comboBox_Manufacturer, QString::fromUtf8(ListManufacturer));
-
     const QString address = Tool::readSetting(QString::fromLatin1(DefaultAddressKey)).toString().trimmed();
     ui->lineEdit_Com->setText(address.isEmpty() ? QString::fromLatin1(DefaultAddress) : address);
     ui->lineEdit_BaudRate->setText(QString::fromLatin1(DefaultPort));
@@ -56,8 +53,17 @@ Electrometer::Electrometer(QWidget *parent) : QWidget(parent), ui(new Ui::Electr
     ui->comboBox_Communication->addItems(m_modes);
     ui->comboBox_CalibrationState->addItems(m_states);
 
-    UpdateTable();
+    m_reads = new PageReads(ui->tableWidget_List, [this] { return readAll(); });
+    m_reads->read();
     connect(this, &Electrometer::MessageBox_signals, this, &Electrometer::MessageBox_slots);
+}
+
+bool Electrometer::readAll()
+{
+    bool read = RegisterTable::reloadRemembered(ui->comboBox_DeviceName, QString::fromUtf8(ListDeviceName));
+    read = RegisterTable::reloadRemembered(ui->comboBox_DeviceModel, QString::fromUtf8(ListDeviceModel)) && read;
+    read = RegisterTable::reloadRemembered(ui->comboBox_Manufacturer, QString::fromUtf8(ListManufacturer)) && read;
+    return UpdateTable() && read;
 }
 
 Electrometer::~Electrometer()
@@ -68,34 +74,15 @@ Electrometer::~Electrometer()
 
 void Electrometer::describe()
 {
-    RegisterDescription &t = m_register.texts;
-    t.infoTitle = m_infoTitle;
-    t.warningTitle = m_warningTitle;
-    t.separatorInKeyText = tr("编号不能包含“--”！");
-    t.add.invalidText = tr("请先输入参数！");
-    t.add.failedTitle = m_warningTitle;
-    t.add.failedText = QStringLiteral("添加数据失败！\n编号或名称重复。");
-    t.add.auditCode = Tool::Audit::ElectrometerAdd;
-    t.add.auditPrefix = QStringLiteral("测温仪添加：");
-    t.modify.invalidText = tr("请先输入参数！");
-    t.modify.failedTitle = m_warningTitle;
-    t.modify.failedText = tr("修改数据失败!");
-    t.modify.auditCode = Tool::Audit::ElectrometerModify;
-    t.modify.auditPrefix = QStringLiteral("测温仪修改：");
-    t.remove.noSelectionText = tr("请先选择设备");
-    t.remove.questionPrefix = tr("是否删除编号");
-    t.remove.failedTitle = m_warningTitle;
-    t.remove.failedText = tr("删除数据库失败!");
-    t.remove.auditCode = Tool::Audit::ElectrometerDelete;
-    t.remove.auditPrefix = QStringLiteral("测温仪删除编号为：");
-    t.viewCode = Tool::Audit::ElectrometerView;
-    t.viewPrefix = QStringLiteral("测温仪查看：");
+    m_register.texts = RegisterActions::instrumentDescription(
+        QStringLiteral("测温仪"), Tool::Audit::ElectrometerAdd, QStringLiteral("添加数据失败！\n编号或名称重复。"),
+        tr("请先选择设备"));
     m_register.insert = [](const Tool::Struct_Electrometer &r) { return Tool::addElectrometer(r); };
     m_register.update = [](const Tool::Struct_Electrometer &r) { return Tool::ModifyElectrometer(r); };
     m_register.erase = [](const QString &number) { return Tool::deleteElectrometer(number); };
     m_register.name = [](const Tool::Struct_Electrometer &r) { return r.DeviceName; };
     m_register.key = [](const Tool::Struct_Electrometer &r) { return r.Number; };
-    m_register.refresh = [this] { UpdateTable(); };
+    m_register.refresh = [this] { m_reads->read(); };
 }
 
 bool Electrometer::workerAlive() const
@@ -162,17 +149,18 @@ void Electrometer::cb_Communication_clicked(QString mode)
     }
 }
 
-void Electrometer::UpdateTable()
+bool Electrometer::UpdateTable()
 {
     QList<Tool::Struct_Electrometer> instruments;
     if (!Tool::getElectrometer(instruments, QString()))
-        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
+        return false;   // the table keeps what it showed; the page says it could not read
     QList<QStringList> rows;
     for (const Tool::Struct_Electrometer &e : instruments)
         rows.append({e.Number, e.DeviceName, e.DeviceModel, e.Manufacturer, e.SerialNumber,
                      e.CalibrationState, e.CertificateNumber, e.CalibrationCycle, e.Uncertain,
                      e.SignalMode, e.IP_COM, e.Port_BaudRate});
     m_table->fill(rows);
+    return true;
 }
 
 int Electrometer::GetData(Tool::Struct_Electrometer &record)
@@ -195,12 +183,10 @@ int Electrometer::GetData(Tool::Struct_Electrometer &record)
         record.Port_BaudRate = ui->comboBox_BaudRate->currentText();
     }
 
-    const int notRemembered = RegisterTable::rememberAll(
-        {{ui->comboBox_DeviceName, ListDeviceName, record.DeviceName},
-         {ui->comboBox_DeviceModel, ListDeviceModel, record.DeviceModel},
-         {ui->comboBox_Manufacturer, ListManufacturer, record.Manufacturer}});
-    for (int i = 0; i < notRemembered; ++i)
-        Dialogs::information(nullptr, m_warningTitle, tr("添加数据失败！"));
+    // Told with the operation's outcome.
+    m_remembered = RegisterTable::rememberAll({{ui->comboBox_DeviceName, ListDeviceName, record.DeviceName},
+                                               {ui->comboBox_DeviceModel, ListDeviceModel, record.DeviceModel},
+                                               {ui->comboBox_Manufacturer, ListManufacturer, record.Manufacturer}});
 
     if (record.Number.isEmpty())
         return 1;
@@ -241,7 +227,7 @@ void Electrometer::pt_Add_clicked()
     if (code == InvalidValidity)
         Dialogs::information(nullptr, m_warningTitle, tr("有效期不是有效的日期！"));
     else
-        m_register.add(record, code == 0);
+        m_register.add(record, code == 0, m_remembered);
 }
 
 void Electrometer::pt_Modify_clicked()
@@ -251,7 +237,7 @@ void Electrometer::pt_Modify_clicked()
     if (code == InvalidValidity)
         Dialogs::information(nullptr, m_warningTitle, tr("有效期不是有效的日期！"));
     else
-        m_register.modify(record, code == 0);
+        m_register.modify(record, code == 0, m_remembered);
 }
 
 void Electrometer::pt_Delete_clicked()
@@ -338,7 +324,7 @@ void Electrometer::therad_Scan(std::shared_ptr<ElectrometerScan> scan, QString m
     }
     scan->running = false;
     emit scan->finished(QString::fromUtf8(title), QString::fromUtf8(text), result.serialNumber);
-    DetachedWorkers::end();
+    DetachedWorkers::end(std::move(scan));
 }
 
 void Electrometer::scanFinished(QString title, QString text, QString serialNumber)

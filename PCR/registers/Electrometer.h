@@ -22,6 +22,8 @@ class Electrometer;
 // result travels back. Both sides hold it, and the last one lets it go to the
 // GUI thread for deletion, so the driver outlives any worker even when the
 // page is deleted during a test; the result of such a test is then dropped.
+class PageReads;
+
 class ElectrometerScan : public QObject
 {
     Q_OBJECT
@@ -63,7 +65,9 @@ private:
     static constexpr int InvalidValidity = 4;
     int GetData(Tool::Struct_Electrometer &record);
     static bool readValidity(const QString &text, QString &stored);
-    void UpdateTable();
+    bool UpdateTable();
+    // The remembered combo values and the table; false when a read failed.
+    bool readAll();
     static void therad_Scan(std::shared_ptr<ElectrometerScan> scan, QString mode, QString address,
                             QString port);
 
@@ -76,5 +80,7 @@ private:
     QStringList m_baudRates;
     QString m_shownNumber;
     Register<Tool::Struct_Electrometer> m_register;
+    RegisterTable::RememberOutcome m_remembered;
+    PageReads *m_reads = nullptr;
     std::shared_ptr<ElectrometerScan> m_scan;
 };

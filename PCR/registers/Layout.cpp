@@ -5,6 +5,7 @@
 #include "registers/LayoutGrid.h"
 #include "registers/RegisterTable.h"
 #include "core/Tool.h"
+#include "widgets/PageReads.h"
 
 #include <QCoreApplication>
 
@@ -14,16 +15,19 @@ Layout::Layout(QWidget *parent) : QWidget(parent), ui(new Ui::Layout), m_Info(tr
     RegisterTable::setBackground(this);
     m_register = describe();
     m_register.texts.messageParent = this;
-    m_register.refresh = [this] { UpdateTable(); };
     m_table = std::make_unique<RegisterTable>(ui->tableWidget, QStringList{tr("布点图名称")});
+    m_reads = new PageReads(ui->tableWidget, [this] {
+        const bool listed = UpdateTable();
+        return ShowImage() && listed;
+    });
+    m_register.refresh = [this] { m_reads->read([this] { return UpdateTable(); }); };
     m_table->finishFill();
     RegisterTable::enableByRight(ui->pushButton_NewBuilt, QStringLiteral("布点图添加"));
     RegisterTable::enableByRight(ui->pushButton_Delete, QStringLiteral("布点图删除"));
     connect(ui->pushButton_NewBuilt, &QPushButton::clicked, this, &Layout::pt_Add_clicked);
     connect(ui->pushButton_Delete, &QPushButton::clicked, this, &Layout::pt_Delete_clicked);
     connect(ui->tableWidget, &QTableWidget::cellDoubleClicked, this, &Layout::pt_TableWidget_clicked);
-    UpdateTable();
-    ShowImage();
+    m_reads->read();
 }
 
 Layout::~Layout()
@@ -65,31 +69,34 @@ Register<Tool::Struct_Layout> Layout::describe()
     return r;
 }
 
-void Layout::UpdateTable()
+bool Layout::UpdateTable()
 {
     QList<Tool::Struct_Layout> list;
     if (!Tool::getLayout(list, QString()))
-        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
+        return false;   // the table keeps what it showed; the page says it could not read
     m_table->clear();
     for (const Tool::Struct_Layout &record : list) {
         m_table->appendRow({record.Name});
         m_Name = record.Name;
     }
     m_table->finishFill();
+    return true;
 }
 
-void Layout::ShowImage()
+bool Layout::ShowImage()
 {
     ui->lineEdit_Name->setText(m_Name);
     // An empty name would read every map.
     if (m_Name.isEmpty())
-        return;
+        return true;
     QList<Tool::Struct_Layout> list;
-    Tool::getLayout(list, m_Name);
+    if (!Tool::getLayout(list, m_Name))
+        return false;
     if (list.isEmpty())
-        return;
+        return true;
     m_Image = LayoutGrid::decodePicture(list.first().Image);
     showPicture();
+    return true;
 }
 
 void Layout::showPicture()
@@ -122,7 +129,7 @@ void Layout::sp_Image_slots(QString name, QPixmap image)
     m_Image = image;
     showPicture();
     ui->lineEdit_Name->setText(name);
-    UpdateTable();
+    m_register.refresh();
 }
 
 void Layout::pt_TableWidget_clicked(int, int)

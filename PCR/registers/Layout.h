@@ -16,6 +16,7 @@ namespace Ui {
 class Layout;
 }
 class LayoutAdd;
+class PageReads;
 class RegisterTable;
 
 class Layout : public QWidget
@@ -30,8 +31,9 @@ public:
     // and record.
     static Register<Tool::Struct_Layout> describe();
 
-    void UpdateTable();
-    void ShowImage();
+    // Each false when its read failed.
+    bool UpdateTable();
+    bool ShowImage();
 
 private slots:
     void pt_Add_clicked();
@@ -55,4 +57,5 @@ private:
     QPixmap m_Image;       // its picture at full size
     QPointer<LayoutAdd> m_Editor;
     Register<Tool::Struct_Layout> m_register;
+    PageReads *m_reads = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "registers/PCRDevice.h"
 #include "ui_PCRDevice.h"
 
-#include "widgets/Dialogs.h"
 #include "widgets/NarrowRow.h"
+#include "widgets/PageReads.h"
 #include "registers/Recalibration.h"
 
 #include <QDateTime>
@@ -30,45 +30,31 @@ PCRDevice::PCRDevice(QWidget *parent) : QWidget(parent), ui(new Ui::PCRDevice)
     ui->comboBox_CalibrationMode->addItems(m_modes);
     ui->comboBox_CalibrationState->addItems(m_states);
 
-    RegisterTable::loadRemembered(ui->comboBox_DeviceName, QString::fromUtf8(ListDeviceName));
-    RegisterTable::loadRemembered(ui->comboBox_DeviceModel, QString::fromUtf8(ListDeviceModel));
-    RegisterTable::loadRemembered(ui->comboBox_Manufacturer, QString::fromUtf8(ListManufacturer));
-
     describe();
     InitForm();
-    UpdateTable();
+    m_reads = new PageReads(ui->tableWidget_List, [this] { return readAll(); });
+    m_reads->read();
+}
+
+bool PCRDevice::readAll()
+{
+    bool read = RegisterTable::reloadRemembered(ui->comboBox_DeviceName, QString::fromUtf8(ListDeviceName));
+    read = RegisterTable::reloadRemembered(ui->comboBox_DeviceModel, QString::fromUtf8(ListDeviceModel)) && read;
+    read = RegisterTable::reloadRemembered(ui->comboBox_Manufacturer, QString::fromUtf8(ListManufacturer)) && read;
+    return UpdateTable() && read;
 }
 
 void PCRDevice::describe()
 {
-    RegisterDescription &t = m_register.texts;
-    t.infoTitle = m_infoTitle;
-    t.warningTitle = m_warningTitle;
-    t.separatorInKeyText = tr("编号不能包含“--”！");
-    t.add.invalidText = tr("请先输入参数！");
-    t.add.failedTitle = m_warningTitle;
-    t.add.failedText = QStringLiteral("添加数据失败！\n编号或序列号重复。");
-    t.add.auditCode = Tool::Audit::PCRDeviceAdd;
-    t.add.auditPrefix = QStringLiteral("PCR设备添加：");
-    t.modify.invalidText = tr("请先输入参数！");
-    t.modify.failedTitle = m_warningTitle;
-    t.modify.failedText = tr("修改数据失败!");
-    t.modify.auditCode = Tool::Audit::PCRDeviceModify;
-    t.modify.auditPrefix = QStringLiteral("PCR设备修改：");
-    t.remove.noSelectionText = tr("请先选择设备!");
-    t.remove.questionPrefix = tr("是否删除编号");
-    t.remove.failedTitle = m_warningTitle;
-    t.remove.failedText = tr("删除数据库失败!");
-    t.remove.auditCode = Tool::Audit::PCRDeviceDelete;
-    t.remove.auditPrefix = QStringLiteral("PCR设备删除编号为：");
-    t.viewCode = Tool::Audit::PCRDeviceView;
-    t.viewPrefix = QStringLiteral("PCR设备查看：");
+    m_register.texts = RegisterActions::instrumentDescription(
+        QStringLiteral("PCR设备"), Tool::Audit::PCRDeviceAdd, QStringLiteral("添加数据失败！\n编号或序列号重复。"),
+        tr("请先选择设备!"));
     m_register.insert = [](const Tool::Struct_PCRDevice &r) { return Tool::addPCRDevice(r); };
     m_register.update = [](const Tool::Struct_PCRDevice &r) { return Tool::ModifyPCRDevice(r); };
     m_register.erase = [](const QString &number) { return Tool::deletePCRDevice(number); };
     m_register.name = [](const Tool::Struct_PCRDevice &r) { return r.DeviceName; };
     m_register.key = [](const Tool::Struct_PCRDevice &r) { return r.Number; };
-    m_register.refresh = [this] { UpdateTable(); };
+    m_register.refresh = [this] { m_reads->read(); };
 }
 
 PCRDevice::~PCRDevice()
@@ -102,11 +88,11 @@ QString PCRDevice::stateText(int state) const
     return m_states.value(state);
 }
 
-void PCRDevice::UpdateTable()
+bool PCRDevice::UpdateTable()
 {
     QList<Tool::Struct_PCRDevice> devices;
     if (!Tool::getPCRDevice(devices, QString()))
-        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
+        return false;   // the table keeps what it showed; the page says it could not read
     m_table->clear();
     const QDateTime now = QDateTime::currentDateTime();
     for (const Tool::Struct_PCRDevice &d : devices) {
@@ -119,6 +105,7 @@ void PCRDevice::UpdateTable()
             ui->tableWidget_List->item(row, 0)->setForeground(QColor(255, 0, 0));
     }
     m_table->finishFill();
+    return true;
 }
 
 void PCRDevice::SetData(Tool::Struct_PCRDevice record)
@@ -162,12 +149,10 @@ int PCRDevice::GetData(Tool::Struct_PCRDevice &record)
     if (!record.Number.isEmpty() && Tool::getPCRDevice(stored, record.Number) && !stored.isEmpty())
         record.CalibrationDate = stored.first().CalibrationDate;
 
-    const int notRemembered = RegisterTable::rememberAll(
-        {{ui->comboBox_DeviceName, ListDeviceName, record.DeviceName},
-         {ui->comboBox_DeviceModel, ListDeviceModel, record.DeviceModel},
-         {ui->comboBox_Manufacturer, ListManufacturer, record.Manufacturer}});
-    for (int i = 0; i < notRemembered; ++i)
-        Dialogs::information(nullptr, m_warningTitle, tr("添加数据失败！"));
+    // Told with the operation's outcome.
+    m_remembered = RegisterTable::rememberAll({{ui->comboBox_DeviceName, ListDeviceName, record.DeviceName},
+                                               {ui->comboBox_DeviceModel, ListDeviceModel, record.DeviceModel},
+                                               {ui->comboBox_Manufacturer, ListManufacturer, record.Manufacturer}});
 
     if (record.Number.isEmpty())
         return 1;
@@ -182,14 +167,14 @@ void PCRDevice::pt_PCRAdd_clicked()
 {
     Tool::Struct_PCRDevice record;
     const bool valid = GetData(record) == 0;
-    m_register.add(record, valid);
+    m_register.add(record, valid, m_remembered);
 }
 
 void PCRDevice::pt_PCRModify_clicked()
 {
     Tool::Struct_PCRDevice record;
     const bool valid = GetData(record) == 0;
-    m_register.modify(record, valid);
+    m_register.modify(record, valid, m_remembered);
 }
 
 void PCRDevice::pt_PCRDelete_clicked()

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class PageReads;
+
 namespace Ui {
 class PCRDevice;
 }
@@ -31,7 +33,9 @@ private:
     void InitForm();
     void SetData(Tool::Struct_PCRDevice record);
     int GetData(Tool::Struct_PCRDevice &record);
-    void UpdateTable();
+    bool UpdateTable();
+    // The remembered combo values and the table; false when a read failed.
+    bool readAll();
     // The state's display text by its index (0 未校, 1 已校, 2 过期).
     QString stateText(int state) const;
 
@@ -43,4 +47,6 @@ private:
     QStringList m_states;
     QString m_shownNumber;
     Register<Tool::Struct_PCRDevice> m_register;
+    RegisterTable::RememberOutcome m_remembered;
+    PageReads *m_reads = nullptr;
 };

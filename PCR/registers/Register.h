@@ -8,6 +8,7 @@
 #include "registers/RegisterTable.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -46,6 +47,8 @@ struct RegisterDescription {
     // Shown when a new or changed record's key holds the separator that the
     // pages offering the record put between its fields; empty: any key.
     QString separatorInKeyText;
+    // Shown when values of the form's remembering combos could not be stored.
+    QString notRememberedText;
     Write add;
     Write modify;
     Remove remove;
@@ -60,13 +63,27 @@ enum class Outcome { Invalid, Stored, Failed };
 inline QString itemSeparator() { return QStringLiteral("--"); }
 
 // Refuses an invalid form, stores, refreshes or tells the failure, audits.
+// Values of the form's combos that could not be remembered are told once;
+// not at all when the database was held and the store is tried, for its
+// failure then says so.
 Outcome write(const RegisterDescription &description, const RegisterDescription::Write &write, bool valid,
               const QString &key, const std::function<bool()> &store, const QString &name,
-              const std::function<void()> &refresh);
+              const std::function<void()> &refresh, const RegisterTable::RememberOutcome &remembered = {});
 RegisterTable::DeleteResult remove(const RegisterDescription &description, const QString &key,
                                    const std::function<bool(const QString &)> &remove,
                                    const std::function<void()> &refresh);
 void viewed(const RegisterDescription &description, const QString &name);
+
+// An instrument register, a page with a form and Add, Modify and Delete:
+// `subject` begins every audit detail ("PCR设备" gives "PCR设备添加："), the
+// codes of modify, delete and view follow that of add.
+RegisterDescription instrumentDescription(const QString &subject, Tool::Audit::Code add,
+                                          const QString &duplicateText, const QString &noSelectionText);
+// A file list (probe files, cycle files), whose editor adds and which
+// deletes and views: the audit details of add, delete and view begin with
+// `prefixes`, the codes of delete and view follow that of add.
+RegisterDescription fileListDescription(Tool::Audit::Code add, const QStringList &prefixes,
+                                        const QString &noSelectionText);
 } // namespace RegisterActions
 
 // A register of one record type: its description and its record functions.
@@ -80,15 +97,17 @@ struct Register {
     std::function<QString(const Record &)> key;        // the record's key; unset: not checked
     std::function<void()> refresh;                     // refill the page's table
 
-    RegisterActions::Outcome add(const Record &record, bool valid = true) const
+    RegisterActions::Outcome add(const Record &record, bool valid = true,
+                                 const RegisterTable::RememberOutcome &remembered = {}) const
     {
         return RegisterActions::write(texts, texts.add, valid, key ? key(record) : QString(),
-                                      [&] { return insert(record); }, name(record), refresh);
+                                      [&] { return insert(record); }, name(record), refresh, remembered);
     }
-    RegisterActions::Outcome modify(const Record &record, bool valid = true) const
+    RegisterActions::Outcome modify(const Record &record, bool valid = true,
+                                    const RegisterTable::RememberOutcome &remembered = {}) const
     {
         return RegisterActions::write(texts, texts.modify, valid, key ? key(record) : QString(),
-                                      [&] { return update(record); }, name(record), refresh);
+                                      [&] { return update(record); }, name(record), refresh, remembered);
     }
     RegisterTable::DeleteResult remove(const QString &key) const
     {

@@ -1,5 +1,6 @@
 #include "registers/RegisterTable.h"
 
+#include "widgets/DatabaseTrouble.h"
 #include "widgets/Dialogs.h"
 #include "core/Tool.h"
 #include "widgets/TableColumns.h"
@@ -84,12 +85,30 @@ void RegisterTable::enableByRight(QAbstractButton *button, const QString &right)
     button->setEnabled(Tool::getRights(right));
 }
 
-void RegisterTable::loadRemembered(QComboBox *combo, const QString &listName)
+bool RegisterTable::loadRemembered(QComboBox *combo, const QString &listName)
 {
     keepSaneWidth(combo);
     QStringList values;
-    Tool::getDataSheet(listName, values);
+    const bool read = Tool::getDataSheet(listName, values);
     combo->addItems(values);
+    return read;
+}
+
+bool RegisterTable::reloadRemembered(QComboBox *combo, const QString &listName)
+{
+    keepSaneWidth(combo);
+    QStringList values;
+    if (!Tool::getDataSheet(listName, values))
+        return false;
+    // A combo filled for the first time shows its first value, as after
+    // loadRemembered; one read again keeps what it showed or was typed.
+    const bool keepText = combo->count() > 0 || !combo->currentText().isEmpty();
+    const QString current = combo->currentText();
+    combo->clear();
+    combo->addItems(values);
+    if (keepText)
+        combo->setCurrentText(current);
+    return true;
 }
 
 void RegisterTable::keepSaneWidth(QComboBox *combo)
@@ -110,14 +129,16 @@ bool RegisterTable::remember(QComboBox *combo, const QString &listName, const QS
     return stored;
 }
 
-int RegisterTable::rememberAll(const QList<Remembered> &values)
+RegisterTable::RememberOutcome RegisterTable::rememberAll(const QList<Remembered> &values)
 {
-    int failed = 0;
+    RememberOutcome outcome;
     for (const Remembered &r : values) {
-        if (!remember(r.combo, QString::fromUtf8(r.listName), r.value))
-            ++failed;
+        if (remember(r.combo, QString::fromUtf8(r.listName), r.value))
+            continue;
+        ++outcome.failed;
+        outcome.held = outcome.held || Tool::lastFailureWasLock();
     }
-    return failed;
+    return outcome;
 }
 
 RegisterTable::DeleteResult RegisterTable::confirmDelete(const Delete &request)
@@ -134,7 +155,10 @@ RegisterTable::DeleteResult RegisterTable::confirmDelete(const Delete &request)
     if (answer != QMessageBox::Yes)
         return DeleteResult::Declined;
 
+    Tool::forgetLastFailure();
     const bool deleted = request.remove(request.key);
+    // Told by why it failed, before the audit uses the database.
+    const QString failureText = deleted ? QString() : DatabaseTrouble::changeFailedText(request.failureText);
     // Audited when it happened, not when the user closes the message.
     if (deleted || request.auditOnFailure)
         Tool::SaveAuditOutcome(request.auditCode, request.auditDetail, deleted);
@@ -142,7 +166,7 @@ RegisterTable::DeleteResult RegisterTable::confirmDelete(const Delete &request)
         if (request.refresh)
             request.refresh();
     } else {
-        Dialogs::information(nullptr, request.failureTitle, request.failureText);
+        Dialogs::information(nullptr, request.failureTitle, failureText);
     }
     return deleted ? DeleteResult::Deleted : DeleteResult::Failed;
 }

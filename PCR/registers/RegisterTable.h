@@ -47,8 +47,13 @@ public:
     // Enables the button when the current user holds the right (by its name).
     static void enableByRight(QAbstractButton *button, const QString &right);
 
-    // Editable combos remembered in DataSheet.
-    static void loadRemembered(QComboBox *combo, const QString &listName);
+    // Editable combos remembered in DataSheet: adds the list's values; false
+    // when they could not be read.
+    static bool loadRemembered(QComboBox *combo, const QString &listName);
+    // Replaces the combo's values by the list's, keeping the text it showed
+    // (a combo without values and text shows the first value); false (and
+    // the values kept) when they could not be read.
+    static bool reloadRemembered(QComboBox *combo, const QString &listName);
     // Width of a remembered-value combo whatever its values, in characters;
     // its list elides what does not fit.
     static constexpr int RememberedWidthChars = 10;
@@ -62,8 +67,13 @@ public:
         const char *listName;   // UTF-8
         QString value;
     };
-    // remember() for each; returns how many values could not be stored.
-    static int rememberAll(const QList<Remembered> &values);
+    // What became of the values of one form.
+    struct RememberOutcome {
+        int failed = 0;       // values that could not be stored
+        bool held = false;    // one of them because another program held the database
+    };
+    // remember() for each.
+    static RememberOutcome rememberAll(const QList<Remembered> &values);
 
     enum class DeleteResult { NothingSelected, Declined, Deleted, Failed };
 

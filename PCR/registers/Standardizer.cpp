@@ -5,6 +5,7 @@
 #include "registers/StandardizerAdd.h"
 #include "registers/StandardizerDisplay.h"
 #include "core/Tool.h"
+#include "widgets/PageReads.h"
 
 #include <QCoreApplication>
 
@@ -18,33 +19,20 @@ Standardizer::Standardizer(QWidget *parent)
     connect(ui->pushButton_Delete, &QPushButton::clicked, this, &Standardizer::pt_PCRDelete_clicked);
     connect(ui->tableWidget_List, &QTableWidget::cellDoubleClicked, this, &Standardizer::pt_TableWidget_clicked);
     m_register = describe();
-    m_register.refresh = [this] { UpdateTable(); };
     InitTable();
-    UpdateTable();
+    m_reads = new PageReads(ui->tableWidget_List, [this] { return UpdateTable(); });
+    m_register.refresh = [this] { m_reads->read(); };
+    m_reads->read();
 }
 
 Register<Tool::Struct_Standardizer> Standardizer::describe()
 {
     Register<Tool::Struct_Standardizer> r;
-    RegisterDescription &t = r.texts;
-    t.infoTitle = QCoreApplication::translate("Standardizer", "提示");
-    t.warningTitle = QCoreApplication::translate("Standardizer", "警告");
-    t.separatorInKeyText = QCoreApplication::translate("Standardizer", "编号不能包含“--”！");
-    t.add.doneTitle = t.infoTitle;
-    t.add.doneText = QCoreApplication::translate("StandardizerAdd", "添加成功！");
-    t.add.failedTitle = t.warningTitle;
-    t.add.failedText = QCoreApplication::translate("StandardizerAdd", "添加数据失败！");
-    t.add.auditCode = Tool::Audit::StandardizerAdd;
-    t.add.auditPrefix = QStringLiteral("探头文件添加：");
-    t.add.auditFailure = false;
-    t.remove.noSelectionText = QCoreApplication::translate("Standardizer", "请先选择设备!");
-    t.remove.questionPrefix = QCoreApplication::translate("Standardizer", "是否删除编号");
-    t.remove.failedTitle = t.warningTitle;
-    t.remove.failedText = QCoreApplication::translate("Standardizer", "删除数据库失败!");
-    t.remove.auditCode = Tool::Audit::StandardizerDelete;
-    t.remove.auditPrefix = QStringLiteral("探头文件删除编号：");
-    t.viewCode = Tool::Audit::StandardizerView;
-    t.viewPrefix = QStringLiteral("探头文件查看：");
+    r.texts = RegisterActions::fileListDescription(
+        Tool::Audit::StandardizerAdd,
+        {QStringLiteral("探头文件添加："), QStringLiteral("探头文件删除编号："), QStringLiteral("探头文件查看：")},
+        QCoreApplication::translate("Standardizer", "请先选择设备!"));
+    r.texts.add.auditFailure = false;
     r.insert = [](const Tool::Struct_Standardizer &record) { return Tool::addStandardizer(record); };
     r.erase = [](const QString &number) { return Tool::deleteStandardizer(number); };
     r.name = [](const Tool::Struct_Standardizer &record) { return record.Name; };
@@ -66,22 +54,23 @@ void Standardizer::InitTable()
     RegisterTable::enableByRight(ui->pushButton_Delete, QStringLiteral("探头删除"));
 }
 
-void Standardizer::UpdateTable()
+bool Standardizer::UpdateTable()
 {
     QList<Tool::Struct_Standardizer> list;
     if (!Tool::getStandardizer(list, QString()))
-        return;   // the table keeps what it showed; the log says why (a lock, the status bar too)
+        return false;   // the table keeps what it showed; the list says it could not read
     QList<QStringList> rows;
     for (const Tool::Struct_Standardizer &record : list)
         rows << QStringList{record.Number, record.Name, record.NumberChannels, record.TimeDate};
     m_table->fill(rows);
+    return true;
 }
 
 void Standardizer::pt_PCRAdd_clicked()
 {
     StandardizerAdd editor;
     editor.exec();
-    UpdateTable();
+    m_reads->read();
 }
 
 void Standardizer::pt_TableWidget_clicked(int, int)

@@ -13,6 +13,7 @@
 namespace Ui {
 class Standardizer;
 }
+class PageReads;
 class RegisterTable;
 
 class Standardizer : public QDialog
@@ -28,7 +29,8 @@ public:
     static Register<Tool::Struct_Standardizer> describe();
 
     void InitTable();
-    void UpdateTable();
+    // False when the list could not be read.
+    bool UpdateTable();
 
 private slots:
     void pt_PCRAdd_clicked();
@@ -43,4 +45,5 @@ private:
     // Number of the probe file last opened in the viewer; delete acts on it.
     QString m_SelectedNumber;
     Register<Tool::Struct_Standardizer> m_register;
+    PageReads *m_reads = nullptr;
 };

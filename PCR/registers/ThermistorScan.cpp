@@ -201,7 +201,7 @@ void ThermistorScan::therad_Test(std::shared_ptr<ThermistorScanTest> test, Devic
         text = QT_TR_NOOP("获取序列号失败！");
     test->running = false;
     emit test->finished(QString::fromUtf8(text));
-    DetachedWorkers::end();
+    DetachedWorkers::end(std::move(test));
 }
 
 void ThermistorScan::testFinished(QString text)

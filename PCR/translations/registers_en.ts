@@ -43,18 +43,6 @@
         <source>请先选择设备</source>
         <translation>Please select a device first</translation>
     </message>
-    <message>
-        <source>是否删除编号</source>
-        <translation>Delete number </translation>
-    </message>
-    <message>
-        <source>删除数据库失败!</source>
-        <translation>Failed to delete from the database!</translation>
-    </message>
-    <message>
-        <source>编号不能包含“--”！</source>
-        <translation>The number must not contain “--”!</translation>
-    </message>
 </context>
 <context>
     <name>CyclicFileAdd</name>
@@ -145,14 +133,6 @@
     <message>
         <source>通道不能为空！</source>
         <translation>Add at least one step!</translation>
-    </message>
-    <message>
-        <source>添加成功！</source>
-        <translation>Added!</translation>
-    </message>
-    <message>
-        <source>添加数据失败！</source>
-        <translation>Failed to add the data!</translation>
     </message>
     <message>
         <source>是否清空表格中的所有步骤?</source>
@@ -337,28 +317,8 @@
         <translation>Baud rate:</translation>
     </message>
     <message>
-        <source>添加数据失败！</source>
-        <translation>Failed to add the data!</translation>
-    </message>
-    <message>
-        <source>请先输入参数！</source>
-        <translation>Please enter the parameters first!</translation>
-    </message>
-    <message>
-        <source>修改数据失败!</source>
-        <translation>Failed to modify the data!</translation>
-    </message>
-    <message>
         <source>请先选择设备</source>
         <translation>Please select a device first</translation>
-    </message>
-    <message>
-        <source>是否删除编号</source>
-        <translation>Delete number </translation>
-    </message>
-    <message>
-        <source>删除数据库失败!</source>
-        <translation>Failed to delete from the database!</translation>
     </message>
     <message>
         <source>设备连接失败！</source>
@@ -371,10 +331,6 @@
     <message>
         <source>获取序列号失败！</source>
         <translation>Failed to read the serial number!</translation>
-    </message>
-    <message>
-        <source>编号不能包含“--”！</source>
-        <translation>The number must not contain “--”!</translation>
     </message>
     <message>
         <source>有效期不是有效的日期！</source>
@@ -626,6 +582,33 @@
         <translation>Remarks</translation>
     </message>
     <message>
+        <source>请先选择设备!</source>
+        <translation>Please select a device first!</translation>
+    </message>
+</context>
+<context>
+    <name>Register</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>The number must not contain “--”!</translation>
+    </message>
+    <message>
+        <source>是否删除编号</source>
+        <translation>Delete number </translation>
+    </message>
+    <message>
+        <source>删除数据库失败!</source>
+        <translation>Failed to delete from the database!</translation>
+    </message>
+    <message>
         <source>添加数据失败！</source>
         <translation>Failed to add the data!</translation>
     </message>
@@ -638,20 +621,8 @@
         <translation>Failed to modify the data!</translation>
     </message>
     <message>
-        <source>请先选择设备!</source>
-        <translation>Please select a device first!</translation>
-    </message>
-    <message>
-        <source>是否删除编号</source>
-        <translation>Delete number </translation>
-    </message>
-    <message>
-        <source>删除数据库失败!</source>
-        <translation>Failed to delete from the database!</translation>
-    </message>
-    <message>
-        <source>编号不能包含“--”！</source>
-        <translation>The number must not contain “--”!</translation>
+        <source>添加成功！</source>
+        <translation>Added!</translation>
     </message>
 </context>
 <context>
@@ -695,18 +666,6 @@
     <message>
         <source>请先选择设备!</source>
         <translation>Please select a probe file first!</translation>
-    </message>
-    <message>
-        <source>是否删除编号</source>
-        <translation>Delete the probe file number </translation>
-    </message>
-    <message>
-        <source>删除数据库失败!</source>
-        <translation>Deleting from the database failed!</translation>
-    </message>
-    <message>
-        <source>编号不能包含“--”！</source>
-        <translation>The number must not contain “--”!</translation>
     </message>
 </context>
 <context>
@@ -786,10 +745,6 @@
     <message>
         <source>通道%1的系数不是数字！</source>
         <translation>A coefficient of channel %1 is not a number!</translation>
-    </message>
-    <message>
-        <source>添加成功！</source>
-        <translation>Added!</translation>
     </message>
     <message>
         <source>添加数据失败！</source>

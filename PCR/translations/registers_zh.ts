@@ -43,18 +43,6 @@
         <source>请先选择设备</source>
         <translation>请先选择设备</translation>
     </message>
-    <message>
-        <source>是否删除编号</source>
-        <translation>是否删除编号</translation>
-    </message>
-    <message>
-        <source>删除数据库失败!</source>
-        <translation>删除数据库失败!</translation>
-    </message>
-    <message>
-        <source>编号不能包含“--”！</source>
-        <translation>编号不能包含“--”！</translation>
-    </message>
 </context>
 <context>
     <name>CyclicFileAdd</name>
@@ -145,14 +133,6 @@
     <message>
         <source>通道不能为空！</source>
         <translation>通道不能为空！</translation>
-    </message>
-    <message>
-        <source>添加成功！</source>
-        <translation>添加成功！</translation>
-    </message>
-    <message>
-        <source>添加数据失败！</source>
-        <translation>添加数据失败！</translation>
     </message>
     <message>
         <source>是否清空表格中的所有步骤?</source>
@@ -337,28 +317,8 @@
         <translation>波特率：</translation>
     </message>
     <message>
-        <source>添加数据失败！</source>
-        <translation>添加数据失败！</translation>
-    </message>
-    <message>
-        <source>请先输入参数！</source>
-        <translation>请先输入参数！</translation>
-    </message>
-    <message>
-        <source>修改数据失败!</source>
-        <translation>修改数据失败!</translation>
-    </message>
-    <message>
         <source>请先选择设备</source>
         <translation>请先选择设备</translation>
-    </message>
-    <message>
-        <source>是否删除编号</source>
-        <translation>是否删除编号</translation>
-    </message>
-    <message>
-        <source>删除数据库失败!</source>
-        <translation>删除数据库失败!</translation>
     </message>
     <message>
         <source>设备连接失败！</source>
@@ -371,10 +331,6 @@
     <message>
         <source>获取序列号失败！</source>
         <translation>获取序列号失败！</translation>
-    </message>
-    <message>
-        <source>编号不能包含“--”！</source>
-        <translation>编号不能包含“--”！</translation>
     </message>
     <message>
         <source>有效期不是有效的日期！</source>
@@ -626,6 +582,33 @@
         <translation>备注</translation>
     </message>
     <message>
+        <source>请先选择设备!</source>
+        <translation>请先选择设备!</translation>
+    </message>
+</context>
+<context>
+    <name>Register</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>编号不能包含“--”！</source>
+        <translation>编号不能包含“--”！</translation>
+    </message>
+    <message>
+        <source>是否删除编号</source>
+        <translation>是否删除编号</translation>
+    </message>
+    <message>
+        <source>删除数据库失败!</source>
+        <translation>删除数据库失败!</translation>
+    </message>
+    <message>
         <source>添加数据失败！</source>
         <translation>添加数据失败！</translation>
     </message>
@@ -638,20 +621,8 @@
         <translation>修改数据失败!</translation>
     </message>
     <message>
-        <source>请先选择设备!</source>
-        <translation>请先选择设备!</translation>
-    </message>
-    <message>
-        <source>是否删除编号</source>
-        <translation>是否删除编号</translation>
-    </message>
-    <message>
-        <source>删除数据库失败!</source>
-        <translation>删除数据库失败!</translation>
-    </message>
-    <message>
-        <source>编号不能包含“--”！</source>
-        <translation>编号不能包含“--”！</translation>
+        <source>添加成功！</source>
+        <translation>添加成功！</translation>
     </message>
 </context>
 <context>
@@ -695,18 +666,6 @@
     <message>
         <source>请先选择设备!</source>
         <translation>请先选择设备!</translation>
-    </message>
-    <message>
-        <source>是否删除编号</source>
-        <translation>是否删除编号</translation>
-    </message>
-    <message>
-        <source>删除数据库失败!</source>
-        <translation>删除数据库失败!</translation>
-    </message>
-    <message>
-        <source>编号不能包含“--”！</source>
-        <translation>编号不能包含“--”！</translation>
     </message>
 </context>
 <context>
@@ -786,10 +745,6 @@
     <message>
         <source>通道%1的系数不是数字！</source>
         <translation>通道%1的系数不是数字！</translation>
-    </message>
-    <message>
-        <source>添加成功！</source>
-        <translation>添加成功！</translation>
     </message>
     <message>
         <source>添加数据失败！</source>

@@ -342,7 +342,8 @@ void TestAdminPages::deleteRefusedWhenUsersCannotBeRead()
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("other program");
 
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("删除数据库失败!")});
+    // Why it failed, and that nothing was deleted.
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("数据库被其他程序占用，未做任何修改，请稍后再试！")});
     QCOMPARE(storedNames().size(), 7);
     QVERIFY(auditEntries().isEmpty());
 }

@@ -2,6 +2,7 @@
 // worker runs, the dialog actions, the settings page's signals, the language
 // switch and the exit confirmation.
 
+#include "core/DatabaseWatch.h"
 #include "core/ExitHook.h"
 #include "app/PCR.h"
 #include "core/Resources.h"
@@ -111,6 +112,7 @@ private slots:
     void dialogsOpenWhileRunning();
     void settingsPageWiring();
     void languageSwitch();
+    void heldNoticeLastsTheLock();
     void trainingShowsInTheTitle();
     void exitConfirmation_data();
     void exitConfirmation();
@@ -380,6 +382,32 @@ void TestMainWindow::languageSwitch()
     QSqlDatabase::removeDatabase("other program");
     QVERIFY(!held[0]->isHidden());
     QCOMPARE(held[0]->text(), QStringLiteral("数据库被占用，请稍后再试！"));
+}
+
+// The notice of a database held by another program stays as long as the
+// lock does, however long, and goes by itself once the database reads again.
+// The watch's looks, 1 s apart in the program, come every 10 ms here.
+void TestMainWindow::heldNoticeLastsTheLock()
+{
+    DatabaseWatch &watch = DatabaseWatch::instance();
+    watch.setLookMs(DatabaseWatch::DefaultLookMs / 100);
+    const auto restore = qScopeGuard([&watch] { watch.setLookMs(DatabaseWatch::DefaultLookMs); });
+    QLabel *held = m_window->findChild<QLabel *>("label_DatabaseHeld");
+    QVERIFY(held->isHidden());
+
+    Locker locker(m_db->file("PCR.db3"), Locker::Hold::Everything);
+    QVERIFY(locker.ok());
+    QList<Tool::Struct_PCRDevice> devices;
+    QVERIFY(!Tool::getPCRDevice(devices, QString()));
+    QVERIFY(!held->isHidden());
+    // Well past the ten seconds after which the notice used to go.
+    QVERIFY(waitUntil([&watch] { return watch.looks() >= 15; }, 10000));
+    QVERIFY(!held->isHidden());
+    QCOMPARE(held->text(), QStringLiteral("数据库被占用，请稍后再试！"));
+
+    QVERIFY(locker.release());
+    QTRY_VERIFY(held->isHidden());
+    QVERIFY(!watch.held());
 }
 
 // A program started for simulator training says so in its title, in

@@ -5,6 +5,7 @@
 #include "calibration/ChartView.h"
 #include "calibration/DataExport.h"
 #include "calibration/QWaiting.h"
+#include "core/SampleStore.h"
 #include "DataExportFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -101,6 +102,7 @@ private slots:
     void deleteAnsweredNo();
     void deleteTakesTheRightClickedRun();
     void deleteMenuNeedsRightAndRow();
+    void refusedDeleteIsAuditedAsFailed_data();
     void refusedDeleteIsAuditedAsFailed();
     void deleteOfRunWithOnePartMissing_data();
     void deleteOfRunWithOnePartMissing();
@@ -374,25 +376,48 @@ void TestDataExport::deleteMenuNeedsRightAndRow()
     QVERIFY(dialogs.seen.isEmpty());
 }
 
-// The record goes, the samples stay: what was attempted is in the trail, and
-// that it failed.
+void TestDataExport::refusedDeleteIsAuditedAsFailed_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    // The record goes, the samples stay: the run is listed again, as
+    // unfinished.
+    QTest::newRow("samples refused") << false << QStringLiteral("删除失败！") << QStringLiteral("r（未完成）");
+    // The message says why, and that nothing was deleted.
+    QTest::newRow("another program holds the database")
+        << true << QStringLiteral("数据库被其他程序占用，未做任何修改，请稍后再试！") << QStringLiteral("r");
+}
+
+// What was attempted is in the trail, and that it failed.
 void TestDataExport::refusedDeleteIsAuditedAsFailed()
 {
+    QFETCH(bool, held);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
     addRun(run("r", 1));
     addSamples("r", Tool::ModelUniformity, {{20}});
-    QSqlQuery trigger;
-    QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE DELETE ON CalibrationData "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    std::unique_ptr<Locker> locker;
+    if (held) {
+        locker = std::make_unique<Locker>(m_db->file("PCR.db3"));
+        QVERIFY(locker->ok());
+    } else {
+        QSqlQuery trigger;
+        QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE DELETE ON CalibrationData "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
     ScriptedDialogs dialogs;
     DataExport page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     dialogs.pushButton(QMessageBox::Yes);
     QVERIFY(rightClickDelete(page, 0));
-    QCOMPARE(dialogs.lastText(), QStringLiteral("删除失败！"));
+    QCOMPARE(dialogs.lastText(), message);
+    QCOMPARE(listed(page), QStringList{shown});
+    // An entry kept while the database was held goes in once it is free.
+    locker.reset();
+    QVERIFY(SampleStore::instance().flush());
     QCOMPARE(auditEntries(), QStringList{audit(62, "校准数据删除：r（失败）")});
-    // The samples are still there: the run is listed again, as unfinished.
-    QCOMPARE(listed(page), QStringList{"r（未完成）"});
 }
 
 void TestDataExport::deleteOfRunWithOnePartMissing_data()

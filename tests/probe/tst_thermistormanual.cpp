@@ -73,6 +73,7 @@ private slots:
     void noWayOutDuringAReading_data();
     void noWayOutDuringAReading();
     void closingClosesEveryDriver();
+    void goingAsksTheWorkerToStop();
     void zeroResistanceIsNotStored();
     void bluetoothStandardWithoutAdapter();
     void bluetoothStartFailureCanBeRepeated();
@@ -332,6 +333,27 @@ void tst_ThermistorManual::closingClosesEveryDriver()
     QVERIFY(m_bench->closes.isEmpty());
     QVERIFY(d.close());
     QCOMPARE(m_bench->closes, (QStringList{"standard", "bath", "unit"}));
+}
+
+// A dialog deleted while its worker waits for the thermometer to answer
+// (the main window goes at exit) asks the worker to stop before it waits for
+// it: no try is made after that, and the drivers go once it has ended.
+void tst_ThermistorManual::goingAsksTheWorkerToStop()
+{
+    writeSettings("Fluke 1586A", "探头A");
+    ThermistorSettings s = ThermistorSettings::load();
+    s.criteria.Mode = Device::modeBluetooth();   // tried again once a second
+    s.store();
+    m_bench->standardOpenFailures = 100;
+    Tool::setWaitScale(1.0);
+    auto d = std::make_unique<ThermistorManual>();
+    d->SetMode(false);
+    child<QPushButton>(d.get(), "pushButton_Open")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_bench->standardOpenCalls >= 1, 10000);
+    QVERIFY(d->workerAlive());
+    const int tries = m_bench->standardOpenCalls;
+    d.reset();
+    QVERIFY(m_bench->standardOpenCalls <= tries + 1);
 }
 
 void tst_ThermistorManual::zeroResistanceIsNotStored()

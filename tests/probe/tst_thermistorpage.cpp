@@ -1,7 +1,8 @@
 // The probe-calibration page with scripted instruments: a whole calibration
 // and the verification after it, pause and continue, progress stored after
 // every point and the run's settings at its start (also across a kill),
-// owner rules and the questions before any point is dropped, a fit that
+// owner rules and the questions before any point is dropped (choosing
+// another probe file during a pause among them), a fit that
 // could not be stored, refusals, the buttons of a running page, and the
 // demo's fake Bluetooth LE thermometer as standard.
 
@@ -100,6 +101,8 @@ private slots:
     void calibrationThenVerification();
     void pauseStoresProgressAndContinues();
     void continueIsOnlyForThePausedRun();
+    void runKeepsItsProbeFile_data();
+    void runKeepsItsProbeFile();
     void otherProbeFileStartsFresh();
     void otherProbeFileAsksFirst_data();
     void otherProbeFileAsksFirst();
@@ -224,11 +227,11 @@ void tst_ThermistorPage::continueIsOnlyForThePausedRun()
     QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("请更换液体!"));
     QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("继续"));
 
-    // A verification of another probe file takes the progress over, once
-    // the user agrees to drop A's point...
+    // Another probe file takes the progress over, once the user agrees to
+    // drop A's point, and is verified...
     child<QCheckBox>(m_page.get(), "checkBox_Temp1")->setChecked(false);
-    child<QComboBox>(m_page.get(), "comboBox_Channel")->setCurrentText("探头B");
     m_dialogs->pushButton(QMessageBox::Yes);
+    child<QComboBox>(m_page.get(), "comboBox_Channel")->setCurrentText("探头B");
     verificationButton(m_page.get())->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
     QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("校准"));
@@ -242,6 +245,73 @@ void tst_ThermistorPage::continueIsOnlyForThePausedRun()
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
     QCOMPARE(m_bench->setPointsSent.first(), 20.0);
     QCOMPARE(stored("P2").value(0).B0_R0, probeFile("P2", "探头B").B0_R0);
+}
+
+// The page shows the probe file of the run in work: another one cannot be
+// chosen while the run goes on, and choosing one during a pause asks before
+// the run's points are dropped. No: the run goes on with its own file. Yes:
+// the pause is over, and the file chosen starts afresh.
+void tst_ThermistorPage::runKeepsItsProbeFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no") << int(QMessageBox::No);
+    QTest::newRow("yes") << int(QMessageBox::Yes);
+}
+
+void tst_ThermistorPage::runKeepsItsProbeFile()
+{
+    QFETCH(int, answer);
+    m_page.reset(new Thermistor);
+    auto *files = child<QComboBox>(m_page.get(), "comboBox_Channel");
+    setUp(m_page.get(), "探头A", SixPoints);
+    Gate gate;
+    gate.install(*m_bench, 5 * ReadsPerPoint + 1);   // the first reading after point 5
+    const auto letGo = qScopeGuard([&gate] { gate.closed = false; });   // also when a check fails
+    calibrationButton(m_page.get())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.reached, Timeout);
+
+    files->setCurrentText("探头B");
+    QCOMPARE(m_dialogs->lastText(), QStringLiteral("设备正在运行中！"));
+    QCOMPARE(files->currentText(), QStringLiteral("探头A"));
+
+    calibrationButton(m_page.get())->click();   // "暂停"
+    gate.closed = false;
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+    QTRY_COMPARE(m_dialogs->lastText(), QStringLiteral("手动终止!"));
+    QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("继续"));
+    QCOMPARE(m_page->progress().calibration.done(), 5);
+
+    m_dialogs->pushButton(QMessageBox::StandardButton(answer));
+    files->setCurrentText("探头B");
+    QCOMPARE(m_dialogs->seen.last().kind, Dialogs::Request::Question);
+    QCOMPARE(m_dialogs->lastText(),
+             QStringLiteral("通道文件“探头A”有已采集的数据（校准5个点，验证0个点），换用“探头B”将放弃这些数据，是否继续?"));
+    QCOMPARE(m_dialogs->seen.last().defaultButton, QMessageBox::No);
+    m_bench->onStandardRead = nullptr;
+    m_bench->setPointsSent.clear();
+    const Tool::Struct_Standardizer before = probeFile("P1", "探头A");
+
+    if (answer == QMessageBox::No) {
+        QCOMPARE(files->currentText(), QStringLiteral("探头A"));
+        QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("继续"));
+        calibrationButton(m_page.get())->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+        QCOMPARE(m_bench->setPointsSent, QList<double>{52});
+        QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+        QVERIFY(stored("P1").value(0).B1 != before.B1);
+        QCOMPARE(stored("P2").value(0).B1, before.B1);
+    } else {
+        QCOMPARE(files->currentText(), QStringLiteral("探头B"));
+        QCOMPARE(calibrationButton(m_page.get())->text(), QStringLiteral("校准"));
+        QCOMPARE(ProbeProgress::load().owner, QStringLiteral("探头B"));
+        QCOMPARE(ProbeProgress::load().calibration.done(), 0);
+        calibrationButton(m_page.get())->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->workerAlive(), Timeout);
+        QCOMPARE(m_bench->setPointsSent, (QList<double>{18, 25, 32, 39, 45, 52}));
+        QTRY_VERIFY(m_dialogs->texts().contains(QStringLiteral("校准结束！")));
+        QVERIFY(stored("P2").value(0).B1 != before.B1);
+        QCOMPARE(stored("P1").value(0).B1, before.B1);
+    }
 }
 
 void tst_ThermistorPage::otherProbeFileStartsFresh()

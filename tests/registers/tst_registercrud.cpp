@@ -5,6 +5,7 @@
 
 #include "registers/Electrometer.h"
 #include "registers/PCRDevice.h"
+#include "core/SampleStore.h"
 #include "RegisterFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -166,6 +167,8 @@ private slots:
     void crud();
     void rights_data();
     void rights();
+    void changeUnderLock_data();
+    void changeUnderLock();
 
 private:
     std::unique_ptr<ScratchDatabase> m_db;
@@ -373,6 +376,53 @@ void TestRegisterCrud::rights()
         buttons << "pushButton_Scan";
     for (const QString &name : buttons)
         QCOMPARE(page->findChild<QPushButton *>(name)->isEnabled(), granted);
+}
+
+void TestRegisterCrud::changeUnderLock_data()
+{
+    QTest::addColumn<QString>("kit");
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QStringList>("messages");
+    const QString held = QStringLiteral("数据库被其他程序占用，未做任何修改，请稍后再试！");
+    for (const char *kit : {"pcr", "electrometer"}) {
+        // The values to remember could not be stored either: one message
+        // tells both.
+        QTest::newRow(qPrintable(QStringLiteral("%1: add").arg(kit))) << kit << "add" << QStringList{held};
+        QTest::newRow(qPrintable(QStringLiteral("%1: modify").arg(kit))) << kit << "modify" << QStringList{held};
+        QTest::newRow(qPrintable(QStringLiteral("%1: delete").arg(kit)))
+            << kit << "delete" << QStringList{QStringLiteral("是否删除编号001?"), held};
+    }
+}
+
+// Another program holds the database's write lock: the page says so, and
+// that nothing was changed, once.
+void TestRegisterCrud::changeUnderLock()
+{
+    QFETCH(QString, kit);
+    QFETCH(QString, verb);
+    QFETCH(QStringList, messages);
+    const Kit k = kitNamed(kit);
+    QVERIFY(k.seed(parseSample(QStringLiteral("001 Alpha S1 M1"))));
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QWidget> page(k.create());
+    QTableWidget *table = page->findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
+    if (verb == QLatin1String("delete")) {
+        doubleClickRow(page.get(), table, 0);
+        dialogs.pushButton(QMessageBox::Yes);
+    } else {
+        k.fill(page.get(), parseSample(verb == QLatin1String("add") ? QStringLiteral("002 Gamma S2 M9")
+                                                                     : QStringLiteral("001 Gamma S1 M9")));
+    }
+    {
+        Locker locker(m_db->file("PCR.db3"));
+        QVERIFY(locker.ok());
+        page->findChild<QPushButton *>(button(verb))->click();
+        QCOMPARE(dialogs.texts(), messages);
+        QCOMPARE(column(table, k.keyColumn), QStringList{"001"});
+        QCOMPARE(column(table, k.nameColumn), QStringList{"Alpha"});
+    }
+    // The audit entries kept meanwhile go in before the database goes.
+    QVERIFY(SampleStore::instance().flush());
 }
 
 QTEST_MAIN(TestRegisterCrud)

@@ -41,11 +41,13 @@ namespace {
 const QString LockerConnection = QStringLiteral("locker");
 }
 
-Locker::Locker(const QString &file)
+Locker::Locker(const QString &file, Hold hold)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), LockerConnection);
     db.setDatabaseName(file);
-    m_ok = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_ok = db.open()
+           && QSqlQuery(db).exec(hold == Hold::Everything ? QStringLiteral("BEGIN EXCLUSIVE")
+                                                          : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Locker::~Locker()

@@ -26,11 +26,13 @@ private:
 };
 
 // Another program's connection to `file` that holds the write lock until
-// released or destroyed.
+// released or destroyed. Reads go on under a write lock; with `Everything`
+// (an exclusive transaction) they fail too.
 class Locker
 {
 public:
-    explicit Locker(const QString &file);
+    enum class Hold { Writes, Everything };
+    explicit Locker(const QString &file, Hold hold = Hold::Writes);
     ~Locker();
     Locker(const Locker &) = delete;
     Locker &operator=(const Locker &) = delete;

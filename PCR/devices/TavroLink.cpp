@@ -32,15 +32,22 @@ TavroLink::TavroLink(BleBackend *backend, std::shared_ptr<TavroState> state, int
 
     BleBackend *b = m_backend;
     connect(b, &BleBackend::discoveryFinished, this, &TavroLink::connectDevice);
-    connect(b, &BleBackend::controllerConnected, this, &TavroLink::controllerConnected);
+    connect(b, &BleBackend::controllerConnected, this, [this] {
+        qCDebug(lcDevice).noquote() << "蓝牙连接成功；";
+        m_backend->discoverServices();
+    });
     connect(b, &BleBackend::controllerDisconnected, this, &TavroLink::controllerDisconnected);
-    connect(b, &BleBackend::controllerError, this, &TavroLink::controllerError);
-    connect(b, &BleBackend::serviceDiscovered, this, &TavroLink::serviceDiscovered);
-    connect(b, &BleBackend::serviceDiscoveryFinished, this, &TavroLink::serviceDiscoveryFinished);
+    connect(b, &BleBackend::controllerError, this,
+            [](QString error) { qCWarning(lcDevice).noquote() << "Controler Error:" << error; });
+    connect(b, &BleBackend::serviceDiscovered, this, [this](QBluetoothUuid service) {
+        if (service == notifyService() || service == writeService())
+            m_backend->discoverServiceDetails(service);
+    });
+    connect(b, &BleBackend::serviceDiscoveryFinished, this, [] { qCDebug(lcDevice).noquote() << "搜索服务结束；"; });
     connect(b, &BleBackend::serviceDetailsDiscovered, this, &TavroLink::serviceDetailsDiscovered);
-    connect(b, &BleBackend::serviceError, this, [this](QBluetoothUuid service, QString error) {
+    connect(b, &BleBackend::serviceError, this, [](QBluetoothUuid service, QString error) {
         if (service == writeService())
-            writeServiceError(error);
+            qCWarning(lcDevice).noquote() << "WriteService Error:" << error;
         else
             qCWarning(lcDevice).noquote() << "TAVRO 4309A: service" << service.toString() << "error:" << error;
     });
@@ -114,12 +121,6 @@ void TavroLink::connectDevice(QStringList names)
         qCWarning(lcDevice).noquote() << "TAVRO 4309A: no device named" << name << "among" << names;
 }
 
-void TavroLink::controllerConnected()
-{
-    qCDebug(lcDevice).noquote() << "蓝牙连接成功；";
-    m_backend->discoverServices();
-}
-
 void TavroLink::controllerDisconnected()
 {
     qCDebug(lcDevice).noquote() << "蓝牙以断开；";
@@ -130,22 +131,6 @@ void TavroLink::controllerDisconnected()
         m_state->setPhase(TavroState::Phase::Idle);
     m_state->lastAt.invalidate();
     m_state->assembler.clear();
-}
-
-void TavroLink::controllerError(QString error)
-{
-    qCWarning(lcDevice).noquote() << "Controler Error:" << error;
-}
-
-void TavroLink::serviceDiscoveryFinished()
-{
-    qCDebug(lcDevice).noquote() << "搜索服务结束；";
-}
-
-void TavroLink::serviceDiscovered(QBluetoothUuid service)
-{
-    if (service == notifyService() || service == writeService())
-        m_backend->discoverServiceDetails(service);
 }
 
 void TavroLink::serviceDetailsDiscovered(QBluetoothUuid service)
@@ -183,11 +168,6 @@ void TavroLink::writeServiceStateChanged()
     qCDebug(lcDevice).noquote() << "具有写入权限!";
     m_writable = true;
     becomeReadyIfComplete();
-}
-
-void TavroLink::writeServiceError(QString error)
-{
-    qCWarning(lcDevice).noquote() << "WriteService Error:" << error;
 }
 
 // Ready only with both halves: notifications subscribed and a place to send

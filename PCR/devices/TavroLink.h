@@ -65,16 +65,13 @@ public slots:
     void ReadData_slots(QBluetoothUuid characteristic, QByteArray value);
 
 private:
+    // The backend's reports, in the link thread; the ones that only log or
+    // pass a step on are handled where they are connected.
     void connectDevice(QStringList names);
-    void controllerConnected();
     void controllerDisconnected();
-    void controllerError(QString error);
-    void serviceDiscovered(QBluetoothUuid service);
-    void serviceDiscoveryFinished();
     void serviceDetailsDiscovered(QBluetoothUuid service);
     void notifyServiceStateChanged();
     void writeServiceStateChanged();
-    void writeServiceError(QString error);
     void notificationsEnabled();
     void becomeReadyIfComplete();
 

@@ -6,6 +6,7 @@
 #include "core/Resources.h"
 #include "core/Tool.h"
 #include "core/WorkerHost.h"
+#include "devices/LinkThread.h"
 #include "office/OfficeProcess.h"
 
 #include <QApplication>
@@ -72,8 +73,8 @@ int main(int argc, char *argv[])
     // well) goes now, with its profile, before it is forgotten for good.
     OfficeProcess::removeLeftovers();
 
-    // The order at exit: the workers end, then the drivers go, then (with
-    // the application) the link thread that served them.
+    // The order at exit: the workers end, then the drivers go, then the link
+    // thread that served them.
     int status = 0;
     {
         // The constructor runs the whole start-up; a failed database or a
@@ -90,5 +91,6 @@ int main(int argc, char *argv[])
     // here, and what it shared with its page (the test driver), let go by
     // the page above and by the worker as it ends, is deleted with it.
     DetachedWorkers::waitForAll(60000);
+    LinkThread::shutdown();
     return status;
 }

@@ -13,6 +13,8 @@
 namespace {
 // A day of run time in under nine seconds: the fastest a schedule runs.
 constexpr double MinScale = 1e-4;
+// The longest a waiting worker sleeps before it looks at its stop flag.
+constexpr double StopSliceMs = 100.0;
 
 // The latest time a compressed clock has handed out, in ms since the epoch.
 std::atomic<qint64> g_compressedReachedMs{0};
@@ -113,7 +115,7 @@ bool RunClock::sleepUntil(const QDateTime &until, const std::atomic_bool &runnin
             return true;
         if (!running)
             return false;
-        const double sliceMs = std::min(realLeftMs, 10.0);
+        const double sliceMs = std::min(realLeftMs, StopSliceMs);
         std::this_thread::sleep_for(std::chrono::microseconds(qint64(sliceMs * 1000.0) + 1));
     }
 }

@@ -39,9 +39,12 @@ public:
     // (DeviceLink::arrivalNow). A virtual clock has no real moments: it
     // answers its own now().
     QDateTime at(qint64 steadyNs) const;
-    // Sleeps until run time reaches `until`, in slices of at most 10 ms real
-    // time so that a stop request (running turning false) ends the wait at
-    // once. True when the time was reached, false when stopped first.
+    // Sleeps until run time reaches `until`, in slices of at most 100 ms real
+    // time so that a stop request (running turning false) ends the wait
+    // within a tenth of a second; the last slice ends on the due time, so
+    // the slices cost no precision, and a worker waiting between readings
+    // wakes ten times a second, not a hundred. True when the time was
+    // reached, false when stopped first.
     bool sleepUntil(const QDateTime &until, const std::atomic_bool &running) const;
 
 private:

@@ -2,14 +2,16 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Protocol4306A;
 
 namespace {
 
-constexpr int ReadChecks = 50;
-constexpr int ReadIntervalMs = 10;
+// The read window: 50 looks 10 ms apart, as the unit's software did; the
+// wait ends as soon as a reply is queued.
+constexpr int ReadWindowMs = 50 * 10;
 constexpr int ValueAttempts = 4;
 constexpr int WriteChannelAttempts = 3;
 // After an attempt that went unanswered or was answered wrongly, the unit may
@@ -108,7 +110,7 @@ bool Collection4306A::IsOpen()
 
 bool Collection4306A::waitReply(QByteArray &frame, qint64 *arrivedAt)
 {
-    if (m_link->waitReply(frame, ReadChecks * ReadIntervalMs, ReadIntervalMs, arrivedAt))
+    if (m_link->waitReply(frame, ReadWindowMs, arrivedAt))
         return true;
     // A partial frame must not join the next reply.
     m_link->clearBuffer();
@@ -133,22 +135,21 @@ void Collection4306A::awaitQuiet()
 {
     QElapsedTimer total;
     total.start();
-    QElapsedTimer quiet;
-    quiet.start();
     m_link->clearReplies();
-    while (quiet.elapsed() < GuardQuietMs && total.elapsed() < GuardMaxMs && m_link->isOpen()) {
-        Device::Sleep(ReadIntervalMs);
-        if (m_link->pendingReplies() > 0) {
-            m_link->clearReplies();
-            quiet.restart();
-        }
+    // Each reply that comes restarts the quiet time.
+    while (m_link->isOpen()) {
+        const qint64 left = GuardMaxMs - total.elapsed();
+        if (left <= 0 || !m_link->waitQueued(int(std::min<qint64>(GuardQuietMs, left))))
+            break;
+        m_link->clearReplies();
     }
     m_link->clearReplies();
 }
 
 // One request and the one frame that answers it. Replies left over from an
-// earlier request are dropped before sending; after an attempt that got no
-// answer or a wrong one, the link is first left to fall quiet. The attempt
+// earlier request are dropped in the link thread the moment before it goes
+// out, also those still unread in the port or socket; after an attempt that
+// got no answer or a wrong one, the link is first left to fall quiet. The attempt
 // waits for the first frame only: when neither it nor a frame that came in
 // with it answers this request, the attempt ends at once, so an operation
 // lasts at most its attempts' read windows and guard times.
@@ -157,9 +158,7 @@ Collection4306A::Exchange Collection4306A::exchange(const QByteArray &request, c
 {
     if (m_guardNeeded.exchange(false))
         awaitQuiet();
-    else
-        m_link->clearReplies();
-    if (!Write(hexText(request)))
+    if (!m_link->requestAnswered(hexText(request)))
         return Exchange::WriteFailed;
     QByteArray frame;
     qint64 frameArrived = -1;

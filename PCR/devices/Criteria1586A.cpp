@@ -6,8 +6,9 @@
 
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
-constexpr int ReadChecks = 100;
-constexpr int ReadIntervalMs = 10;
+// The read window: 100 looks 10 ms apart, as the scanner's software did;
+// the wait ends as soon as a reply is queued.
+constexpr int ReadWindowMs = 100 * 10;
 // The scanner needs this long after each line before it takes the next.
 std::atomic<int> g_writePauseMs{200};
 constexpr int TemperatureReads = 40;
@@ -58,7 +59,7 @@ bool Criteria1586A::IsOpen()
 bool Criteria1586A::Read(QString &Data)
 {
     QByteArray reply;
-    if (!m_link->waitReply(reply, ReadChecks * ReadIntervalMs, ReadIntervalMs))
+    if (!m_link->waitReply(reply, ReadWindowMs))
         return false;
     Data = Fluke1586A::replyText(reply);
     return true;
@@ -69,15 +70,11 @@ bool Criteria1586A::Write(QString Data)
     return m_link->requestWrite(Data);
 }
 
-bool Criteria1586A::request(const QString &line)
-{
-    m_link->clearReplies();
-    return Write(line + LineEnd);
-}
-
 bool Criteria1586A::GetSerialNumber(QString &SerialNumber)
 {
-    if (!request(QStringLiteral("*IDN?")))
+    // A reply that came after its request had given up cannot pass for the
+    // answer to this one: requestLine drops it.
+    if (!m_link->requestLine(QStringLiteral("*IDN?")))
         return fail(QStringLiteral("identity: not open"));
     if (!Read(SerialNumber))
         return fail(QStringLiteral("no identity reply"));
@@ -88,7 +85,7 @@ bool Criteria1586A::GetSerialNumber(QString &SerialNumber)
 
 bool Criteria1586A::ReadTemperature(double &Value)
 {
-    if (!request(QStringLiteral("READ?")))
+    if (!m_link->requestLine(QStringLiteral("READ?")))
         return fail(QStringLiteral("reading: not open"));
     QString reply;
     for (int i = 0; i < TemperatureReads && m_link->isOpen(); ++i) {

@@ -29,10 +29,6 @@ public:
 private:
     bool setRate(QString Speed);
     bool configChannel(Struct_Channel Channel);
-    // Sends a line that expects an answer. Whatever is still queued (a reply
-    // that came after its request had given up) is dropped first, so that it
-    // cannot pass for the answer to this one.
-    bool request(const QString &line);
 
     const QStringList m_modes{modeSerial(), modeNetwork(), QString::fromUtf8(LinkMode::Manual)};
     const QStringList m_speeds{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};

@@ -15,16 +15,15 @@
 // perfectly stable one.
 
 #include "devices/Device.h"
-#include "protocols/Tavro4309Protocol.h"
+#include "devices/LinkThread.h"
 
 #include <QBluetoothUuid>
-#include <QElapsedTimer>
-#include <QMutex>
-#include <QStringList>
 
 #include <memory>
 
 class BleBackend;
+class TavroLink;
+struct TavroState;
 
 class CriteriaTavro4309 : public Criteria
 {
@@ -37,7 +36,8 @@ public:
         Linked,       // Open has returned true
     };
 
-    // Takes the backend (BleBackends::create() when none is given).
+    // Takes the backend (BleBackends::create() when none is given), which
+    // goes with the driver's link into the link thread.
     explicit CriteriaTavro4309(BleBackend *backend = nullptr);
     ~CriteriaTavro4309() override;   // stops the measurement and drops the link
 
@@ -52,11 +52,9 @@ public:
 
     static QString checksum(QString command);
 
-    // The thermometer's pacing: the pause it needs after each command, and
-    // how often the start of the measurement is looked for.
+    // The thermometer's pacing: the pause it needs after each command.
     struct Pacing {
         int writePauseMs = 200;
-        int startPollMs = 100;
     };
     // Test seam for drivers made afterwards: the fake thermometer takes
     // commands back to back and measures at once, so the fast tests need not
@@ -79,52 +77,13 @@ public:
     int openCalls() const;
     int droppedPieces() const;
 
-signals:
-    void Open_signals();
-    void Write_signals(QString Data);
-    void Close_signals();
-
-private slots:
-    void Open_slots();
-    void Write_slots(QString Data);
-    void Close_slots();
-    void ReadData_slots(QBluetoothUuid characteristic, QByteArray value);
+    // The link, for tests.
+    TavroLink &link() const { return *m_link; }
 
 private:
-    // Link-thread handlers of the backend's reports.
-    void connectDevice(QStringList names);
-    void controllerConnected();
-    void controllerDisconnected();
-    void controllerError(QString error);
-    void serviceDiscovered(QBluetoothUuid service);
-    void serviceDiscoveryFinished();
-    void serviceDetailsDiscovered(QBluetoothUuid service);
-    void notifyServiceStateChanged();
-    void writeServiceStateChanged();
-    void writeServiceError(QString error);
-    void notificationsEnabled();
-    void becomeReadyIfComplete();
-
     bool freshReading(double *value) const;   // lock held by the caller
 
-    std::unique_ptr<BleBackend> m_backend;
     const Pacing m_pacing;
-
-    // Guarded by m_lock.
-    mutable QMutex m_lock;
-    Phase m_phase = Phase::Idle;
-    int m_calls = 0;                 // Open calls of the current attempt
-    bool m_linkObjects = false;      // an attempt may have left a controller behind
-    QString m_deviceName;
-    double m_lastTemperature = 0.0;
-    QElapsedTimer m_lastAt;          // invalid: no reading on this link yet
-    quint64 m_frames = 0;            // frames decoded on this link
-    qint64 m_maxAgeMs = DefaultMaxReadingAgeMs;
-    Tavro4309::FrameAssembler m_assembler;
-
-    // Link thread only.
-    bool m_subscribed = false;
-    bool m_writable = false;
-    QStringList m_discovered;
-    QElapsedTimer m_dropLogged;
+    const std::shared_ptr<TavroState> m_state;
+    LinkThread::Owned<TavroLink> m_link;
 };

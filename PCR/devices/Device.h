@@ -3,13 +3,30 @@
 // families Collection (acquisition units), Criteria (temperature standards,
 // and the bath adapter) and Field (temperature baths).
 //
-// Calling pattern: a driver's link objects live in the link thread
-// (LinkThread), whatever thread made the driver. Worker threads call the
-// public operations; an operation that needs the link emits a signal (queued
-// into the link thread) and then polls the driver's guarded state with
-// Device::Sleep. The link thread serves nothing else, so an operation may
-// also be called from the GUI thread, but one that waits blocks that thread
-// for as long. Every failure is a false result.
+// Thread model, the same for every driver:
+//  - The driver object stays in the thread that made it (a page's or a
+//    dialog's, so the GUI thread) and never moves.
+//  - Its link object (DeviceLink for serial and TCP, TavroLink for Bluetooth
+//    LE), with the port, socket or backend below it, lives in the one link
+//    thread (LinkThread), moved there by the driver's constructor. The link's
+//    slots and every report of a port, socket or backend run in that thread.
+//  - Worker threads call the driver's public operations. An operation that
+//    needs the link emits the link's own signal (Open_signals, Write_signals,
+//    Close_signals), which is queued into the link thread; an operation that
+//    waits sleeps on the state driver and link share (under one lock) and is
+//    woken the moment what it waits for is there, up to a monotonic deadline;
+//    it never looks on a timer.
+//  - The driver itself has no signals. A link's request signals are emitted
+//    in the calling worker's thread, its reports (lost) and the backend's in
+//    the link thread; a receiver elsewhere gets them queued, alike for every
+//    driver.
+//  - The link thread serves nothing else, so an operation may also be
+//    called from the GUI thread, but one that waits blocks that thread for
+//    as long. Every failure is a false result.
+//  - Deleting a driver disposes of its link in the link thread, after the
+//    requests already queued there, and returns when it is gone; no worker
+//    may use the driver by then. At program exit: workers first, then the
+//    drivers, then the link thread (LinkThread::shutdown).
 
 #include "protocols/Channel.h"
 

@@ -18,7 +18,6 @@ constexpr int MaxBuffer = 64 * 1024;
 // How long a worker waits for a link thread that does not come round to
 // sending its request or taking in its reply. Only a hung program reaches it.
 constexpr qint64 LinkThreadLimitMs = 300000;
-constexpr int LinkPollMs = 5;
 // Time a TCP connection may take before the open fails.
 constexpr int ConnectTimeoutMs = 30000;
 }
@@ -74,7 +73,28 @@ void DeviceLink::Open_slots(QString Mode, QString IP, int Port)
 
 void DeviceLink::Write_slots(QString Data)
 {
+    bool answered = false;
+    {
+        QMutexLocker lock(&m_lock);
+        if (!m_answered.isEmpty())
+            answered = m_answered.takeFirst();
+    }
+    if (answered)
+        dropBeforeSending();
     writeText(Data);
+}
+
+// Whatever came in before a request goes out cannot be its answer: taken in
+// from the port or socket now, so that nothing older is read after the
+// request, and dropped.
+void DeviceLink::dropBeforeSending()
+{
+    if (m_serial && m_serial->isOpen())
+        m_serial->waitForReadyRead(0);
+    else if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->waitForReadyRead(0);
+    receive();
+    clearReplies();
 }
 
 void DeviceLink::Close_slots()
@@ -108,6 +128,7 @@ void DeviceLink::writeText(const QString &text)
     QMutexLocker lock(&m_lock);
     ++m_sent;
     m_sentAtMs = m_clock.elapsed();
+    m_changed.wakeAll();
 }
 
 void DeviceLink::openSerial(const QString &name, int baudRate)
@@ -174,6 +195,7 @@ void DeviceLink::close()
     QMutexLocker lock(&m_lock);
     m_open = false;
     m_kind = None;
+    m_changed.wakeAll();
 }
 
 void DeviceLink::receive()
@@ -205,6 +227,8 @@ void DeviceLink::append(const QByteArray &bytes)
     }
     if (m_buffer.size() > MaxBuffer)
         m_buffer.clear();
+    if (!replies.isEmpty())
+        m_changed.wakeAll();
 }
 
 void DeviceLink::finishOpen(bool ok, Kind kind)
@@ -222,6 +246,7 @@ void DeviceLink::finishOpen(bool ok, Kind kind)
             m_buffer.clear();
             m_replies.clear();
             m_arrivals.clear();
+            m_changed.wakeAll();
         }
     }
     if (!wanted)
@@ -283,8 +308,10 @@ void DeviceLink::onTcpFailed()
 void DeviceLink::failOpen()
 {
     QMutexLocker lock(&m_lock);
-    if (m_openWanted)
+    if (m_openWanted) {
         m_openFailed = true;
+        m_changed.wakeAll();
+    }
 }
 
 // The peer went away (or the port vanished): the driver is closed and no
@@ -297,6 +324,7 @@ void DeviceLink::onLinkLost()
         QMutexLocker lock(&m_lock);
         m_open = false;
         m_kind = None;
+        m_changed.wakeAll();
     }
     emit lost();
 }
@@ -323,11 +351,27 @@ bool DeviceLink::requestClose()
 
 bool DeviceLink::requestWrite(const QString &text)
 {
+    return handOver(text, false);
+}
+
+bool DeviceLink::requestAnswered(const QString &text)
+{
+    return handOver(text, true);
+}
+
+bool DeviceLink::requestLine(const QString &line)
+{
+    return requestAnswered(line + QStringLiteral("\r\n"));
+}
+
+bool DeviceLink::handOver(const QString &text, bool answered)
+{
     if (!isOpen())
         return false;
     {
         QMutexLocker lock(&m_lock);
         ++m_requested;
+        m_answered.append(answered);
     }
     emit Write_signals(text);
     Device::Sleep(m_settings.writePauseMs);
@@ -339,26 +383,28 @@ bool DeviceLink::onOwnThread() const
     return QThread::currentThread() == thread();
 }
 
+bool DeviceLink::waitLocked(const std::function<bool()> &done, QDeadlineTimer deadline)
+{
+    for (;;) {
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        m_changed.wait(&m_lock, deadline);
+    }
+}
+
 bool DeviceLink::waitSent(qint64 *sinceMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        {
-            QMutexLocker lock(&m_lock);
-            // In the link's own thread the request went out with its emission.
-            if (m_sent >= m_requested || onOwnThread()) {
-                if (sinceMs)
-                    *sinceMs = m_clock.elapsed() - m_sentAtMs;
-                return true;
-            }
-            if (!m_open)
-                return false;
-        }
-        if (waited.hasExpired(LinkThreadLimitMs))
-            return false;
-        Device::Sleep(LinkPollMs);
-    }
+    // In the link's own thread the request went out with its emission.
+    const bool own = onOwnThread();
+    QMutexLocker lock(&m_lock);
+    waitLocked([&] { return own || m_sent >= m_requested || !m_open; }, QDeadlineTimer(LinkThreadLimitMs, Qt::PreciseTimer));
+    if (!own && m_sent < m_requested)
+        return false;
+    if (sinceMs)
+        *sinceMs = m_clock.elapsed() - m_sentAtMs;
+    return true;
 }
 
 void DeviceLink::drain()
@@ -373,18 +419,8 @@ void DeviceLink::drain()
         ticket = ++m_drainAsked;
     }
     QMetaObject::invokeMethod(this, [this, ticket] { drainNow(ticket); }, Qt::QueuedConnection);
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        {
-            QMutexLocker lock(&m_lock);
-            if (m_drained >= ticket || !m_open)
-                return;
-        }
-        if (waited.hasExpired(LinkThreadLimitMs))
-            return;
-        Device::Sleep(LinkPollMs);
-    }
+    QMutexLocker lock(&m_lock);
+    waitLocked([&] { return m_drained >= ticket || !m_open; }, QDeadlineTimer(LinkThreadLimitMs, Qt::PreciseTimer));
 }
 
 void DeviceLink::drainNow(quint64 ticket)
@@ -398,9 +434,10 @@ void DeviceLink::drainNow(quint64 ticket)
     receive();
     QMutexLocker lock(&m_lock);
     m_drained = std::max(m_drained, ticket);
+    m_changed.wakeAll();
 }
 
-bool DeviceLink::waitReply(QByteArray &reply, int timeoutMs, int intervalMs, qint64 *arrivedAt)
+bool DeviceLink::waitReply(QByteArray &reply, int timeoutMs, qint64 *arrivedAt)
 {
     QElapsedTimer called;
     called.start();
@@ -409,20 +446,24 @@ bool DeviceLink::waitReply(QByteArray &reply, int timeoutMs, int intervalMs, qin
         return takeReply(reply, arrivedAt);
     // Counted from the later of the two moments: a request that went out
     // before this call still gets the full wait from the call, as always.
-    const qint64 budget = timeoutMs - std::min(sinceSent, called.elapsed());
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        Device::Sleep(intervalMs);
-        if (takeReply(reply, arrivedAt))
-            return true;
-        if (!isOpen())
+    const qint64 budget = std::max<qint64>(0, timeoutMs - std::min(sinceSent, called.elapsed()));
+    {
+        QMutexLocker lock(&m_lock);
+        waitLocked([this] { return !m_replies.isEmpty() || !m_open; }, QDeadlineTimer(budget, Qt::PreciseTimer));
+        if (m_replies.isEmpty() && !m_open)
             return false;   // the link is gone; nothing more will come
-        if (clock.elapsed() >= budget)
-            break;
     }
+    if (takeReply(reply, arrivedAt))
+        return true;
     drain();
     return takeReply(reply, arrivedAt);
+}
+
+bool DeviceLink::waitQueued(int timeoutMs)
+{
+    QMutexLocker lock(&m_lock);
+    waitLocked([this] { return !m_replies.isEmpty() || !m_open; }, QDeadlineTimer(std::max(0, timeoutMs), Qt::PreciseTimer));
+    return !m_replies.isEmpty();
 }
 
 qint64 DeviceLink::arrivalNow()
@@ -458,14 +499,9 @@ bool DeviceLink::openFailed() const
 
 bool DeviceLink::waitOpen(int count, int intervalMs)
 {
-    for (int i = 0;; ++i) {
-        if (isOpen())
-            return true;
-        if (i == count || openFailed())
-            break;
-        Device::Sleep(intervalMs);
-    }
     QMutexLocker lock(&m_lock);
+    waitLocked([this] { return m_open || m_openFailed; },
+               QDeadlineTimer(qint64(std::max(0, count)) * std::max(0, intervalMs), Qt::PreciseTimer));
     if (m_open)
         return true;
     m_openWanted = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The serial or TCP link of one driver, with the guarded state the driver's
-// worker side polls: open flag, receive buffer and reply queue.
+// worker side waits on: open flag, receive buffer and reply queue.
 //
 // Two sides:
 //  - the link's own thread (its slots): open, write, close and the receive
@@ -8,12 +8,17 @@
 //    the link thread (DeviceLink::create), never in the GUI thread, so that a
 //    busy window neither holds a request back nor moves a reply's time.
 //  - worker side (the driver's operations): requestOpen/Write/Close,
-//    waitReply, isOpen, takeReply, clearReplies, clearBuffer. They only take
-//    the lock and emit the link's own signals; they never touch a port.
+//    requestAnswered, waitReply, isOpen, takeReply, clearReplies, clearBuffer.
+//    They only take the lock and emit the link's own signals; they never
+//    touch a port.
 //
 // Incoming bytes are appended to the receive buffer and handed to the
 // driver's framer, which cuts complete replies off the front. The lock is
-// held only for one such step; no wait, emission or port call happens under it.
+// held only for one such step; no emission or port call happens under it.
+// A waiting worker sleeps on the lock's condition and is woken by every change
+// it may wait for (a reply, a request gone out, the link opened, failed or
+// closed, a drain done), against a monotonic deadline: it takes a reply the
+// moment it is queued, and never looks for one on a timer.
 //
 // The plumbing every driver with a serial or TCP link shares is here, once:
 //   Open:  requestOpen(Mode, IP, Port)  -> Open_signals  -> Open_slots
@@ -21,6 +26,8 @@
 //   Close: requestClose()               -> Close_signals -> Close_slots
 //   data arrival -> SerialReadData_slots / NetReadData_slots
 //   Read:  waitReply(...)
+//   A request that expects an answer: requestAnswered(Data) -> Write_signals;
+//   the link's thread drops every earlier reply right before it goes out.
 // Each signal is connected to the slot of the same object with automatic
 // connection: queued from a worker, direct in the link's own thread.
 //
@@ -36,11 +43,13 @@
 #include "devices/LinkThread.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QWaitCondition>
 
 #include <functional>
 
@@ -107,13 +116,24 @@ public:
     // Write: false when not open; else the text is handed to the link's
     // thread, followed by the driver's write pause.
     bool requestWrite(const QString &text);
+    // As requestWrite, for a request whose answer the caller reads next:
+    // every reply and partial reply that came in before the text goes out,
+    // also bytes the port or socket holds that were not taken in yet, is
+    // dropped in the link's thread right before sending, so that a late
+    // answer to an earlier request can never pass for this one's.
+    bool requestAnswered(const QString &text);
+    // requestAnswered of a text line: the line and CR LF.
+    bool requestLine(const QString &line);
 
     // The oldest reply, waiting up to timeoutMs after the later of this call
-    // and the moment the last request went out, polling every intervalMs.
-    // False when none came or the link closed; on a time-out the partial
-    // buffer is kept (the caller decides whether to drop it). *arrivedAt gets
-    // the moment the reply was received (arrivalNow).
-    bool waitReply(QByteArray &reply, int timeoutMs, int intervalMs, qint64 *arrivedAt = nullptr);
+    // and the moment the last request went out; woken the moment one is
+    // queued. False when none came or the link closed; on a time-out the
+    // partial buffer is kept (the caller decides whether to drop it).
+    // *arrivedAt gets the moment the reply was received (arrivalNow).
+    bool waitReply(QByteArray &reply, int timeoutMs, qint64 *arrivedAt = nullptr);
+    // Waits until a reply is queued (true), the link is closed or the
+    // deadline has passed (false); takes nothing.
+    bool waitQueued(int timeoutMs);
     // Waits until the last request handed over has gone out on the link;
     // false when the link closed first. Milliseconds since then in *sinceMs.
     bool waitSent(qint64 *sinceMs = nullptr);
@@ -131,9 +151,9 @@ public:
     Kind kind() const;
 
     // Worker: announce an open request before emitting it, then wait for
-    // the flag: check, sleep interval, up to count intervals, one more check
-    // after the last. A link that failed to open (refused, unreachable, no
-    // such port) ends the wait at once. On time-out the request is
+    // the flag, up to count intervals, woken when it is set. A link that
+    // failed to open (refused, unreachable, no such port) ends the wait at
+    // once. On time-out the request is
     // withdrawn, so a late connection is closed rather than left half-open.
     void beginOpen();
     bool waitOpen(int count, int intervalMs);
@@ -166,7 +186,11 @@ public slots:
     void NetReadData_slots();
 
 private:
+    // With m_lock held: sleeps on m_changed until done() or the deadline.
+    bool waitLocked(const std::function<bool()> &done, QDeadlineTimer deadline);
+    bool handOver(const QString &text, bool answered);
     void drainNow(quint64 ticket);
+    void dropBeforeSending();
     bool onOwnThread() const;
     void finishOpen(bool ok, Kind kind);
     void dropLink();
@@ -178,6 +202,7 @@ private:
     void append(const QByteArray &bytes);
 
     mutable QMutex m_lock;
+    QWaitCondition m_changed;   // with m_lock: any of the state below changed
     bool m_open = false;
     bool m_openWanted = false;
     bool m_openFailed = false;   // the requested open has failed
@@ -187,6 +212,7 @@ private:
     QList<qint64> m_arrivals;   // one per reply: when it was received
     Framer m_framer;
     quint64 m_requested = 0;    // texts handed over by the worker
+    QList<bool> m_answered;     // per text handed over and not yet sent: requestAnswered
     quint64 m_sent = 0;         // of those, gone out on the link
     qint64 m_sentAtMs = 0;      // m_clock time of the last one
     quint64 m_drainAsked = 0;

@@ -9,7 +9,7 @@
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
 // How long an answer, and the port to open, are waited for, whatever the
-// polling interval.
+// pacing's interval.
 constexpr int ReadWindowMs = 6000;
 constexpr int OpenWindowMs = 12000;
 constexpr int Attempts = 3;
@@ -77,18 +77,13 @@ bool FieldTank::Read(QString &Data)
     qint64 sinceSent = 0;
     if (!m_link->isOpen() || !m_link->waitSent(&sinceSent))
         return false;
-    // The first wait counts from when the command went out, not from this call.
+    // The first wait counts from when the command went out, not from this
+    // call: the bath needs that long to answer in full.
     Device::Sleep(int(std::max<qint64>(0, m_pacing.firstReadWaitMs - sinceSent)));
-    const int pollMs = std::max(1, m_pacing.pollMs);
-    const int rounds = ReadWindowMs / pollMs;
-    for (int round = 0; round < rounds && m_link->isOpen(); ++round) {
-        Device::Sleep(pollMs);
-        Data += FieldTankProtocol::joinReplies(m_link->takeAllReplies());
-        if (!Data.isEmpty())
-            return true;
-    }
-    m_link->drain();
-    Data += FieldTankProtocol::joinReplies(m_link->takeAllReplies());
+    // Then the rest of the window, woken as soon as an answer is queued.
+    if (!m_link->waitQueued(ReadWindowMs) && m_link->isOpen())
+        m_link->drain();
+    Data = FieldTankProtocol::joinReplies(m_link->takeAllReplies());
     return !Data.isEmpty();
 }
 
@@ -97,16 +92,10 @@ bool FieldTank::Write(QString Data)
     return m_link->requestWrite(Data);
 }
 
-bool FieldTank::request(const QString &line)
-{
-    m_link->clearReplies();
-    return Write(line + LineEnd);
-}
-
 bool FieldTank::GetSerialNumber(QString &SerialNumber)
 {
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        if (!request(QStringLiteral("sn")))
+        if (!m_link->requestLine(QStringLiteral("sn")))
             return fail(QStringLiteral("identity: not open"));
         QString reply;
         if (Read(reply) && FieldTankProtocol::parseSerial(reply, SerialNumber))
@@ -153,7 +142,7 @@ bool FieldTank::Init()
 bool FieldTank::ReadTemperature(double &Value)
 {
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        if (!request(QStringLiteral("r")))
+        if (!m_link->requestLine(QStringLiteral("r")))
             return fail(QStringLiteral("temperature: not open"));
         QString reply;
         if (Read(reply) && FieldTankProtocol::parseValue(reply, QStringLiteral("r:"), Value))
@@ -176,7 +165,7 @@ bool FieldTank::setPoint(double Value)
         if (!Write("s=" + sent + LineEnd))
             return fail(QStringLiteral("set point: not open"));
         for (int query = 0; query < Attempts; ++query) {
-            if (!request(QStringLiteral("s")))
+            if (!m_link->requestLine(QStringLiteral("s")))
                 return fail(QStringLiteral("set point: not open"));
             QString reply;
             double readBack = 0.0;
@@ -207,7 +196,7 @@ bool FieldTank::SetChannel(Struct_Channel Channel)
         const QString line = QString::fromUtf8(c.command) + values.at(i++);
         bool acknowledged = false;
         for (int attempt = 0; attempt < Attempts && !acknowledged; ++attempt) {
-            if (!request(line))
+            if (!m_link->requestLine(line))
                 return fail(QStringLiteral("coefficients: not open"));
             QString reply;
             acknowledged = Read(reply) && reply.startsWith(QString::fromUtf8(c.acknowledgement));

@@ -14,9 +14,10 @@ public:
     ~FieldTank() override;   // closes an open port
 
     // The bath's pacing: the pause it needs after each line, how long after
-    // a request went out its answer is first looked for, and how often the
-    // driver looks after that (for the answer, and for the port to be open)
-    // within the same windows.
+    // a request went out its answer is first looked for, and the interval
+    // its windows are counted in (the open window is a whole number of them).
+    // Within a window the driver is woken when the answer or the port is
+    // there; it does not look on a timer.
     struct Pacing {
         int writePauseMs = 200;
         int firstReadWaitMs = 300;
@@ -43,11 +44,11 @@ public:
     bool SetTemperature(double Value) override;
     bool SetChannel(Struct_Channel Channel) override;
 
+    // The link, for tests.
+    DeviceLink &link() const { return *m_link; }
+
 private:
     bool setPoint(double Value);
-    // Sends a command that is answered; replies still queued from earlier
-    // commands are dropped first so they cannot be joined into this answer.
-    bool request(const QString &line);
 
     const Pacing m_pacing;
     const QStringList m_modes{modeSerial()};

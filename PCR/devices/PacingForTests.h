@@ -1,5 +1,5 @@
 #pragma once
-// A driver's pacing (the pauses and polling a real instrument needs) that a
+// A driver's pacing (the pauses and windows a real instrument needs) that a
 // test program may replace for the drivers it makes afterwards. One store per
 // pacing type, made on first use: test programs set it while statics are
 // initialised.

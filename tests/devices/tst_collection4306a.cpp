@@ -89,6 +89,7 @@ private slots:
     void openTwiceSendsNoHandshake();
     void closedDriverRefuses();
     void readingArrivalIsWhenTheReplyCame();
+    void readingStampedWhenItArrivesNotWhenTaken();
     void refusedChannelLists_data();
     void refusedChannelLists();
     void getChannelRange_data();
@@ -293,6 +294,44 @@ void TestCollection4306A::readingArrivalIsWhenTheReplyCame()
     onWorker([&] { ok = driver.ReadValues(values); });
     QVERIFY(!ok);
     QCOMPARE(driver.lastReadingArrival(), arrived);
+}
+
+// The worker is held between handing the request over and taking the reply,
+// while the reply arrives: the reading is of the moment it arrived, well
+// before the worker took it.
+void TestCollection4306A::readingStampedWhenItArrivesNotWhenTaken()
+{
+    Sim4306A sim(plateauConfig());
+    Collection4306A driver;
+    QVERIFY(openIn(driver, endpoint(sim, "tcp")));
+    bool ok = false;
+    onWorker([&] { ok = driver.SetChannels(repeated(4, channel(blockFor(0)))); });
+    QVERIFY(ok);
+
+    constexpr int HoldMs = 200;
+    std::atomic<qint64> queuedAt{-1};
+    // Runs in the worker, right after it has handed the request over.
+    const QMetaObject::Connection hold = connect(
+        &driver.link(), &DeviceLink::Write_signals, &driver.link(),
+        [&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (driver.link().pendingReplies() == 0 && !waited.hasExpired(10000))
+                QThread::msleep(1);
+            queuedAt = DeviceLink::arrivalNow();
+            QThread::msleep(HoldMs);
+        },
+        Qt::DirectConnection);
+    QStringList values;
+    onWorker([&] { ok = driver.ReadValues(values); });
+    disconnect(hold);
+    QVERIFY(ok);
+    QCOMPARE(values.size(), 4);
+    QVERIFY(queuedAt > 0);
+    const qint64 arrived = driver.lastReadingArrival();
+    // Stamped when taken, it would be at least HoldMs after it was queued.
+    QVERIFY2(arrived <= queuedAt,
+             qPrintable(QStringLiteral("stamped %1 ms after it was queued").arg((arrived - queuedAt) / 1e6)));
 }
 
 void TestCollection4306A::refusedChannelLists_data()

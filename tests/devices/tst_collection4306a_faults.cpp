@@ -185,14 +185,18 @@ void TestCollection4306AFaults::staleReplyNeverAnswersNextRequest()
     bool valuesOk = false;
     QString c1, c2, c3, c4;
     QStringList values;
+    bool landed = false;
     onWorker([&] {
         QString serial;
         serialOk = driver.GetSerialNumber(serial);
-        Device::Sleep(300);   // the late identity lands while nothing waits
+        // The late identity lands while nothing waits; a held-back one only
+        // with the next reply.
+        landed = f != Sim4306A::Fault::Late || driver.link().waitQueued(10000);
         channelOk = driver.GetChannel(0, c1, c2, c3, c4);
         valuesOk = driver.ReadValues(values);
     });
     QVERIFY(!serialOk);
+    QVERIFY(landed);
     QVERIFY(channelOk);
     QCOMPARE(c1, QStringLiteral("-4.00000000"));
     QCOMPARE(c2, QStringLiteral("4000.00000000"));
@@ -204,7 +208,9 @@ void TestCollection4306AFaults::staleReplyNeverAnswersNextRequest()
 
 // Every reply 0.7 s late, past the read window: the coefficient block that
 // answers GetChannel late has the shape of four temperatures, and must not
-// become the next ReadValues' result.
+// become the next ReadValues' result. The link thread is held while it
+// arrives, until the next request has been handed over, so that it is still
+// unread in the socket when that request goes out (as under a heavy load).
 void TestCollection4306AFaults::lateUnitNeverAnswersAnotherRequest()
 {
     Sim4306A sim(plateauConfig());
@@ -215,12 +221,24 @@ void TestCollection4306AFaults::lateUnitNeverAnswersAnotherRequest()
     QVERIFY(set);
 
     sim.setFault(Sim4306A::Fault::Late);
+    std::atomic_int lateReplies{0};
+    connect(&sim, &Sim4306A::replySent, &sim, [&lateReplies] { ++lateReplies; });
+    std::atomic_int handedOver{0};
+    connect(&driver.link(), &DeviceLink::Write_signals, &driver.link(), [&handedOver] { ++handedOver; },
+            Qt::DirectConnection);
     bool channelOk = true;
     bool valuesOk = true;
     QStringList values;
     onWorker([&] {
         QString c1, c2, c3, c4;
         channelOk = driver.GetChannel(0, c1, c2, c3, c4);
+        const int before = handedOver;
+        QMetaObject::invokeMethod(&driver.link(), [&, before] {
+            QElapsedTimer held;
+            held.start();
+            while ((lateReplies == 0 || handedOver == before) && !held.hasExpired(10000))
+                QThread::msleep(1);
+        }, Qt::QueuedConnection);
         valuesOk = driver.ReadValues(values);
     });
     QVERIFY(!channelOk);

@@ -126,8 +126,9 @@ void TestCriteria1586A::setChannelRefusedSendsNothing()
     QVERIFY(!onWorker([&] { return driver.SetChannel(channel); }));
     channel.R0 = "twenty-five";
     QVERIFY(!onWorker([&] { return driver.SetChannel(channel); }));
-    QTest::qWait(100);
-    QCOMPARE(m_sim->receivedLines(), QStringList());
+    // A line sent after them arrives first of all: nothing went out before.
+    QVERIFY(onWorker([&] { return driver.Write("*IDN?\r\n"); }));
+    QTRY_COMPARE(m_sim->receivedLines(), QStringList{"*IDN?"});
 }
 
 void TestCriteria1586A::readingReplies_data()

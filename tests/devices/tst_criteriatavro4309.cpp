@@ -6,6 +6,7 @@
 #include "TavroFixture.h"
 
 #include "devices/QtBleBackend.h"
+#include "protocols/Tavro4309Protocol.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -521,7 +522,8 @@ void TestCriteriaTavro4309::demoThermometerFollowsTheBath()
     QVERIFY(writeState("37.500000\n"));
     QTRY_VERIFY(rig.read(value) && value == 37.5);
     QVERIFY(writeState("not a number"));
-    QTest::qWait(3 * script.periodMs);
+    const int before = rig.fake->framesSent();
+    QTRY_VERIFY(rig.fake->framesSent() >= before + 3);   // read by the driver as they were sent
     QVERIFY(rig.read(value));
     QCOMPARE(value, 37.5);   // the last good one
     QVERIFY(onWorker([&] { return rig.driver->Close(); }));

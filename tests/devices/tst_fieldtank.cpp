@@ -212,7 +212,7 @@ void TestFieldTank::staleLineIsNotJoinedIntoTheAnswer()
     FieldTank bath;
     QVERIFY(open(bath));
     m_sim->inject("r: 99.00 C\r\n");   // an answer that came too late for its request
-    QTest::qWait(100);
+    QTRY_COMPARE(bath.link().pendingReplies(), 1);
     m_sim->clearReceived();
     double value = 0.0;
     QVERIFY(onWorker([&] { return bath.ReadTemperature(value); }));

@@ -82,6 +82,7 @@ private slots:
     void linkThreadBusyBeforeSending();
     void linkThreadBusyAfterSending();
     void silentPeerStillTimesOut();
+    void lateAnswerUnreadWhenAskingAgainIsDropped();
 
 private:
     bool open(DeviceLink &link);
@@ -122,7 +123,7 @@ bool TestReplyWait::exchange(DeviceLink &link, const QByteArray &line, int holdM
         &link, &DeviceLink::Write_signals, &link, [&handedOver] { handedOver = true; }, Qt::DirectConnection);
     bool ok = false;
     QThread *worker = QThread::create([&] {
-        ok = link.requestWrite(QString::fromLatin1(line)) && link.waitReply(reply, timeoutMs, 10, arrivedAt);
+        ok = link.requestWrite(QString::fromLatin1(line)) && link.waitReply(reply, timeoutMs, arrivedAt);
     });
     QEventLoop loop;
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
@@ -211,6 +212,39 @@ void TestReplyWait::silentPeerStillTimesOut()
     QVERIFY(!exchange(link, "quiet\n", 0, reply));
     QVERIFY(exchange(link, "again\n", 0, reply));
     QCOMPARE(reply, QByteArray("re:again\n"));
+}
+
+// The answer to an earlier request reaches the socket while the link thread
+// is held, so that it is still unread when the next request is handed over:
+// it is dropped as that request goes out, and never taken as its answer.
+void TestReplyWait::lateAnswerUnreadWhenAskingAgainIsDropped()
+{
+    DeviceLink::Owned link = DeviceLink::create(DeviceLink::Settings(), lineFramer);
+    QVERIFY(open(*link));
+    m_peer->answerAfterMs = 50;
+    std::atomic_bool handedOver{false};
+    bool answered = false;
+    QByteArray reply;
+    onWorker([&] {
+        if (!link->requestWrite(QStringLiteral("one\n")) || !link->waitSent())
+            return;
+        // Holds the link thread until the next request has been handed over.
+        QMetaObject::invokeMethod(link.get(), [&handedOver] {
+            QElapsedTimer held;
+            held.start();
+            while (!handedOver && !held.hasExpired(10000))
+                QThread::msleep(1);
+        }, Qt::QueuedConnection);
+        QElapsedTimer waited;
+        waited.start();
+        while (m_peer->answeredAt < 0 && !waited.hasExpired(10000))
+            QThread::msleep(1);
+        answered = m_peer->answeredAt >= 0 && link->requestAnswered(QStringLiteral("two\n"));
+        handedOver = true;
+        answered = answered && link->waitReply(reply, 2000);
+    });
+    QVERIFY(answered);
+    QCOMPARE(reply, QByteArray("re:two\n"));
 }
 
 QTEST_GUILESS_MAIN(TestReplyWait)

@@ -1,6 +1,7 @@
 // Framing, parsing and number formats of the bath, without I/O.
 
 #include "protocols/FieldTankProtocol.h"
+#include "FramerCases.h"
 
 #include <QTest>
 
@@ -22,9 +23,7 @@ private slots:
 
 void TestFieldTankProtocol::frameReplies_data()
 {
-    QTest::addColumn<QList<QByteArray>>("arrivals");
-    QTest::addColumn<QList<QByteArray>>("replies");
-    QTest::addColumn<QByteArray>("rest");
+    FramerCases::addColumns();
     QTest::newRow("line feed later") << QList<QByteArray>{"r:25.00", "\n"} << QList<QByteArray>{"r:25.00\n"}
                                      << QByteArray();
     QTest::newRow("lone line feed dropped") << QList<QByteArray>{"\n"} << QList<QByteArray>{} << QByteArray();
@@ -38,17 +37,9 @@ void TestFieldTankProtocol::frameReplies_data()
 
 void TestFieldTankProtocol::frameReplies()
 {
-    QFETCH(QList<QByteArray>, arrivals);
-    QFETCH(QList<QByteArray>, replies);
-    QFETCH(QByteArray, rest);
-    QByteArray buffer;
-    QList<QByteArray> got;
-    for (const QByteArray &a : arrivals) {
-        buffer += a;
-        FieldTankProtocol::frameReplies(buffer, got);
-    }
-    QCOMPARE(got, replies);
-    QCOMPARE(buffer, rest);
+    FramerCases::check(FieldTankProtocol::frameReplies);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(FieldTankProtocol::joinReplies({"r: 1\r\n", "r: 2\r\n"}), QStringLiteral("r: 1r: 2"));
 }
 

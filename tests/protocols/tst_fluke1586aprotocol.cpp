@@ -1,6 +1,7 @@
 // Framing, parsing and channel configuration of the 1586A, without I/O.
 
 #include "ChannelCases.h"
+#include "FramerCases.h"
 #include "protocols/Fluke1586AProtocol.h"
 
 #include <QRandomGenerator>
@@ -28,9 +29,7 @@ private slots:
 
 void TestFluke1586AProtocol::frameLines_data()
 {
-    QTest::addColumn<QList<QByteArray>>("arrivals");
-    QTest::addColumn<QList<QByteArray>>("replies");
-    QTest::addColumn<QByteArray>("rest");
+    FramerCases::addColumns();
     QTest::newRow("one line in two pieces") << QList<QByteArray>{"25.3", "456\r\n"}
                                             << QList<QByteArray>{"25.3456\r\n"} << QByteArray();
     QTest::newRow("two lines in one arrival") << QList<QByteArray>{"1\r\n2\r\n"}
@@ -43,17 +42,7 @@ void TestFluke1586AProtocol::frameLines_data()
 
 void TestFluke1586AProtocol::frameLines()
 {
-    QFETCH(QList<QByteArray>, arrivals);
-    QFETCH(QList<QByteArray>, replies);
-    QFETCH(QByteArray, rest);
-    QByteArray buffer;
-    QList<QByteArray> got;
-    for (const QByteArray &a : arrivals) {
-        buffer += a;
-        Fluke1586A::frameLines(buffer, got);
-    }
-    QCOMPARE(got, replies);
-    QCOMPARE(buffer, rest);
+    FramerCases::check(Fluke1586A::frameLines);
 }
 
 void TestFluke1586AProtocol::frameLinesRandomChunks()

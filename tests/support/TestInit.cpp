@@ -9,7 +9,7 @@ namespace {
 const bool fastHashing = [] {
     Tool::setFastPasswordHashingForTests(true);
     Criteria1586A::setWritePauseForTests(0);
-    CriteriaTavro4309::setPacingForTests({0, 10});
+    CriteriaTavro4309::setPacingForTests({0});
     return true;
 }();
 

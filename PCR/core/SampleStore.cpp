@@ -16,6 +16,10 @@ namespace {
 // Samples kept during a long lock go back in transactions of this many.
 constexpr size_t BatchSize = 500;
 constexpr int DefaultRetryMs = 1000;
+// A retry does not wait for a lock that someone else holds: it fails at once
+// and the next tick tries again, so that a long lock never takes the GUI
+// thread away from its events.
+constexpr int RetryLockWaitMs = 0;
 
 // SQLite's primary result codes of the failures that concern the store.
 enum : int {
@@ -105,8 +109,10 @@ SampleStore &SampleStore::instance()
 
 SampleStore::SampleStore()
 {
+    m_retry.setObjectName(QStringLiteral("retry"));
+    m_retry.setParent(this);
     m_retry.setInterval(DefaultRetryMs);
-    connect(&m_retry, &QTimer::timeout, this, &SampleStore::writeKept);
+    connect(&m_retry, &QTimer::timeout, this, [this] { writeKept(RetryLockWaitMs); });
 }
 
 void SampleStore::setRetryMs(int ms)
@@ -167,9 +173,9 @@ SampleStore::Outcome SampleStore::add(Entry entry)
     entry.id = id;
     m_queue.push_back(std::move(entry));
     // While the database refuses, new writes only join the queue: the retry
-    // timer alone spends GUI-thread time on the lock.
+    // timer alone tries them, without waiting for the lock.
     if (m_trouble == Trouble::None && !m_writing)
-        writeKept();
+        writeKept(m_lockWaitMs);
     if (!m_queue.empty() && m_queue.back().id >= id)
         return Outcome::Kept;
     return m_refused.contains(id) ? Outcome::Refused : Outcome::Stored;
@@ -197,11 +203,11 @@ int SampleStore::pending(const QString &run) const
 bool SampleStore::flush()
 {
     if (!m_writing)
-        writeKept();
+        writeKept(m_lockWaitMs);
     return m_queue.empty();
 }
 
-void SampleStore::writeKept()
+void SampleStore::writeKept(int lockWaitMs)
 {
     if (m_writing)
         return;
@@ -218,7 +224,7 @@ void SampleStore::writeKept()
             why = QSqlError(QStringLiteral("database not open"), QString(), QSqlError::ConnectionError);
             break;
         }
-        LockWait wait(db, m_lockWaitMs);
+        LockWait wait(db, lockWaitMs);
         if (!db.transaction()) {
             why = db.lastError();
             trouble = classify(why);

@@ -3,10 +3,13 @@
 // that must follow them (the run record, its linearity values, the deletion
 // of a discarded run) without ever holding the GUI thread for long.
 //
-// Each write waits at most a short while for the database lock. What cannot
-// be written now (database locked by another program, disk full, database
-// closed for a restore, a file that cannot be written) is kept in memory, in
-// order, and written as soon as the database takes it again; nothing taken is
+// A new write waits at most a short while for the database lock, and so does
+// flush(), which answers a user who asks whether everything is written; the
+// timer's retries of what is kept do not wait at all, so that a lock held for
+// minutes costs the window one short wait, not one per retry. What cannot be
+// written now (database locked by another program, disk full, database closed
+// for a restore, a file that cannot be written) is kept in memory, in order,
+// and written as soon as the database takes it again; nothing taken is
 // dropped while the program runs, except a write the database refuses for
 // good (a duplicate key, a change whose row does not exist), which is logged.
 // The store outlives the pages, so what is kept when a page is left is still
@@ -72,8 +75,9 @@ public:
     // Tries to write what is kept, now; true when nothing is left.
     bool flush();
 
-    // The longest the GUI thread waits for the database lock per attempt,
-    // and how often kept writes are retried.
+    // The longest the GUI thread waits for the database lock when a write is
+    // added or flushed (retries never wait), and how often kept writes are
+    // retried.
     void setLockWaitMs(int ms) { m_lockWaitMs = ms; }
     void setRetryMs(int ms);
 
@@ -101,7 +105,7 @@ private:
     };
 
     Outcome add(Entry entry);
-    void writeKept();
+    void writeKept(int lockWaitMs);
     void settle(Trouble trouble, const QSqlError &why);
 
     std::deque<Entry> m_queue;

@@ -21,8 +21,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
@@ -120,6 +124,8 @@ private slots:
     void exitWithLinearityWindowOpen();
     void exitWithDataStillWaiting_data();
     void exitWithDataStillWaiting();
+    void heldDatabaseWaitIsBounded_data();
+    void heldDatabaseWaitIsBounded();
     void qtOwnTextsFollowTheLanguage();
     void realCalibrationRunHoldsThePage();
     void toolBarFitsDefaultWidth_data();
@@ -563,6 +569,54 @@ void TestMainWindow::exitWithDataStillWaiting()
     QCOMPARE(details.contains(QStringLiteral("退出软件。")), closed);
     QCOMPARE(details.last(), closed ? QStringLiteral("退出软件。")
                                     : entryWaiting ? waitingEntry : QStringLiteral("用户登录。"));
+}
+
+void TestMainWindow::heldDatabaseWaitIsBounded_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("as opened at start") << QString();
+    QTest::newRow("reopened after a restore") << "restore";
+    QTest::newRow("after the store's retries") << "retries";
+}
+
+// Another program holds the database: a statement on the window's own
+// connection waits a moment for the lock (so that a brief one passes
+// unnoticed), then fails, well before a frozen window would be noticed. The
+// real wait is measured, whatever the connection was told.
+void TestMainWindow::heldDatabaseWaitIsBounded()
+{
+    QFETCH(QString, before);
+    if (before == "restore") {
+        trigger("Action_SystemSet");
+        auto *settings = dynamic_cast<StandInSettings *>(m_window->currentPage());
+        QVERIFY(settings);
+        emit settings->sp_SQListClose_signals();
+        emit settings->sp_SQListOpen_signals();
+    }
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
+    if (before == "retries") {
+        SampleStore::instance().setRetryMs(20);
+        Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
+        QCOMPARE(SampleStore::instance().pending(), 1);
+        auto *retry = SampleStore::instance().findChild<QTimer *>(QStringLiteral("retry"));
+        QVERIFY(retry);
+        int retries = 0;
+        QObject counting;
+        connect(retry, &QTimer::timeout, &counting, [&retries] { ++retries; });
+        QVERIFY(waitUntil([&retries] { return retries >= 2; }, 10000));
+    }
+
+    QSqlQuery write(QSqlDatabase::database());
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    const qint64 ms = waited.elapsed();
+    QCOMPARE(write.lastError().nativeErrorCode(), QStringLiteral("5"));   // SQLITE_BUSY
+    QVERIFY2(ms >= 100 && ms < 2000, qPrintable(QStringLiteral("waited %1 ms").arg(ms)));
+
+    QVERIFY(locker.release());
+    QTRY_COMPARE(SampleStore::instance().pending(), 0);
 }
 
 // Qt's own texts (standard buttons) are in the chosen language too.

@@ -415,7 +415,10 @@ void tst_CalibrationPage::twoPhaseRun()
 
     // Run time here is compressed and runs ahead of the wall clock: the
     // second phase still follows the first on one time line, and its chart
-    // starts where its samples do.
+    // starts where its samples do: after the first phase's last sample (not
+    // at the wall clock, a whole phase behind), before its own first one.
+    // How long after is the machine's business: a real millisecond here is
+    // a run second.
     const QList<Tool::Struct_CalibrationData> rows = samples(Project);
     const auto timeOf = [](const Tool::Struct_CalibrationData &row) {
         return QDateTime::fromString(row.Time, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
@@ -424,9 +427,10 @@ void tst_CalibrationPage::twoPhaseRun()
     QVERIFY2(timeOf(rows.at(13)) > timeOf(rows.at(12)), qPrintable(rows.at(13).Time + " after " + rows.at(12).Time));
     const ChartView *chart = m_page->findChild<ChartView *>();
     QVERIFY(chart);
-    QVERIFY(chart->homeRange().start <= timeOf(rows.at(13)));
-    QVERIFY2(chart->homeRange().start.msecsTo(timeOf(rows.at(13))) < 5000,
-             qPrintable(chart->homeRange().start.toString(Qt::ISODateWithMs) + " to " + rows.at(13).Time));
+    const QString range = chart->homeRange().start.toString(Qt::ISODateWithMs) + " between " + rows.at(12).Time
+                          + " and " + rows.at(13).Time;
+    QVERIFY2(chart->homeRange().start >= timeOf(rows.at(12)), qPrintable(range));
+    QVERIFY2(chart->homeRange().start <= timeOf(rows.at(13)), qPrintable(range));
 }
 
 void tst_CalibrationPage::stopQuestion_data()

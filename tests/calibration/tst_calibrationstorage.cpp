@@ -101,8 +101,13 @@ void tst_CalibrationStorage::samplesKeptWhileDatabaseRefuses()
     m_unit->readDelayMs = 20;
     if (!locked)
         m_unit->values = QVector<QString>(4, QString(2000, QLatin1Char('1'))).toList();   // soon needs new pages
+    // The run waits at its third reading while the database is made to
+    // refuse: on a busy machine the whole run could otherwise be stored
+    // before the test comes round to it.
+    m_unit->holdAtRead = 2;
     press(page);
-    QTRY_VERIFY(!samples(Project).isEmpty());
+    QTRY_VERIFY(m_unit->holding);
+    QTRY_COMPARE(samples(Project).size(), 2);
 
     QSqlDatabase other;
     QSqlQuery query;
@@ -116,6 +121,7 @@ void tst_CalibrationStorage::samplesKeptWhileDatabaseRefuses()
         QVERIFY(query.exec("PRAGMA page_count") && query.next());
         QVERIFY(query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(query.value(0).toInt())));
     }
+    m_unit->release();
     QTRY_COMPARE(shown(page), told);
     QTRY_VERIFY_WITH_TIMEOUT(!page.workerAlive(), 20000);
     QVERIFY(SampleStore::instance().pending(Project) > 0);

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -53,6 +54,7 @@ private slots:
     void cleanup();
     void storedAtOnceWhenFree();
     void lockedDatabaseKeepsSamplesInOrder();
+    void retriesDoNotWaitForTheLock();
     void fullDiskReportedAtOnceAndStoredLater();
     void runRecordWaitsBehindItsSamples();
     void discardDropsKeptSamplesOfOneRun();
@@ -129,6 +131,39 @@ void TestSampleStore::lockedDatabaseKeepsSamplesInOrder()
     QCOMPARE(trouble.at(1).at(0).value<SampleStore::Trouble>(), SampleStore::Trouble::None);
     QCOMPARE(storedData("run"), numbers(0, 30));
     QCOMPARE(store().addSample(sample("run", 30)), SampleStore::Outcome::Stored);
+}
+
+// While another program holds the database, the timer's retries fail at once
+// instead of waiting for the lock on the GUI thread, however long a write's
+// own wait is; what waits (samples and audit entries) still goes in, in
+// order, once the lock is gone.
+void TestSampleStore::retriesDoNotWaitForTheLock()
+{
+    Tool::CurrentUser.Name = QStringLiteral("alice");
+    Locker locker(m_db->file("PCR.db3"));
+    QVERIFY(locker.ok());
+    QCOMPARE(store().addSample(sample("run", 0)), SampleStore::Outcome::Kept);
+    Tool::SaveAuditLog(Tool::Audit::Calibrate, QStringLiteral("开始校准。"));
+    QCOMPARE(store().addSample(sample("run", 1)), SampleStore::Outcome::Kept);
+    // A retry that waited for the lock would now hold the thread 5 s each.
+    store().setLockWaitMs(5000);
+    auto *retry = store().findChild<QTimer *>(QStringLiteral("retry"));
+    QVERIFY(retry && retry->isActive());
+    int retries = 0;
+    QObject counting;
+    connect(retry, &QTimer::timeout, &counting, [&retries] { ++retries; });
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(waitUntil([&retries] { return retries >= 5; }, 10000));
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(store().pending(), 3);
+    QCOMPARE(store().trouble(), SampleStore::Trouble::Locked);
+
+    locker.release();
+    QTRY_COMPARE(store().pending(), 0);
+    QCOMPARE(storedData("run"), numbers(0, 2));
+    QCOMPARE(auditEntries(), QStringList{audit(61, QStringLiteral("开始校准。"))});
 }
 
 // The database may not grow past its size: the same failure as a full disk.

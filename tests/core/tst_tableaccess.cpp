@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "core/Tool.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -415,11 +416,6 @@ void TestTableAccess::failedGetLeavesList_data()
 void TestTableAccess::readUnderAnotherProgramsLock()
 {
     QVERIFY(Tool::addPCRDevice(device("PCR-1", "one")));
-    {
-        QSqlQuery wait;
-        QVERIFY(wait.exec("PRAGMA busy_timeout") && wait.next());
-        QCOMPARE(wait.value(0).toInt(), Tool::LockWaitMs);
-    }
     int notices = 0;
     Tool::setDatabaseHeldNotice([&notices] { ++notices; });
     {
@@ -430,7 +426,12 @@ void TestTableAccess::readUnderAnotherProgramsLock()
         QVERIFY(hold.exec("BEGIN EXCLUSIVE"));
 
         QList<Tool::Struct_PCRDevice> devices{device("keep", "keep")};
+        QElapsedTimer waited;
+        waited.start();
         QVERIFY(!Tool::getPCRDevice(devices, QString()));
+        // The real wait, not what the connection was told: a bound that a
+        // loaded machine keeps and a wait of seconds does not.
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(Tool::lastFailureWasLock());
         QCOMPARE(devices.size(), 1);
         QCOMPARE(devices[0].Number, QString("keep"));

@@ -4,13 +4,58 @@
 #include "office/ExcelDocument.h"
 #include "office/OfficeProcess.h"
 #include "office/WordDocument.h"
+#include "TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <signal.h>
+
+namespace {
+
+// The state letters of every thread of the processes in the group (zombies
+// left out); empty when the group has no process.
+QByteArray threadStates(qint64 group)
+{
+    const auto fields = [](const QString &statPath) {
+        QFile stat(statPath);
+        if (!stat.open(QIODevice::ReadOnly))
+            return QList<QByteArray>();
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2).split(' ');
+    };
+    QByteArray states;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QList<QByteArray> process = fields(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (process.value(2).toLongLong() != group || process.value(0) == "Z" || process.value(0) == "X")
+            continue;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            states += fields(tasks.filePath(task) + QStringLiteral("/stat")).value(0);
+    }
+    return states;
+}
+
+// Makes the office hang: stops its process group and waits until every
+// thread of it has stopped. kill() returns before they have: only one thread
+// is woken to stop the others, and on a busy machine the rest run on a while
+// and can still answer a request sent meanwhile.
+bool hangOffice(qint64 group)
+{
+    if (::kill(-pid_t(group), SIGSTOP) != 0)
+        return false;
+    return waitUntil(
+        [group] {
+            const QByteArray states = threadStates(group);
+            return !states.isEmpty() && states.count('T') + states.count('t') == states.size();
+        },
+        10000);
+}
+
+} // namespace
 
 class TestOfficeWaits : public QObject
 {
@@ -35,6 +80,9 @@ void TestOfficeWaits::initTestCase()
     m_docTemplate = QFINDTESTDATA("small.fodt");
     QVERIFY(!m_xlsTemplate.isEmpty() && !m_docTemplate.isEmpty());
     QVERIFY(m_out.isValid());
+    // What is waited out here are hung offices; a working one may take its
+    // time to start on a busy machine.
+    OfficeProcess::instance().setStartTimeout(150000);
 }
 
 void TestOfficeWaits::cleanupTestCase()
@@ -75,7 +123,7 @@ void TestOfficeWaits::officeHungBetweenDocuments()
     const int pingTimeout = office.pingTimeout();
     QVERIFY(office.ensureRunning());
     const qint64 hung = office.processId();
-    ::kill(-pid_t(hung), SIGSTOP);
+    QVERIFY(hangOffice(hung));
 
     office.setPingTimeout(1000);
     ExcelDocument excel;
@@ -96,7 +144,7 @@ void TestOfficeWaits::officeHungInsideARequest()
     const qint64 hung = office.processId();
 
     office.setRequestTimeout(1000);
-    ::kill(-pid_t(hung), SIGSTOP);
+    QVERIFY(hangOffice(hung));
     QElapsedTimer clock;
     clock.start();
     excel.setCell(1, 1, "never");

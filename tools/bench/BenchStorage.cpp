@@ -2,14 +2,19 @@
 // channels from the simulator every 0.3 s while the GUI thread, which stores
 // the samples, is held up: blocked for 5 s and for 20 s, blocked for 20 s
 // while a request is out to a simulator that answers 250 ms late, the
-// database held by another program for 20 s while a page reads it every 2 s,
-// and a 2 GB database backed up during the run. Each case: readings lost,
-// samples not stored at the end, the longest reading delay (stored time after
-// due time), the largest stored-time error (stored time against the moment
-// the simulator sent that reading's answer, which it logs), the longest gap
-// between consecutive readings, audit entries lost, the longest time the GUI
-// thread did not come round to its events and, where a page reads during the
-// lock, the longest such read.
+// database held by another program for 20 s (once with nothing else going
+// on, once while register pages are opened every 2 s), and a 2 GB database
+// backed up during the run. Each case: readings lost, samples not stored at
+// the end, the longest reading delay (stored time after due time), the
+// largest stored-time error (stored time against the moment the simulator
+// sent that reading's answer, which it logs), the longest gap between
+// consecutive readings, audit entries lost, and the longest time the GUI
+// thread did not come round to its events. While the database is held: the
+// share of the lock's time the GUI thread was away from its events (a timer
+// ticking every few ms; every gap between ticks of 20 ms or more counts,
+// beyond the tick), beside the same share in as long a time before the
+// disturbance (what the machine itself costs), and, where pages are opened,
+// the longest stall that opening each page caused.
 // PCR_BENCH_STORAGE_SECONDS sets the real time of each run (default 60); the
 // disturbance starts a third of the way in. PCR_BENCH_STORAGE_GB sets the
 // size of the backed-up database (default 2). PCR_BENCH_STORAGE_AUDIT=0 writes
@@ -19,6 +24,7 @@
 #include "BenchSim.h"
 #include "RunOnWorker.h"
 
+#include "admin/AuditLog.h"
 #include "calibration/CalibrationSampler.h"
 #include "calibration/SamplingSchedule.h"
 #include "core/Backup.h"
@@ -26,6 +32,7 @@
 #include "core/Tool.h"
 #include "devices/Collection4306A.h"
 #include "protocols/Protocol4306A.h"
+#include "registers/Electrometer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -43,14 +50,43 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using BenchSim::Channels;
 using BenchSim::Interval;
 
-enum class Disturbance { GuiBlocked5, GuiBlocked20, GuiBlocked20InFlight, Locked20, Backup };
+enum class Disturbance { GuiBlocked5, GuiBlocked20, GuiBlocked20InFlight, Locked20, Locked20Pages, Backup };
+
+// How often the GUI thread's ticker looks whether the thread comes round to
+// its events, and the gap between ticks from which on the thread was away
+// from them: below it, on a busy machine, it only waited for a core.
+constexpr int TickMs = 5;
+constexpr qint64 StallMs = 20;
+// A page opened while the database is held: what the user sees it cost.
+constexpr qint64 PageOpenGoalMs = 300;
+// The share of a long lock the window may lose to the database.
+constexpr double BlockedShareGoal = 0.05;
+// After a page is opened, stalls within this long count as its own (work it
+// leaves for later, a read again when the database is free).
+constexpr qint64 PageOpenWindowMs = 1000;
+
+// A register page as the main window opens it: made, shown and its first
+// events served, then closed again.
+struct PageToOpen {
+    const char *name;
+    std::function<QWidget *()> make;
+};
+
+const PageToOpen PagesToOpen[] = {
+    {"测温仪器管理", [] { return static_cast<QWidget *>(new Electrometer); }},
+    {"审计日志", [] { return static_cast<QWidget *>(new AuditLog); }},
+};
 
 class Recorder : public SamplingEvents
 {
@@ -88,14 +124,19 @@ private:
 };
 
 // Another program holding the database for ms milliseconds: no one else
-// reads or writes meanwhile.
-void holdLock(const QString &file, int ms)
+// reads or writes meanwhile. `from` and `to` get the moments (on `clock`)
+// the lock was taken and given back.
+void holdLock(const QString &file, int ms, const QElapsedTimer &clock, std::atomic<qint64> &from,
+              std::atomic<qint64> &to)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 60000);
-        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            from = clock.elapsed();
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            to = clock.elapsed();
+        }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);
@@ -198,29 +239,57 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
         QTimer::singleShot(disturbAtMs, qApp, [&] { audit.start(5000); });
     QTimer::singleShot(disturbAtMs + 25000, qApp, [&] { audit.stop(); });
     // The longest the GUI thread is away from its events; the blocked cases
-    // show their block here, the others should show none.
-    QElapsedTimer sinceTick;
+    // show their block here, the others should show none. While another
+    // program holds the database, every gap between ticks beyond the tick is
+    // time the window was frozen.
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> lockFrom{-1};
+    std::atomic<qint64> lockTo{-1};
+    qint64 lastTick = 0;
     qint64 longestStallMs = 0;
+    qint64 blockedInLockMs = 0;
+    const qint64 baselineFrom = std::max(0, disturbAtMs - 20000);
+    qint64 blockedBeforeMs = 0;
+    // Per page: the longest stall while it was being opened; -1 never opened.
+    std::vector<qint64> pageStallMs(std::size(PagesToOpen), -1);
+    int openedPage = -1;
+    qint64 openEnd = -1;   // -1 while a page is being opened
+    const auto tick = [&] {
+        const qint64 now = clock.elapsed();
+        const qint64 gap = now - lastTick;
+        lastTick = now;
+        longestStallMs = std::max(longestStallMs, gap);
+        const qint64 blocked = gap >= StallMs ? gap - TickMs : 0;
+        if (lockFrom >= 0 && now > lockFrom && (lockTo < 0 || now - gap < lockTo))
+            blockedInLockMs += blocked;
+        if (now > baselineFrom && now - gap < disturbAtMs)
+            blockedBeforeMs += blocked;
+        if (openedPage >= 0 && (openEnd < 0 || now - openEnd <= PageOpenWindowMs))
+            pageStallMs[size_t(openedPage)] = std::max(pageStallMs[size_t(openedPage)], gap);
+    };
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, qApp, [&] {
-        longestStallMs = std::max(longestStallMs, sinceTick.restart());
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, qApp, tick);
+    ticker.start(TickMs);
+    // A user opening registers while the database is held: a page opened
+    // every 2 s of the lock, the pages in turn.
+    QTimer pageOpen;
+    int opens = 0;
+    QObject::connect(&pageOpen, &QTimer::timeout, qApp, [&] {
+        tick();   // what came before the open is not the page's
+        openedPage = opens++ % int(std::size(PagesToOpen));
+        openEnd = -1;
+        std::unique_ptr<QWidget> page(PagesToOpen[openedPage].make());
+        page->show();
+        QCoreApplication::processEvents();
+        tick();
+        openEnd = clock.elapsed();
+        page.reset();
     });
-    sinceTick.start();
-    ticker.start(10);
-    // A user opening a register while the database is held: a page read on
-    // the GUI thread every 2 s of the lock.
-    qint64 longestPageReadMs = -1;
-    QTimer pageRead;
-    QObject::connect(&pageRead, &QTimer::timeout, qApp, [&] {
-        QElapsedTimer read;
-        read.start();
-        QList<Tool::Struct_CyclicFile> files;
-        Tool::getCyclicFile(files, QString());
-        longestPageReadMs = std::max(longestPageReadMs, read.elapsed());
-    });
-    if (what == Disturbance::Locked20) {
-        QTimer::singleShot(disturbAtMs + 100, qApp, [&] { pageRead.start(2000); });
-        QTimer::singleShot(disturbAtMs + 20000, qApp, [&] { pageRead.stop(); });
+    if (what == Disturbance::Locked20Pages) {
+        QTimer::singleShot(disturbAtMs + 1000, qApp, [&] { pageOpen.start(2000); });
+        QTimer::singleShot(disturbAtMs + 19000, qApp, [&] { pageOpen.stop(); });
     }
     QTimer::singleShot(disturbAtMs, qApp, [&] {
         switch (what) {
@@ -243,7 +312,8 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
             break;
         }
         case Disturbance::Locked20:
-            locker = std::thread(holdLock, file, 20000);
+        case Disturbance::Locked20Pages:
+            locker = std::thread(holdLock, file, 20000, std::cref(clock), std::ref(lockFrom), std::ref(lockTo));
             break;
         case Disturbance::Backup:
             backupTime.start();
@@ -259,7 +329,7 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     runOnWorker([&] { CalibrationSampler(unit, job, running, recorder).run(); });
     ticker.stop();
     audit.stop();
-    pageRead.stop();
+    pageOpen.stop();
     if (locker.joinable())
         locker.join();
     // The kept samples go in as soon as the database takes them again.
@@ -311,9 +381,25 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     Bench::printValue(QStringLiteral("%1: audit entries lost").arg(label), double(auditLost), QString());
     Bench::printValue(QStringLiteral("%1: longest GUI-thread stall").arg(label), double(longestStallMs),
                       QStringLiteral("ms"));
-    if (longestPageReadMs >= 0)
-        Bench::printValue(QStringLiteral("%1: longest page read during the lock").arg(label),
-                          double(longestPageReadMs), QStringLiteral("ms"));
+    double blockedShare = 0;
+    if (lockFrom >= 0) {
+        const qint64 lockMs = lockTo - lockFrom;
+        blockedShare = lockMs > 0 ? double(blockedInLockMs) / double(lockMs) : 0;
+        Bench::printValue(QStringLiteral("%1: GUI thread blocked during the lock").arg(label), 100 * blockedShare,
+                          QStringLiteral("%"));
+        const qint64 beforeMs = disturbAtMs - baselineFrom;
+        if (beforeMs > 0)
+            Bench::printValue(QStringLiteral("%1: GUI thread blocked as long before it").arg(label),
+                              100.0 * double(blockedBeforeMs) / double(beforeMs), QStringLiteral("%"));
+    }
+    bool pagesOk = true;
+    for (size_t i = 0; i < pageStallMs.size(); ++i) {
+        if (pageStallMs[i] < 0)
+            continue;
+        Bench::printValue(QStringLiteral("%1: longest stall opening %2").arg(label, QString::fromUtf8(PagesToOpen[i].name)),
+                          double(pageStallMs[i]), QStringLiteral("ms"));
+        pagesOk = pagesOk && pageStallMs[i] <= PageOpenGoalMs;
+    }
     if (what == Disturbance::Backup) {
         Bench::printValue(QStringLiteral("%1: backup took").arg(label), backupMs / 1000.0, QStringLiteral("s"));
         if (!backupOk)
@@ -321,11 +407,25 @@ int runCase(Disturbance what, const QString &label, int seconds, int gigabytes, 
     }
     out.flush();
     // Goals: every reading at its reply's time and on schedule, whatever the
-    // window or another program does; no page read waits long on a lock.
-    const bool ok = lost == 0 && notStored == 0 && recorder.end == SamplingEnd::Covered
-                    && (what != Disturbance::Backup || backupOk) && unmatched == 0 && auditLost == 0
-                    && maxArrivalErrorMs < 50 && longestGapMs < qint64(Interval * 1000) + 50
-                    && longestPageReadMs < 2 * Tool::LockWaitMs;
+    // window or another program does; a held database costs the window a
+    // small share of the lock, and a page opened under it one short wait.
+    const QList<QPair<bool, const char *>> goals{
+        {lost == 0 && notStored == 0 && unmatched == 0 && auditLost == 0, "nothing lost"},
+        {recorder.end == SamplingEnd::Covered, "the run covered"},
+        {what != Disturbance::Backup || backupOk, "the backup made"},
+        {maxArrivalErrorMs < 50, "stored time within 50 ms of the reply"},
+        {longestGapMs < qint64(Interval * 1000) + 50, "no gap between readings beyond the interval + 50 ms"},
+        {what != Disturbance::Locked20 || (lockFrom >= 0 && blockedShare <= BlockedShareGoal),
+         "the GUI thread blocked for at most 5 % of the lock"},
+        {pagesOk, "a page opened under the lock stalls the GUI thread at most 300 ms"},
+    };
+    bool ok = true;
+    for (const auto &goal : goals) {
+        if (!goal.first)
+            out << "  " << label << ": goal missed: " << goal.second << "\n";
+        ok = ok && goal.first;
+    }
+    out.flush();
     return ok ? 0 : 1;
 }
 
@@ -352,7 +452,9 @@ PCR_BENCH_SECTION(benchStorage, "storage",
                         writeAudit, out);
     failures += runCase(Disturbance::GuiBlocked20InFlight, QStringLiteral("GUI blocked 20 s, reply in flight"),
                         seconds, gigabytes, writeAudit, out);
-    failures += runCase(Disturbance::Locked20, QStringLiteral("database held 20 s, page reads"), seconds,
+    failures += runCase(Disturbance::Locked20, QStringLiteral("database held 20 s"), seconds, gigabytes,
+                        writeAudit, out);
+    failures += runCase(Disturbance::Locked20Pages, QStringLiteral("database held 20 s, pages opened"), seconds,
                         gigabytes, writeAudit, out);
     failures += runCase(Disturbance::Backup, QStringLiteral("%1 GB backup").arg(gigabytes), seconds, gigabytes,
                         writeAudit, out);

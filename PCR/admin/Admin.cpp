@@ -9,12 +9,12 @@
 #include "widgets/Dialogs.h"
 #include "widgets/StoredChoices.h"
 #include "widgets/LongNames.h"
+#include "widgets/PageReads.h"
 #include "registers/RegisterTable.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 
 namespace {
 const int kFirstRightColumn = 7;
@@ -27,16 +27,13 @@ Admin::Admin(QWidget *parent) : QWidget(parent), ui(new Ui::Admin)
     m_levels = UserRules::levelTexts();
     ui->setupUi(this);
     RegisterTable::setBackground(this);
-    // Above the list: said while the list could not be read, so that what it
-    // still shows is never taken for the users as they are now.
-    m_readFailed = new QLabel(this);
-    m_readFailed->setObjectName(QStringLiteral("label_ReadFailed"));
-    m_readFailed->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
-    m_readFailed->setWordWrap(true);
-    m_readFailed->hide();
-    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableWidget_List), m_readFailed);
     InitTable();
-    UpdateTable();
+    // A list that could not be read keeps what it showed and says so above it,
+    // so that it is never taken for the users as they are now.
+    m_reads = new PageReads(ui->tableWidget_List, [this] {
+        return showUsers(UserRules::visibleUsers(Tool::CurrentUser.Rights, Tool::CurrentUser.Name));
+    });
+    m_reads->read();
 }
 
 Admin::~Admin()
@@ -112,29 +109,26 @@ void Admin::ShowTable(QList<Tool::Struct_UesrManagement> users)
 
 void Admin::UpdateTable()
 {
-    showUsers(UserRules::visibleUsers(Tool::CurrentUser.Rights, Tool::CurrentUser.Name));
+    m_reads->read();
 }
 
 void Admin::pt_Search_clicked()
 {
     if (!UserRules::canSearch(Tool::CurrentUser.Rights))
         return;
-    showUsers(UserRules::searchUsers(Tool::CurrentUser.Rights, Tool::CurrentUser.Name,
-                                     ui->lineEdit_DeviceName->text()));
+    const UserRules::Selection selection =
+        UserRules::searchUsers(Tool::CurrentUser.Rights, Tool::CurrentUser.Name, ui->lineEdit_DeviceName->text());
+    m_reads->read([this, selection] { return showUsers(selection); });
 }
 
-void Admin::showUsers(const UserRules::Selection &selection)
+bool Admin::showUsers(const UserRules::Selection &selection)
 {
     QList<Tool::Struct_UesrManagement> users;
-    if (!Tool::queryUesrManagement(users, selection.statement, selection.values)) {
-        // An emptied list would read as "no users": it keeps what it showed.
-        m_readFailed->setText(tr("无法读取用户列表，列表显示的可能不是当前的用户！"));
-        m_readFailed->show();
-        return;
-    }
-    m_readFailed->hide();
+    if (!Tool::queryUesrManagement(users, selection.statement, selection.values))
+        return false;
     ui->tableWidget_List->setRowCount(0);
     ShowTable(users);
+    return true;
 }
 
 QStringList Admin::selectedNames() const

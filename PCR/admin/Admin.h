@@ -10,7 +10,7 @@
 #include <QWidget>
 
 class QCheckBox;
-class QLabel;
+class PageReads;
 class QTableWidget;
 
 namespace Ui {
@@ -43,11 +43,11 @@ private:
     QStringList selectedNames() const;
     // Replaces the rows by the users of the selection; a failed read keeps
     // them and says so above the list.
-    void showUsers(const UserRules::Selection &selection);
+    bool showUsers(const UserRules::Selection &selection);
 
     Ui::Admin *ui;
     QStringList m_levels;
     QString m_information;
     QString m_warning;
-    QLabel *m_readFailed = nullptr;
+    PageReads *m_reads = nullptr;
 };

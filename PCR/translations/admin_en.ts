@@ -4,10 +4,6 @@
 <context>
     <name>Admin</name>
     <message>
-        <source>无法读取用户列表，列表显示的可能不是当前的用户！</source>
-        <translation>The user list could not be read; it may not show the users as they are now!</translation>
-    </message>
-    <message>
         <source>false</source>
         <translation>No</translation>
     </message>

@@ -4,10 +4,6 @@
 <context>
     <name>Admin</name>
     <message>
-        <source>无法读取用户列表，列表显示的可能不是当前的用户！</source>
-        <translation>无法读取用户列表，列表显示的可能不是当前的用户！</translation>
-    </message>
-    <message>
         <source>false</source>
         <translation>否</translation>
     </message>

@@ -741,7 +741,10 @@ void TestAdminPages::editFailuresAudited()
     dialog.pt_OK_clicked();
     if (!gone)
         QSqlDatabase::removeDatabase("reader");
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("修改数据失败!")});
+    // Held by another program, the message says so and that nothing changed.
+    const QString said = gone ? QStringLiteral("修改数据失败!")
+                              : QStringLiteral("数据库被其他程序占用，未做任何修改，请稍后再试！");
+    QCOMPARE(m_dialogs->texts(), QStringList{said});
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(SampleStore::instance().flush());
     QCOMPARE(auditEntries(), QStringList{audit(82, "修改用户：op1（失败）")});
@@ -769,7 +772,7 @@ void TestAdminPages::listKeepsItsRowsWhenUnreadable()
     Admin page;
     const QStringList shown = names(page.table());
     QCOMPARE(shown.size(), 6);
-    auto *notice = child<QLabel>(&page, "label_ReadFailed");
+    auto *notice = child<QLabel>(&page, "label_CouldNotRead");
     QVERIFY(notice->isHidden());
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "holder");
@@ -779,7 +782,7 @@ void TestAdminPages::listKeepsItsRowsWhenUnreadable()
         page.UpdateTable();
         QCOMPARE(names(page.table()), shown);
         QVERIFY(!notice->isHidden());
-        QCOMPARE(notice->text(), QStringLiteral("无法读取用户列表，列表显示的可能不是当前的用户！"));
+        QCOMPARE(notice->text(), QStringLiteral("数据库被其他程序占用，未能读取数据，数据库空闲后将自动重新读取。"));
         page.pt_Search_clicked();
         QCOMPARE(names(page.table()), shown);
         QVERIFY(QSqlQuery(other).exec("COMMIT"));

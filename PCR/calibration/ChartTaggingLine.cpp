@@ -95,29 +95,26 @@ bool ChartTaggingLine::setTimeTag(QString Text, QDateTime Time, int Id)
 {
     if (!usable())
         return false;
-    m_id = Id;
-    m_kind = false;
-    m_text = Text;
     m_time = Time;
-    if (Text.isEmpty())
-        return false;
-    setLabelText(Text);
-    followRanges();
-    updatePosition();
-    return true;
+    return setTag(Text, Id, false);
 }
 
 bool ChartTaggingLine::setValueLine(QString Text, double Value, int Id)
 {
     if (!usable())
         return false;
-    m_id = Id;
-    m_kind = true;
     m_value = Value;
-    m_text = Text;
-    if (Text.isEmpty())
+    return setTag(Text, Id, true);
+}
+
+bool ChartTaggingLine::setTag(const QString &text, int id, bool valueLine)
+{
+    m_id = id;
+    m_kind = valueLine;
+    m_text = text;
+    if (text.isEmpty())
         return false;
-    setLabelText(Text);
+    setLabelText(text);
     followRanges();
     updatePosition();
     return true;

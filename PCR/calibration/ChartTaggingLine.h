@@ -65,6 +65,8 @@ private:
     bool usable() const;
     void setShown(bool shown);
     void setLabelText(const QString &text);
+    // What both kinds of tag set; false for an empty text.
+    bool setTag(const QString &text, int id, bool valueLine);
     ChartData::Axes axes() const;
     void followRanges();
     void showVertical(double x, const ChartData::Axes &axes);

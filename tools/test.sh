@@ -8,10 +8,12 @@ build=${PCR_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DPCR_SANITIZE=ON -DPCR_TEST_SHORTCUTS=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-# The tests that wait out instrument timeouts barely compute: two of them at
-# a time per core. The others one per core, the end-to-end run first: it
-# drives the program's windows with timeouts of its own.
-status=0
-ctest --output-on-failure -j "$((2 * $(nproc)))" -L waits "$@" || status=$?
-ctest --output-on-failure -j "$(nproc)" -LE waits "$@" || status=$?
-exit "$status"
+# One run: the tests that compute take a core each (the `cpu` resource);
+# those that wait out instrument timeouts barely compute and run beside them,
+# as many again. CTest starts the long ones first, the end-to-end run before
+# all: it drives the program's windows with timeouts of its own.
+cores=$(nproc)
+cat > cpu-resources.json <<EOF
+{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": $cores}]}]}
+EOF
+exec ctest --output-on-failure -j "$((2 * cores))" --resource-spec-file cpu-resources.json "$@"

@@ -2,7 +2,7 @@
 // Stored runs, cycle files and samples for the tests of the data browser, the
 // segmentation dialog and the export runner.
 
-#include "TestDatabase.h"
+#include "PageTest.h"
 #include "core/Tool.h"
 
 #include <QApplication>
@@ -18,15 +18,6 @@
 namespace DataExportFixture {
 
 inline QDateTime runStart() { return QDateTime(QDate(2024, 5, 6), QTime(9, 0, 0, 250)); }
-
-inline void setUser(bool allRights)
-{
-    Tool::Struct_UesrManagement user;
-    user.Name = QStringLiteral("tester");
-    for (const Tool::RightEntry &right : Tool::rightsList())
-        user.*(right.flag) = allRights;
-    Tool::CurrentUser = user;
-}
 
 inline void setRight(const char *column, bool on)
 {

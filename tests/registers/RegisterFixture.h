@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the register tests.
 
-#include "TestDatabase.h"
+#include "PageTest.h"
 #include "core/Tool.h"
 
 #include <QSqlError>
@@ -11,16 +11,6 @@
 #include <QtTest>
 
 namespace RegisterFixture {
-
-// Logs a user in with every right (or none).
-inline void setUser(bool allRights)
-{
-    Tool::Struct_UesrManagement user;
-    user.Name = QStringLiteral("tester");
-    for (const Tool::RightEntry &right : Tool::rightsList())
-        user.*(right.flag) = allRights;
-    Tool::CurrentUser = user;
-}
 
 inline QStringList dataSheet(const QString &list)
 {

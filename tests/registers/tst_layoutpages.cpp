@@ -5,7 +5,7 @@
 #include "registers/LayoutAdd.h"
 #include "registers/LayoutGrid.h"
 #include "ProbeFixture.h"
-#include "TestDatabase.h"
+#include "PageTest.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,14 +15,11 @@
 using namespace RegisterFixture;
 using namespace ProbeFixture;
 
-class tst_LayoutPages : public QObject
+class tst_LayoutPages : public PageTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-    void rights_data();
     void rights();
     void opensOnTheLastMap();
     void viewShowsAMap();
@@ -40,8 +37,6 @@ private:
     static bool seed(const QString &name, const QImage &image);
     static QImage shown(Layout &page);
 
-    std::unique_ptr<ScratchDatabase> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
 
 QImage tst_LayoutPages::gridImage(int rows, int columns, QPoint click)
@@ -60,27 +55,6 @@ bool tst_LayoutPages::seed(const QString &name, const QImage &image)
 QImage tst_LayoutPages::shown(Layout &page)
 {
     return page.m_Image.toImage().convertToFormat(QImage::Format_RGB888);
-}
-
-void tst_LayoutPages::init()
-{
-    m_db = std::make_unique<ScratchDatabase>();
-    QVERIFY(m_db->isOpen());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    setUser(true);
-}
-
-void tst_LayoutPages::cleanup()
-{
-    m_dialogs.reset();
-    m_db.reset();
-}
-
-void tst_LayoutPages::rights_data()
-{
-    QTest::addColumn<bool>("allRights");
-    QTest::newRow("all rights") << true;
-    QTest::newRow("no rights") << false;
 }
 
 void tst_LayoutPages::rights()

@@ -4,7 +4,7 @@
 #include "ProbeFixture.h"
 #include "registers/Standardizer.h"
 #include "registers/StandardizerDisplay.h"
-#include "TestDatabase.h"
+#include "PageTest.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,14 +14,11 @@
 using namespace RegisterFixture;
 using namespace ProbeFixture;
 
-class tst_Standardizer : public QObject
+class tst_Standardizer : public PageTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-    void rights_data();
     void rights();
     void listsEveryProbeFile();
     void deleteNeedsAViewedFile();
@@ -30,32 +27,7 @@ private slots:
     void deleteRefusedIsAudited();
     void viewOfVanishedFileDoesNothing();
     void addRefillsTheList();
-
-private:
-    std::unique_ptr<ScratchDatabase> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
-
-void tst_Standardizer::init()
-{
-    m_db = std::make_unique<ScratchDatabase>();
-    QVERIFY(m_db->isOpen());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    setUser(true);
-}
-
-void tst_Standardizer::cleanup()
-{
-    m_dialogs.reset();
-    m_db.reset();
-}
-
-void tst_Standardizer::rights_data()
-{
-    QTest::addColumn<bool>("allRights");
-    QTest::newRow("all rights") << true;
-    QTest::newRow("no rights") << false;
-}
 
 void tst_Standardizer::rights()
 {

@@ -1,10 +1,13 @@
 #pragma once
 // The calibration page and its worker against the simulated acquisition unit
 // over TCP, with the real driver: a scratch database whose registers name
-// the simulator, which reads 60 ℃ on every channel.
+// the simulator, which reads 60 ℃ on every channel. The simulator answers
+// from a thread of its own, as a unit on the wire does, whatever the test's
+// thread is busy with.
 
 #include "calibration/Calibration.h"
 #include "CalibrationFixture.h"
+#include "ObjectThread.h"
 #include "Sim4306A.h"
 #include "TestDatabase.h"
 
@@ -19,7 +22,7 @@ const QString SimProject = QStringLiteral("项目一");
 struct SimPage {
     std::unique_ptr<ScratchDatabase> db;
     std::unique_ptr<HookedDialogs> dialogs;
-    std::unique_ptr<Sim4306A> sim;
+    std::unique_ptr<ObjectThread<Sim4306A>> sim;
     std::unique_ptr<Calibration> page;
 
     // From init(): a failed check here fails init(), and the test does not run.
@@ -30,14 +33,19 @@ struct SimPage {
         dialogs.reset(new HookedDialogs);
         logIn();
         Tool::TemperatureUnit = QStringLiteral("℃");
-        Sim4306A::Config config;
-        config.noise = 0;
-        config.offsetSpread = 0.1;
-        config.profile = SimProfile(60, {{60, 1e9}}, 0, 1);   // 60 ℃ throughout
-        sim.reset(new Sim4306A(config));
-        QVERIFY(sim->listenTcp(0));
+        sim.reset(new ObjectThread<Sim4306A>([] {
+            Sim4306A::Config config;
+            config.noise = 0;
+            config.offsetSpread = 0.1;
+            config.profile = SimProfile(60, {{60, 1e9}}, 0, 1);   // 60 ℃ throughout
+            auto *unit = new Sim4306A(config);
+            unit->listenTcp(0);
+            return unit;
+        }));
+        const quint16 port = sim->object()->tcpPort();
+        QVERIFY(port != 0);
         Registers r;
-        r.port = QString::number(sim->tcpPort());
+        r.port = QString::number(port);
         QVERIFY(addRegisters(r));
     }
 

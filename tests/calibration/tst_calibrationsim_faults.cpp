@@ -51,7 +51,7 @@ void tst_CalibrationSimFaults::communicationFailure()
     Tool::setWaitScale(0.05);
     m_bench.start(QTime(23, 0, 0), QStringLiteral("1"));
     QTRY_VERIFY(samples(SimProject).size() >= 3);
-    m_bench.sim->setFault(Sim4306A::Fault(fault));
+    m_bench.sim->call([fault](Sim4306A &unit) { unit.setFault(Sim4306A::Fault(fault)); });
     m_bench.dialogs->pushButton(QMessageBox::StandardButton(answer));
     m_bench.waitForIdle();
     QCOMPARE(m_bench.dialogs->texts(), QStringList{question});

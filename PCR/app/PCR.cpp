@@ -630,11 +630,7 @@ namespace {
 bool heldByAnother(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
-    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        return false;
-    bool ok = false;
-    const int code = query.lastError().nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (code == 5 || code == 6);   // SQLITE_BUSY, SQLITE_LOCKED
+    return !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && Tool::isLockError(query.lastError());
 }
 
 } // namespace

@@ -226,8 +226,13 @@ void forgetLastFailure()
 
 bool lastFailureWasLock()
 {
+    return isLockError(g_lastFailure);
+}
+
+bool isLockError(const QSqlError &error)
+{
     bool ok = false;
-    const int code = g_lastFailure.nativeErrorCode().toInt(&ok) & 0xff;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
     return ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
 }
 

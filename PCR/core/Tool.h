@@ -4,6 +4,7 @@
 // services shared by the whole program.
 
 #include <QList>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -216,6 +217,8 @@ QString lockWaitOptions();
 // True when the last statement that failed did so because another program
 // held the database.
 bool lastFailureWasLock();
+// True when `error` is another program's lock (SQLITE_BUSY or SQLITE_LOCKED).
+bool isLockError(const QSqlError &error);
 // Why the last of the functions above that failed did so, for the log.
 QString lastFailureText();
 // Forgets the last failure, so that a caller whose operation may also fail

@@ -1,6 +1,7 @@
 // Enter never deletes: after a viewer is closed with Esc, Return in the list
 // window clicks no button, and Return on a delete question answers No.
 
+#include "PageTest.h"
 #include "ProbeFixture.h"
 #include "registers/CyclicFile.h"
 #include "registers/Standardizer.h"
@@ -13,34 +14,14 @@
 using namespace RegisterFixture;
 using namespace ProbeFixture;
 
-class tst_EnterDeletesNothing : public QObject
+class tst_EnterDeletesNothing : public PageTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void returnAfterTheViewer_data();
     void returnAfterTheViewer();
-
-private:
-    std::unique_ptr<ScratchDatabase> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
-
-void tst_EnterDeletesNothing::init()
-{
-    m_db = std::make_unique<ScratchDatabase>();
-    QVERIFY(m_db->isOpen());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    setUser(true);
-}
-
-void tst_EnterDeletesNothing::cleanup()
-{
-    m_dialogs.reset();
-    m_db.reset();
-}
 
 void tst_EnterDeletesNothing::returnAfterTheViewer_data()
 {
